@@ -1,0 +1,181 @@
+// Storage file throughput: writes a storage of many thumbnail streams, reads
+// every stream back, and compacts it, printing MB/s beside a plain
+// sequential write of the same bytes (the floor the disk allows).
+//
+//   bench_storage [--dir DIR] [--count N] [--size BYTES]
+
+#include "thumbs/thumbstorage.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace
+{
+double megabytes(qint64 bytes)
+{
+    return double(bytes) / 1e6;
+}
+
+void report(const char *what, qint64 bytes, qint64 nanoseconds)
+{
+    const double seconds = double(nanoseconds) / 1e9;
+    std::printf("%-34s %8.3f s  %9.1f MB/s\n", what, seconds, megabytes(bytes) / seconds);
+}
+
+[[noreturn]] void die(const QString &what, const QString &why)
+{
+    std::fprintf(stderr, "bench_storage: %s: %s\n", qPrintable(what), qPrintable(why));
+    std::exit(1);
+}
+
+// The floor: the same bytes written in the same pieces to a plain file.
+qint64 plainWrite(const QString &path, const QList<QByteArray> &pictures, bool sync)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        die(path, file.errorString());
+    for (const QByteArray &picture : pictures) {
+        if (file.write(picture) != picture.size())
+            die(path, file.errorString());
+    }
+#ifdef Q_OS_UNIX
+    if (sync)
+        ::fsync(file.handle());
+#else
+    Q_UNUSED(sync)
+#endif
+    file.close();
+    return timer.nsecsElapsed();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Folder for the files."),
+                                       QStringLiteral("DIR"));
+    const QCommandLineOption countOption(QStringLiteral("count"), QStringLiteral("Number of thumbnails."),
+                                         QStringLiteral("N"), QStringLiteral("10000"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Bytes per thumbnail."),
+                                        QStringLiteral("BYTES"), QStringLiteral("8192"));
+    parser.addOptions({dirOption, countOption, sizeOption});
+    parser.process(app);
+    const int count = parser.value(countOption).toInt();
+    const int size = parser.value(sizeOption).toInt();
+    if (count <= 0 || size <= 0)
+        die(QStringLiteral("arguments"), QStringLiteral("--count and --size must be positive"));
+
+    QTemporaryDir dir(parser.isSet(dirOption) ? parser.value(dirOption) + QStringLiteral("/bench-XXXXXX") : QString());
+    if (!dir.isValid())
+        die(QStringLiteral("temporary folder"), dir.errorString());
+    const QString storagePath = dir.filePath(QStringLiteral("ZZBrwse.ltb"));
+
+    QList<QByteArray> pictures;
+    pictures.reserve(count);
+    QRandomGenerator random(42);
+    for (int i = 0; i < count; ++i) {
+        QByteArray picture(size, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32 *>(picture.data()), size / 4);
+        pictures.append(picture);
+    }
+    const qint64 total = qint64(count) * size;
+    std::printf("%d thumbnails of %d bytes: %.2f MB in %s\n", count, size, megabytes(total), qPrintable(dir.path()));
+
+    report("plain sequential write", total, plainWrite(dir.filePath(QStringLiteral("plain.bin")), pictures, false));
+    report("plain sequential write + fsync", total,
+           plainWrite(dir.filePath(QStringLiteral("plain-sync.bin")), pictures, true));
+
+    QElapsedTimer timer;
+    timer.start();
+    {
+        ThumbStorage storage;
+        if (!storage.createFolderStorage(storagePath, dir.path(), 100, true))
+            die(storagePath, storage.errorString());
+        for (int i = 0; i < count; ++i) {
+            ThumbRecord record;
+            record.setField(ThumbRecord::ImagePath,
+                            dir.path() + QStringLiteral("/IMG_%1.JPG").arg(i, 5, 10, QChar(u'0')));
+            record.setField(ThumbRecord::FileDateTime, QStringLiteral("05/03/2024 14:07:09"));
+            record.setField(ThumbRecord::FileSize, qint64(2500000 + i));
+            record.setField(ThumbRecord::FileExtension, QStringLiteral(".JPG"));
+            record.setField(ThumbRecord::ColorClass, QStringLiteral("16000000"));
+            record.setField(ThumbRecord::ImageWidth, qint64(4000));
+            record.setField(ThumbRecord::ImageHeight, qint64(3000));
+            record.setField(ThumbRecord::ImagePixels, qint64(12000000));
+            record.setField(ThumbRecord::DriveType, qint64(3));
+            record.setField(ThumbRecord::VolumeSerial, QStringLiteral("1A2B3C4D"));
+            if (!storage.addThumbnail(record, pictures.at(i), QStringLiteral(".bmp")))
+                die(storagePath, storage.errorString());
+        }
+        if (!storage.close())
+            die(storagePath, storage.errorString());
+    }
+    report("storage write (create, add, close)", total, timer.nsecsElapsed());
+    const qint64 fileSize = QFileInfo(storagePath).size();
+    std::printf("%-34s %8.2f MB (%.1f %% over the pictures)\n", "storage file size", megabytes(fileSize),
+                100.0 * double(fileSize - total) / double(total));
+
+    timer.restart();
+    {
+        ThumbStorage storage;
+        if (!storage.open(storagePath))
+            die(storagePath, storage.errorString());
+        const qint64 opened = timer.nsecsElapsed();
+        std::printf("%-34s %8.3f s  (%d records)\n", "storage open", double(opened) / 1e9, storage.recordCount());
+        QByteArray bytes;
+        for (int i = 0; i < storage.recordCount(); ++i) {
+            if (!storage.readThumbnail(i, &bytes))
+                die(storagePath, storage.errorString());
+            if (bytes != pictures.at(i))
+                die(storagePath, QStringLiteral("stream %1 reads back different bytes").arg(i));
+        }
+        if (!storage.close())
+            die(storagePath, storage.errorString());
+    }
+    report("storage open + read every stream", total, timer.nsecsElapsed());
+
+    QString error;
+    qint64 before = 0;
+    qint64 after = 0;
+    timer.restart();
+    if (!ThumbStorage::compact(storagePath, &error, &before, &after))
+        die(storagePath, error);
+    report("storage compact", before, timer.nsecsElapsed());
+    std::printf("%-34s %8.2f MB -> %.2f MB\n", "compacted size", megabytes(before), megabytes(after));
+
+    // Half the thumbnails deleted, then compacted: the space comes back.
+    timer.restart();
+    {
+        ThumbStorage storage;
+        if (!storage.open(storagePath))
+            die(storagePath, storage.errorString());
+        for (int i = storage.recordCount() - 1; i >= 0; i -= 2) {
+            if (!storage.deleteThumbnail(i))
+                die(storagePath, storage.errorString());
+        }
+        if (!storage.close())
+            die(storagePath, storage.errorString());
+    }
+    report("storage delete every second", total / 2, timer.nsecsElapsed());
+    timer.restart();
+    if (!ThumbStorage::compact(storagePath, &error, &before, &after))
+        die(storagePath, error);
+    report("storage compact after deleting", before, timer.nsecsElapsed());
+    std::printf("%-34s %8.2f MB -> %.2f MB\n", "compacted size", megabytes(before), megabytes(after));
+    return 0;
+}

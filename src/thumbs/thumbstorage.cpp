@@ -1,0 +1,675 @@
+#include "thumbs/thumbstorage.h"
+
+#include "util/kovexstrutil.h"
+#include "util/textlines.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <climits>
+#include <filesystem>
+#include <system_error>
+
+Q_LOGGING_CATEGORY(lcThumbStorage, "vistello.thumbs.storage")
+
+namespace
+{
+const QString headerName = QStringLiteral("Header");
+const QString thumbnailsName = QStringLiteral("Thumbnails");
+const QString recordsName = QStringLiteral("ThumbsListNames");
+const QString headerListName = QStringLiteral("HeaderList");
+const QString maxNumberKey = QStringLiteral("MaxNumber=");
+
+qsizetype maxNumberLine(const QStringList &lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(maxNumberKey))
+            return i;
+    }
+    return -1;
+}
+
+QString streamNameOf(const QString &line)
+{
+    return KovexStrUtil::ExtractField(line, ThumbRecord::Separator, ThumbRecord::StreamName);
+}
+
+QStringList newHeader(const QString &maxNumber, const QString &filePath, int thumbSizeCreation, bool thumb256Colors)
+{
+    return {QStringLiteral("Version=1.0"), maxNumberKey + maxNumber, QStringLiteral("FilePath=") + filePath,
+            QStringLiteral("ThumbSizeCreation=") + QString::number(thumbSizeCreation),
+            QStringLiteral("Thumb256Colors=") + (thumb256Colors ? QStringLiteral("True") : QStringLiteral("False"))};
+}
+} // namespace
+
+ThumbStorage::ThumbStorage() = default;
+
+ThumbStorage::~ThumbStorage()
+{
+    if (isOpen() && !close())
+        qCWarning(lcThumbStorage) << "closing" << m_path << "failed:" << m_error;
+}
+
+StorageKind ThumbStorage::kindOf(const QString &fileName)
+{
+    const QString name = fileName.mid(fileName.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : name.mid(dot).toLower();
+    if (extension == QLatin1String(".ltb"))
+        return StorageKind::Folder;
+    if (extension == QLatin1String(".lts"))
+        return StorageKind::Selection;
+    return StorageKind::Album;
+}
+
+bool ThumbStorage::fail(ErrorKind kind, const QString &message) const
+{
+    m_errorKind = kind;
+    m_error = message;
+    return false;
+}
+
+bool ThumbStorage::failStorage(const QString &context) const
+{
+    const QString reason = m_file ? m_file->errorString() : QString();
+    return fail(ErrorKind::Storage, reason.isEmpty() ? context : context + QStringLiteral(": ") + reason);
+}
+
+bool ThumbStorage::checkWritable() const
+{
+    if (!isOpen())
+        return fail(ErrorKind::Refused, tr("no storage file is open"));
+    if (m_readOnly)
+        return fail(ErrorKind::Refused, tr("the storage file is open read-only"));
+    return true;
+}
+
+bool ThumbStorage::checkIndex(int index) const
+{
+    if (!isOpen())
+        return fail(ErrorKind::Refused, tr("no storage file is open"));
+    if (index < 0 || index >= recordCount())
+        return fail(ErrorKind::Refused, tr("record index %1 out of range (%2 records)").arg(index).arg(recordCount()));
+    return true;
+}
+
+void ThumbStorage::reset()
+{
+    m_file.reset();
+    m_header = Cfb::Storage();
+    m_thumbs = Cfb::Storage();
+    m_path.clear();
+    m_kind = StorageKind::Album;
+    m_readOnly = false;
+    m_modified = false;
+    m_headerList.clear();
+    m_records.clear();
+    m_maxNumber = -1;
+}
+
+void ThumbStorage::setModified(bool modified)
+{
+    if (isOpen() && !m_readOnly)
+        m_modified = modified;
+}
+
+bool ThumbStorage::open(const QString &path, OpenMode mode)
+{
+    m_errorKind = ErrorKind::None;
+    m_error.clear();
+    if (isOpen())
+        return fail(ErrorKind::Refused, tr("a storage file is already open"));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(ErrorKind::NotFound, tr("no such file"));
+    if (info.isDir())
+        return fail(ErrorKind::Refused, tr("is a folder"));
+
+    auto file = std::make_unique<Cfb::CompoundFile>();
+    const auto cfbMode
+        = mode == OpenMode::ReadOnly ? Cfb::CompoundFile::OpenMode::ReadOnly : Cfb::CompoundFile::OpenMode::ReadWrite;
+    if (!file->open(info.absoluteFilePath(), cfbMode))
+        return fail(ErrorKind::Storage, file->errorString());
+
+    // The four elements are looked for in turn so that the error names the first missing one.
+    const auto findElement
+        = [this](const Cfb::Storage &parent, const QString &parentPath, const QString &name, Cfb::ElementType wanted) {
+              const QString fullName = parentPath.isEmpty() ? name : parentPath + u'/' + name;
+              Cfb::ElementType type;
+              if (!parent.hasElement(name, &type))
+                  return fail(ErrorKind::Format, tr("not a thumbnail storage file: %1 is missing").arg(fullName));
+              if (type != wanted) {
+                  return fail(ErrorKind::Format,
+                              wanted == Cfb::ElementType::Storage
+                                  ? tr("not a thumbnail storage file: %1 is not a storage").arg(fullName)
+                                  : tr("not a thumbnail storage file: %1 is not a stream").arg(fullName));
+              }
+              return true;
+          };
+    const Cfb::Storage root = file->root();
+    Cfb::Storage header;
+    Cfb::Storage thumbs;
+    if (!findElement(root, QString(), headerName, Cfb::ElementType::Storage)
+        || !findElement(root, QString(), thumbnailsName, Cfb::ElementType::Storage))
+        return false;
+    if (!root.openStorage(headerName, &header) || !root.openStorage(thumbnailsName, &thumbs))
+        return fail(ErrorKind::Storage, file->errorString());
+    if (!findElement(header, headerName, recordsName, Cfb::ElementType::Stream)
+        || !findElement(header, headerName, headerListName, Cfb::ElementType::Stream))
+        return false;
+
+    m_file = std::move(file);
+    m_header = header;
+    m_thumbs = thumbs;
+    QStringList records;
+    QStringList headerLines;
+    if (!readTextStream(recordsName, &records) || !readTextStream(headerListName, &headerLines)) {
+        const QString error = m_error;
+        const ErrorKind kind = m_errorKind;
+        static_cast<void>(m_file->close());
+        reset();
+        return fail(kind, error);
+    }
+
+    const qsizetype line = maxNumberLine(headerLines);
+    bool ok = false;
+    const int maxNumber = line < 0 ? 0 : QStringView(headerLines.at(line)).mid(maxNumberKey.size()).toInt(&ok, 10);
+    if (!ok) {
+        static_cast<void>(m_file->close());
+        reset();
+        if (line < 0)
+            return fail(ErrorKind::Format, tr("HeaderList has no \"MaxNumber=\" line"));
+        return fail(
+            ErrorKind::Format,
+            tr("HeaderList: \"%1\" is not a valid integer value").arg(headerLines.at(line).mid(maxNumberKey.size())));
+    }
+
+    m_path = info.absoluteFilePath();
+    m_kind = kindOf(m_path);
+    m_readOnly = mode == OpenMode::ReadOnly;
+    m_modified = false;
+    m_records = records;
+    m_headerList = headerLines;
+    m_maxNumber = maxNumber;
+    return true;
+}
+
+bool ThumbStorage::createFolderStorage(const QString &path, const QString &folder, int thumbSizeCreation,
+                                       bool thumb256Colors)
+{
+    m_errorKind = ErrorKind::None;
+    m_error.clear();
+    QString filePath = folder;
+    while (filePath.endsWith(u'/'))
+        filePath.chop(1);
+    filePath += u'/';
+    if (folder.isEmpty())
+        return fail(ErrorKind::Refused, tr("a folder storage needs the path of its folder"));
+    if (!ThumbRecord::isStorableText(filePath))
+        return fail(ErrorKind::Refused,
+                    tr("a folder path holding \"|\", CR or LF cannot be stored: \"%1\"").arg(folder));
+    return create(path, newHeader(QStringLiteral("0"), filePath, thumbSizeCreation, thumb256Colors), 0);
+}
+
+bool ThumbStorage::createUserStorage(const QString &path, int thumbSizeCreation, bool thumb256Colors)
+{
+    m_errorKind = ErrorKind::None;
+    m_error.clear();
+    return create(path, newHeader(QStringLiteral("-1"), QString(), thumbSizeCreation, thumb256Colors), -1);
+}
+
+bool ThumbStorage::create(const QString &path, const QStringList &headerLines, int maxNumber)
+{
+    if (isOpen())
+        return fail(ErrorKind::Refused, tr("a storage file is already open"));
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    auto file = std::make_unique<Cfb::CompoundFile>();
+    if (!file->create(absolutePath))
+        return fail(ErrorKind::Storage, file->errorString());
+    m_file = std::move(file);
+    Cfb::Storage root = m_file->root();
+    // HeaderList is committed at once; ThumbsListNames only comes with the first
+    // save, so a file abandoned before that does not open.
+    m_headerList = headerLines;
+    if (!root.createStorage(headerName, &m_header) || !root.createStorage(thumbnailsName, &m_thumbs)
+        || !writeTextStream(headerListName, m_headerList) || !m_file->flush()) {
+        failStorage(tr("cannot create the storage file"));
+        static_cast<void>(m_file->close());
+        reset();
+        QFile::remove(absolutePath);
+        return false;
+    }
+    m_path = absolutePath;
+    m_kind = kindOf(m_path);
+    m_readOnly = false;
+    m_records.clear();
+    m_maxNumber = maxNumber;
+    m_modified = true;
+    return true;
+}
+
+bool ThumbStorage::readTextStream(const QString &name, QStringList *lines) const
+{
+    Cfb::Stream stream;
+    QByteArray bytes;
+    if (!m_header.openStream(name, &stream) || !stream.readAll(&bytes))
+        return failStorage(tr("cannot read %1/%2").arg(headerName, name));
+    *lines = TextLines::splitLines(bytes);
+    return true;
+}
+
+bool ThumbStorage::writeTextStream(const QString &name, const QStringList &lines)
+{
+    Cfb::Stream stream;
+    if (m_header.hasElement(name) && !m_header.destroyElement(name))
+        return failStorage(tr("cannot replace %1/%2").arg(headerName, name));
+    if (!m_header.createStream(name, &stream) || !stream.writeAll(TextLines::joinLines(lines)))
+        return failStorage(tr("cannot write %1/%2").arg(headerName, name));
+    return true;
+}
+
+QStringList ThumbStorage::headerForSave() const
+{
+    // The counter goes into the line open() read it from. Files made here have
+    // it as line 2; a header without one (or of a single line) gets it there.
+    QStringList lines = m_headerList;
+    const QString counter = maxNumberKey + QString::number(m_maxNumber);
+    const qsizetype line = maxNumberLine(lines);
+    if (line >= 0)
+        lines[line] = counter;
+    else
+        lines.insert(qMin<qsizetype>(1, lines.size()), counter);
+    return lines;
+}
+
+bool ThumbStorage::save()
+{
+    m_errorKind = ErrorKind::None;
+    m_error.clear();
+    if (!checkWritable())
+        return false;
+    const QStringList header = headerForSave();
+    // Both streams are destroyed and written again before anything is
+    // committed. The compound file commits atomically at flush(), so a crash or
+    // a failed write in between leaves the file with its previous records and
+    // header rather than without them.
+    if (!writeTextStream(recordsName, m_records) || !writeTextStream(headerListName, header))
+        return false;
+    if (!m_file->flush())
+        return failStorage(tr("cannot save the storage file"));
+    m_headerList = header;
+    m_modified = false;
+    return true;
+}
+
+bool ThumbStorage::close()
+{
+    if (!isOpen())
+        return true;
+    m_errorKind = ErrorKind::None;
+    m_error.clear();
+    bool ok = true;
+    if (m_modified && !m_readOnly)
+        ok = save();
+    if (!m_file->close() && ok)
+        ok = failStorage(tr("cannot close the storage file"));
+    reset();
+    return ok;
+}
+
+bool ThumbStorage::setHeaderList(const QStringList &lines)
+{
+    if (!checkWritable())
+        return false;
+    for (const QString &line : lines) {
+        if (line.contains(u'\r') || line.contains(u'\n'))
+            return fail(ErrorKind::Refused, tr("a header line cannot hold CR or LF"));
+    }
+    m_headerList = lines;
+    m_modified = true;
+    return true;
+}
+
+QString ThumbStorage::headerValue(const QString &key) const
+{
+    const QString prefix = key + u'=';
+    for (const QString &line : m_headerList) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return QString();
+}
+
+bool ThumbStorage::takeStreamNumber(int *number)
+{
+    if (!checkWritable())
+        return false;
+    if (m_maxNumber == INT_MAX)
+        return fail(ErrorKind::Refused, tr("the thumbnail counter is exhausted"));
+    ++m_maxNumber;
+    m_modified = true;
+    *number = m_maxNumber;
+    return true;
+}
+
+void ThumbStorage::noteStreamNumber(int number)
+{
+    if (number > m_maxNumber) {
+        m_maxNumber = number;
+        m_modified = true;
+    }
+}
+
+ThumbRecord ThumbStorage::record(int index) const
+{
+    if (index < 0 || index >= recordCount())
+        return ThumbRecord();
+    return ThumbRecord::fromLine(m_records.at(index));
+}
+
+bool ThumbStorage::insertRecord(int position, const QString &line)
+{
+    if (!checkWritable())
+        return false;
+    if (position < -1 || position > recordCount())
+        return fail(ErrorKind::Refused,
+                    tr("record position %1 out of range (%2 records)").arg(position).arg(recordCount()));
+    QString error;
+    if (!ThumbRecord::isStorableLine(line, &error))
+        return fail(ErrorKind::Refused, error);
+    if (position == -1)
+        m_records.append(line);
+    else
+        m_records.insert(position, line);
+    m_modified = true;
+    return true;
+}
+
+bool ThumbStorage::insertRecord(int position, const ThumbRecord &record)
+{
+    QString error;
+    if (!record.isStorable(&error))
+        return fail(ErrorKind::Refused, error);
+    return insertRecord(position, record.toLine());
+}
+
+bool ThumbStorage::setRecord(int index, const QString &line)
+{
+    if (!checkWritable() || !checkIndex(index))
+        return false;
+    QString error;
+    if (!ThumbRecord::isStorableLine(line, &error))
+        return fail(ErrorKind::Refused, error);
+    m_records[index] = line;
+    m_modified = true;
+    return true;
+}
+
+bool ThumbStorage::setRecord(int index, const ThumbRecord &record)
+{
+    QString error;
+    if (!record.isStorable(&error))
+        return fail(ErrorKind::Refused, error);
+    return setRecord(index, record.toLine());
+}
+
+bool ThumbStorage::setRecords(const QStringList &lines)
+{
+    if (!checkWritable())
+        return false;
+    QString error;
+    for (const QString &line : lines) {
+        if (!ThumbRecord::isStorableLine(line, &error))
+            return fail(ErrorKind::Refused, error);
+    }
+    m_records = lines;
+    m_modified = true;
+    return true;
+}
+
+bool ThumbStorage::moveRecord(int from, int to)
+{
+    if (!checkWritable() || !checkIndex(from) || !checkIndex(to))
+        return false;
+    m_records.move(from, to);
+    m_modified = true;
+    return true;
+}
+
+bool ThumbStorage::removeRecord(int index)
+{
+    if (!checkWritable() || !checkIndex(index))
+        return false;
+    m_records.removeAt(index);
+    m_modified = true;
+    return true;
+}
+
+int ThumbStorage::findImage(const QString &path) const
+{
+    for (int i = 0; i < recordCount(); ++i) {
+        if (KovexStrUtil::ExtractField(m_records.at(i), ThumbRecord::Separator, ThumbRecord::ImagePath) == path)
+            return i;
+    }
+    return -1;
+}
+
+bool ThumbStorage::writeThumbnailStream(int number, const QString &storeExt, const QByteArray &picture,
+                                        QString *streamName)
+{
+    if (!checkWritable())
+        return false;
+    const QString extension = storeExt.toLower();
+    if (!extension.startsWith(u'.') || !ThumbRecord::isStorableText(extension))
+        return fail(ErrorKind::Refused, tr("\"%1\" is not a thumbnail store extension").arg(storeExt));
+    const QString name = QString::number(number) + extension;
+    Cfb::Stream stream;
+    if (!m_thumbs.createStream(name, &stream))
+        return failStorage(tr("cannot create the thumbnail stream %1").arg(name));
+    if (!stream.writeAll(picture)) {
+        failStorage(tr("cannot write the thumbnail stream %1").arg(name));
+        static_cast<void>(m_thumbs.destroyElement(name));
+        return false;
+    }
+    noteStreamNumber(number);
+    if (streamName)
+        *streamName = name;
+    return true;
+}
+
+bool ThumbStorage::addThumbnail(ThumbRecord record, const QByteArray &picture, const QString &storeExt, int position,
+                                int *index)
+{
+    if (!checkWritable())
+        return false;
+    if (position < -1 || position > recordCount())
+        return fail(ErrorKind::Refused,
+                    tr("record position %1 out of range (%2 records)").arg(position).arg(recordCount()));
+    const bool withStream = record.streamName() != ThumbRecord::invalidFileName();
+    if (withStream)
+        record.setField(ThumbRecord::StreamName, QString()); // checked below, once it holds the stream name
+    QString error;
+    if (!record.isStorable(&error))
+        return fail(ErrorKind::Refused, error);
+    int number = 0;
+    if (!takeStreamNumber(&number))
+        return false;
+    if (withStream) {
+        QString name;
+        if (!writeThumbnailStream(number, storeExt, picture, &name))
+            return false;
+        record.setField(ThumbRecord::StreamName, name);
+    }
+    if (!insertRecord(position, record.toLine()))
+        return false;
+    if (index)
+        *index = position == -1 ? recordCount() - 1 : position;
+    return true;
+}
+
+bool ThumbStorage::copyThumbnailFrom(const ThumbStorage &source, int sourceIndex, int position, int *index)
+{
+    if (!checkWritable())
+        return false;
+    if (!source.checkIndex(sourceIndex))
+        return fail(ErrorKind::Refused, source.errorString());
+    if (position < -1 || position > recordCount())
+        return fail(ErrorKind::Refused,
+                    tr("record position %1 out of range (%2 records)").arg(position).arg(recordCount()));
+
+    ThumbRecord record = source.record(sourceIndex);
+    record.setField(ThumbRecord::SourceStorage, isSelectionStorage() ? source.path() : QString());
+    QString error;
+    if (!record.isStorable(&error))
+        return fail(ErrorKind::Refused, error);
+    const QString sourceStream = record.streamName();
+    QByteArray picture;
+    if (ThumbRecord::hasStream(sourceStream) && !source.readThumbnailStream(sourceStream, &picture))
+        return fail(source.errorKind(), source.errorString());
+
+    int number = 0;
+    if (!takeStreamNumber(&number))
+        return false;
+    // A record without a picture keeps its "InvalidFile" mark rather than
+    // naming a stream that does not exist.
+    if (ThumbRecord::hasStream(sourceStream)) {
+        const qsizetype dot = sourceStream.indexOf(u'.');
+        const QString newName = QString::number(number) + (dot < 0 ? QString() : sourceStream.mid(dot));
+        Cfb::Stream stream;
+        if (!m_thumbs.createStream(newName.toLower(), &stream) || !stream.writeAll(picture))
+            return failStorage(tr("cannot write the thumbnail stream %1").arg(newName.toLower()));
+        record.setField(ThumbRecord::StreamName, newName);
+    }
+    if (!insertRecord(position, record.toLine()))
+        return false;
+    if (index)
+        *index = position == -1 ? recordCount() - 1 : position;
+    return true;
+}
+
+bool ThumbStorage::duplicateThumbnail(int index, int position, int *newIndex)
+{
+    if (!checkWritable() || !checkIndex(index))
+        return false;
+    if (position < -1 || position > recordCount())
+        return fail(ErrorKind::Refused,
+                    tr("record position %1 out of range (%2 records)").arg(position).arg(recordCount()));
+    int unused = 0;
+    if (!takeStreamNumber(&unused))
+        return false;
+    const QString line = m_records.at(index);
+    if (!insertRecord(position, line))
+        return false;
+    if (newIndex)
+        *newIndex = position == -1 ? recordCount() - 1 : position;
+    return true;
+}
+
+bool ThumbStorage::deleteThumbnail(int index)
+{
+    if (!checkWritable() || !checkIndex(index))
+        return false;
+    const QString name = streamNameOf(m_records.at(index));
+    bool shared = false;
+    for (int i = 0; i < recordCount() && !shared; ++i)
+        shared = i != index && streamNameOf(m_records.at(i)).compare(name, Qt::CaseInsensitive) == 0;
+    // Duplicated records name one stream; it goes with the last of them.
+    Cfb::ElementType type;
+    if (ThumbRecord::hasStream(name) && !shared && m_thumbs.hasElement(name, &type) && type == Cfb::ElementType::Stream
+        && !m_thumbs.destroyElement(name))
+        return failStorage(tr("cannot destroy the thumbnail stream %1").arg(name));
+    m_records.removeAt(index);
+    m_modified = true;
+    return true;
+}
+
+bool ThumbStorage::readThumbnail(int index, QByteArray *picture) const
+{
+    if (!checkIndex(index))
+        return false;
+    const QString name = streamNameOf(m_records.at(index));
+    if (!ThumbRecord::hasStream(name))
+        return fail(ErrorKind::Refused, tr("record %1 has no picture stream").arg(index));
+    return readThumbnailStream(name, picture);
+}
+
+bool ThumbStorage::readThumbnailStream(const QString &streamName, QByteArray *picture) const
+{
+    if (!isOpen())
+        return fail(ErrorKind::Refused, tr("no storage file is open"));
+    Cfb::Stream stream;
+    if (!m_thumbs.openStream(streamName, &stream) || !stream.readAll(picture))
+        return failStorage(tr("cannot read the thumbnail stream %1").arg(streamName));
+    return true;
+}
+
+bool ThumbStorage::hasThumbnailStream(const QString &streamName) const
+{
+    Cfb::ElementType type;
+    return isOpen() && m_thumbs.hasElement(streamName, &type) && type == Cfb::ElementType::Stream;
+}
+
+bool ThumbStorage::compact(const QString &path, QString *errorString, qint64 *sizeBefore, qint64 *sizeAfter)
+{
+    const auto failWith = [errorString](const QString &message) {
+        if (errorString)
+            *errorString = message;
+        return false;
+    };
+    const QFileInfo info(path);
+    const QString absolutePath = info.absoluteFilePath();
+    // The source stays open, and so locked, until the copy has replaced it.
+    ThumbStorage source;
+    if (!source.open(absolutePath, OpenMode::ReadOnly))
+        return failWith(source.errorString());
+    const qint64 before = info.size();
+
+    // The copy is made beside the file, so that the rename below stays on one
+    // file system and replaces the old file in one step.
+    const QString tempPath = absolutePath + QStringLiteral(".tmp");
+    {
+        Cfb::CompoundFile target;
+        if (!target.create(tempPath))
+            return failWith(target.errorString());
+        const Cfb::Storage sourceRoot = source.m_file->root();
+        Cfb::Storage targetRoot = target.root();
+        if (!sourceRoot.copyTo(targetRoot)) {
+            const QString reason
+                = source.m_file->errorString().isEmpty() ? target.errorString() : source.m_file->errorString();
+            static_cast<void>(target.close());
+            QFile::remove(tempPath);
+            return failWith(tr("cannot copy the storage file: %1").arg(reason));
+        }
+        if (!target.close()) {
+            const QString reason = target.errorString();
+            QFile::remove(tempPath);
+            return failWith(tr("cannot write the compacted file: %1").arg(reason));
+        }
+    }
+    {
+        ThumbStorage check;
+        if (!check.open(tempPath, OpenMode::ReadOnly)) {
+            const QString reason = check.errorString();
+            QFile::remove(tempPath);
+            return failWith(tr("the compacted file does not open: %1").arg(reason));
+        }
+        static_cast<void>(check.close());
+    }
+    QFile::setPermissions(tempPath, info.permissions());
+    // POSIX rename replaces the old file atomically even while it is open here;
+    // a system that cannot rename over an open file fails here and keeps it.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(tempPath).toStdString(), QFile::encodeName(absolutePath).toStdString(),
+                            error);
+    if (error) {
+        QFile::remove(tempPath);
+        return failWith(tr("cannot replace the storage file: %1").arg(QString::fromStdString(error.message())));
+    }
+    static_cast<void>(source.close());
+    if (sizeBefore)
+        *sizeBefore = before;
+    if (sizeAfter)
+        *sizeAfter = QFileInfo(absolutePath).size();
+    return true;
+}

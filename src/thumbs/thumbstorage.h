@@ -1,0 +1,181 @@
+#pragma once
+
+#include "thumbs/thumbrecord.h"
+
+#include "compoundfile/compoundfile.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+/** What a storage file holds, told by the extension of its name alone. */
+enum class StorageKind {
+    Folder, // ".ltb": the thumbnails of one folder
+    Selection, // ".lts": records remember the storage file they were copied from
+    Album, // ".lta", ".lte" and any other extension
+};
+
+/**
+ * One open thumbnail storage file: a compound file holding Header/HeaderList
+ * (header lines), Header/ThumbsListNames (one record line per thumbnail, in
+ * display order) and one picture stream per thumbnail in Thumbnails.
+ *
+ * The records, the header lines and the stream counter live in memory while
+ * the file is open; pictures are written to the file as they are added. The
+ * two text streams are written back by save(), which close() runs when
+ * something changed, and nothing at all is written when nothing did. Nothing
+ * reaches the file's committed state before save(), a create or close(): the
+ * compound file commits atomically, so a crash leaves the last saved records
+ * with their pictures.
+ *
+ * This is the model under the storage thumbnail grid and the command-line
+ * tool; it knows nothing of widgets or image decoding. Every call that can
+ * fail returns false and leaves the reason in errorString().
+ */
+class ThumbStorage
+{
+    Q_DECLARE_TR_FUNCTIONS(ThumbStorage)
+public:
+    enum class OpenMode { ReadWrite, ReadOnly };
+    /** Why the last call failed; Format means the file opened but is no storage file. */
+    enum class ErrorKind { None, NotFound, Storage, Format, Refused };
+
+    ThumbStorage();
+    ~ThumbStorage(); // closes, saving when modified
+    ThumbStorage(const ThumbStorage &) = delete;
+    ThumbStorage &operator=(const ThumbStorage &) = delete;
+
+    static StorageKind kindOf(const QString &fileName);
+
+    /** Opens an existing storage file, exclusively. */
+    [[nodiscard]] bool open(const QString &path, OpenMode mode = OpenMode::ReadWrite);
+    /**
+     * Creates the storage file of the images in folder, replacing any file of
+     * that name: "MaxNumber=0", "FilePath=" + folder with one final "/".
+     */
+    [[nodiscard]] bool createFolderStorage(const QString &path, const QString &folder, int thumbSizeCreation,
+                                           bool thumb256Colors);
+    /** Creates a selection or album file: "MaxNumber=-1" and an empty "FilePath=". */
+    [[nodiscard]] bool createUserStorage(const QString &path, int thumbSizeCreation, bool thumb256Colors);
+    /** Writes both text streams and commits; clears the modified flag. */
+    [[nodiscard]] bool save();
+    /** Saves when modified, then closes. Closing a closed storage succeeds. */
+    [[nodiscard]] bool close();
+
+    bool isOpen() const { return m_file != nullptr; }
+    bool isReadOnly() const { return m_readOnly; }
+    QString path() const { return m_path; }
+    StorageKind kind() const { return m_kind; }
+    bool isFolderStorage() const { return isOpen() && m_kind == StorageKind::Folder; }
+    bool isSelectionStorage() const { return isOpen() && m_kind == StorageKind::Selection; }
+
+    /** Records or counter changed since the file was opened or last saved. */
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified);
+
+    // Header lines. The counter is kept apart from them: save() writes it into
+    // the line "MaxNumber=" that open() read, or the line created with the file.
+    const QStringList &headerList() const { return m_headerList; }
+    [[nodiscard]] bool setHeaderList(const QStringList &lines);
+    /** The text after "key=" on the first header line that begins with it; empty when none. */
+    QString headerValue(const QString &key) const;
+
+    /**
+     * The thumbnail stream counter. A number once given to a stream of this file
+     * is never given again: the counter only grows, and writing a stream whose
+     * number lies above it raises it.
+     */
+    int maxNumber() const { return m_maxNumber; }
+    /** Increments the counter and returns the new value: the next stream number. */
+    [[nodiscard]] bool takeStreamNumber(int *number);
+
+    // Records, in display order.
+    const QStringList &records() const { return m_records; }
+    int recordCount() const { return int(m_records.size()); }
+    ThumbRecord record(int index) const;
+    /** Inserts at position, or appends when position is -1 or the record count. */
+    [[nodiscard]] bool insertRecord(int position, const QString &line);
+    [[nodiscard]] bool insertRecord(int position, const ThumbRecord &record);
+    [[nodiscard]] bool setRecord(int index, const QString &line);
+    [[nodiscard]] bool setRecord(int index, const ThumbRecord &record);
+    /** Replaces every record line, for a reordering such as a sort. */
+    [[nodiscard]] bool setRecords(const QStringList &lines);
+    [[nodiscard]] bool moveRecord(int from, int to);
+    /** Removes a record and leaves its picture stream alone. */
+    [[nodiscard]] bool removeRecord(int index);
+    /** Index of the first record whose image path equals path exactly; -1 when none. */
+    int findImage(const QString &path) const;
+
+    // Thumbnails.
+    /**
+     * Writes a picture stream named number + storeExt (lower case), replacing
+     * any stream of that name; its name is returned in *streamName.
+     */
+    [[nodiscard]] bool writeThumbnailStream(int number, const QString &storeExt, const QByteArray &picture,
+                                            QString *streamName = nullptr);
+    /**
+     * Adds a thumbnail with the next stream number: writes the picture, sets
+     * field 1 of the record to the stream name, and inserts the record as
+     * insertRecord() does. A record marked "InvalidFile" gets no stream.
+     */
+    [[nodiscard]] bool addThumbnail(ThumbRecord record, const QByteArray &picture, const QString &storeExt,
+                                    int position = -1, int *index = nullptr);
+    /**
+     * Copies record sourceIndex of source and its picture into this file under
+     * the next stream number. Into a selection file the record remembers
+     * source's path in field 15; elsewhere that field is cleared.
+     */
+    [[nodiscard]] bool copyThumbnailFrom(const ThumbStorage &source, int sourceIndex, int position = -1,
+                                         int *index = nullptr);
+    /** A second record naming the same picture stream; the counter still moves on. */
+    [[nodiscard]] bool duplicateThumbnail(int index, int position = -1, int *newIndex = nullptr);
+    /**
+     * Removes a record and destroys its picture stream unless another record
+     * still names it. A stream that is already missing does not stop the
+     * removal; a stream that cannot be destroyed keeps the record.
+     */
+    [[nodiscard]] bool deleteThumbnail(int index);
+    [[nodiscard]] bool readThumbnail(int index, QByteArray *picture) const;
+    [[nodiscard]] bool readThumbnailStream(const QString &streamName, QByteArray *picture) const;
+    bool hasThumbnailStream(const QString &streamName) const;
+
+    QString errorString() const { return m_error; }
+    ErrorKind errorKind() const { return m_errorKind; }
+
+    /**
+     * Rewrites the closed storage file at path without the space its destroyed
+     * streams left: every element is copied into a new compound file beside it,
+     * which must open as a storage file before it is renamed over the old one.
+     * The sizes before and after are returned when asked for.
+     */
+    [[nodiscard]] static bool compact(const QString &path, QString *errorString, qint64 *sizeBefore = nullptr,
+                                      qint64 *sizeAfter = nullptr);
+
+private:
+    bool fail(ErrorKind kind, const QString &message) const;
+    bool failStorage(const QString &context) const;
+    bool checkWritable() const;
+    bool checkIndex(int index) const;
+    bool create(const QString &path, const QStringList &headerLines, int maxNumber);
+    bool writeTextStream(const QString &name, const QStringList &lines);
+    bool readTextStream(const QString &name, QStringList *lines) const;
+    QStringList headerForSave() const;
+    void noteStreamNumber(int number);
+    void reset();
+
+    std::unique_ptr<Cfb::CompoundFile> m_file;
+    Cfb::Storage m_header;
+    Cfb::Storage m_thumbs;
+    QString m_path;
+    StorageKind m_kind = StorageKind::Album;
+    bool m_readOnly = false;
+    bool m_modified = false;
+    QStringList m_headerList;
+    QStringList m_records;
+    int m_maxNumber = -1;
+    mutable QString m_error;
+    mutable ErrorKind m_errorKind = ErrorKind::None;
+};

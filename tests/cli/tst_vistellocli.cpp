@@ -1,0 +1,251 @@
+#include "thumbs/thumbstorage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QByteArray picture(int seed, int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 5 + seed) & 0xff);
+    return bytes;
+}
+} // namespace
+
+class TestVistelloCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void helpAndVersion();
+    void usageErrors_data();
+    void usageErrors();
+    void fileErrors_data();
+    void fileErrors();
+    void listPrintsHeaderThenRecords();
+    void treePrintsElementsWithSizes();
+    void compactShrinksAndKeepsContent();
+
+private:
+    Result runCli(const QStringList &arguments) const;
+    QString makeStorage(const QString &name, int thumbnails, int deleted = 0) const;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    QString m_binary;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestVistelloCli::initTestCase()
+{
+    const QString binaryDir = qEnvironmentVariable("VISTELLO_BINARY_DIR");
+    QVERIFY2(!binaryDir.isEmpty(), "VISTELLO_BINARY_DIR is not set; run through ctest");
+    m_binary = binaryDir + QStringLiteral("/cli/vistello-cli");
+    QVERIFY2(QFileInfo(m_binary).isExecutable(), qPrintable(m_binary));
+}
+
+void TestVistelloCli::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+Result TestVistelloCli::runCli(const QStringList &arguments) const
+{
+    QProcess process;
+    process.start(m_binary, arguments);
+    Result result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString TestVistelloCli::makeStorage(const QString &name, int thumbnails, int deleted) const
+{
+    ThumbStorage storage;
+    if (!storage.createFolderStorage(path(name), QStringLiteral("/photos/\u00E9t\u00E9"), 100, true))
+        return QString();
+    for (int i = 0; i < thumbnails; ++i) {
+        ThumbRecord record;
+        record.setField(ThumbRecord::ImagePath, QStringLiteral("/photos/\u00E9t\u00E9/%1.jpg").arg(i));
+        record.setField(ThumbRecord::FileSize, qint64(1000 + i));
+        if (!storage.addThumbnail(record, picture(i, 6000), QStringLiteral(".bmp")))
+            return QString();
+    }
+    for (int i = 0; i < deleted; ++i) {
+        if (!storage.deleteThumbnail(0))
+            return QString();
+    }
+    return storage.close() ? path(name) : QString();
+}
+
+void TestVistelloCli::helpAndVersion()
+{
+    const Result help = runCli({QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    for (const char *verb : {"list FILE", "tree FILE", "compact FILE"})
+        QVERIFY2(help.out.contains(QLatin1String(verb)), qPrintable(help.out));
+    QCOMPARE(help.err, QString());
+
+    const Result version = runCli({QStringLiteral("--version")});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY2(version.out.startsWith(QLatin1String("vistello-cli ")), qPrintable(version.out));
+}
+
+void TestVistelloCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing") << QStringList() << "missing verb";
+    QTest::newRow("unknown verb") << QStringList{"show", "x.ltb"} << "unknown verb 'show'";
+    QTest::newRow("no file") << QStringList{"list"} << "list takes exactly one FILE";
+    QTest::newRow("two files") << QStringList{"tree", "a.ltb", "b.ltb"} << "tree takes exactly one FILE";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate", "list", "x.ltb"} << "frobnicate";
+}
+
+void TestVistelloCli::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Result result = runCli(arguments);
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(QLatin1String("vistello-cli: ")), qPrintable(result.err));
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY2(result.err.contains(QLatin1String("--help")), qPrintable(result.err));
+}
+
+void TestVistelloCli::fileErrors_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    for (const char *verb : {"list", "tree", "compact"}) {
+        QTest::addRow("%s, missing", verb) << verb << "missing.ltb"
+                                           << "no such file";
+        QTest::addRow("%s, not a compound file", verb) << verb << "text.ltb"
+                                                       << "STG: ";
+    }
+    QTest::newRow("list, no records stream") << "list"
+                                             << "abandoned.lta"
+                                             << "ThumbsListNames is missing";
+    QTest::newRow("compact, no records stream") << "compact"
+                                                << "abandoned.lta"
+                                                << "ThumbsListNames is missing";
+}
+
+void TestVistelloCli::fileErrors()
+{
+    QFETCH(QString, verb);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    {
+        QFile text(path("text.ltb"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a compound file\r\n");
+    }
+    {
+        // A user storage whose program ended before closing it: no ThumbsListNames.
+        ThumbStorage storage;
+        QVERIFY(storage.createUserStorage(path("live.lta"), 100, true));
+        QVERIFY(QFile::copy(path("live.lta"), path("abandoned.lta")));
+    }
+
+    const Result result = runCli({verb, path(file)});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(QStringLiteral("vistello-cli: %1: ").arg(path(file))), qPrintable(result.err));
+    QVERIFY2(result.err.contains(reason), qPrintable(result.err));
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QVERIFY(result.err.endsWith(u'\n'));
+}
+
+void TestVistelloCli::listPrintsHeaderThenRecords()
+{
+    const QString file = makeStorage(QStringLiteral("ZZBrwse.ltb"), 2);
+    QVERIFY(!file.isEmpty());
+    const Result result = runCli({QStringLiteral("list"), file});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out,
+             QStringLiteral("Version=1.0\nMaxNumber=2\nFilePath=/photos/\u00E9t\u00E9/\n"
+                            "ThumbSizeCreation=100\nThumb256Colors=True\n"
+                            "/photos/\u00E9t\u00E9/0.jpg|1.bmp||1000||||||||||||\n"
+                            "/photos/\u00E9t\u00E9/1.jpg|2.bmp||1001||||||||||||\n"));
+}
+
+void TestVistelloCli::treePrintsElementsWithSizes()
+{
+    const QString file = makeStorage(QStringLiteral("ZZBrwse.ltb"), 2);
+    QVERIFY(!file.isEmpty());
+    const Result result = runCli({QStringLiteral("tree"), file});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QString());
+
+    // Each storage line ends in "/"; its elements follow it, indented by two spaces.
+    QMap<QString, QString> elements;
+    QString storage;
+    const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        if (!line.startsWith(u' ')) {
+            QVERIFY2(line.endsWith(u'/'), qPrintable(line));
+            storage = line;
+            elements.insert(storage, QString());
+        } else {
+            QVERIFY2(line.startsWith(QLatin1String("  ")) && line.at(2) != u' ', qPrintable(line));
+            const QStringList parts = line.trimmed().split(u' ');
+            QCOMPARE(parts.size(), 2);
+            elements.insert(storage + parts.at(0), parts.at(1));
+        }
+    }
+    const qint64 records
+        = QStringLiteral("/photos/\u00E9t\u00E9/0.jpg|1.bmp||1000||||||||||||\r\n").toUtf8().size() * 2;
+    const qint64 header = QByteArray("Version=1.0\r\nMaxNumber=2\r\nFilePath=/photos/\xC3\xA9t\xC3\xA9/\r\n"
+                                     "ThumbSizeCreation=100\r\nThumb256Colors=True\r\n")
+                              .size();
+    const QMap<QString, QString> expected{{"Header/", ""},
+                                          {"Header/HeaderList", QString::number(header)},
+                                          {"Header/ThumbsListNames", QString::number(records)},
+                                          {"Thumbnails/", ""},
+                                          {"Thumbnails/1.bmp", "6000"},
+                                          {"Thumbnails/2.bmp", "6000"}};
+    QCOMPARE(elements, expected);
+}
+
+void TestVistelloCli::compactShrinksAndKeepsContent()
+{
+    const QString file = makeStorage(QStringLiteral("ZZBrwse.ltb"), 30, 25);
+    QVERIFY(!file.isEmpty());
+    const Result listBefore = runCli({QStringLiteral("list"), file});
+    const qint64 sizeBefore = QFileInfo(file).size();
+
+    const Result result = runCli({QStringLiteral("compact"), file});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QString());
+    const qint64 sizeAfter = QFileInfo(file).size();
+    QCOMPARE(result.out, QStringLiteral("before: %1 bytes\nafter: %2 bytes\n").arg(sizeBefore).arg(sizeAfter));
+    QVERIFY2(sizeAfter < sizeBefore / 2, qPrintable(result.out));
+
+    const Result listAfter = runCli({QStringLiteral("list"), file});
+    QCOMPARE(listAfter.exitCode, 0);
+    QCOMPARE(listAfter.out, listBefore.out);
+}
+
+QTEST_GUILESS_MAIN(TestVistelloCli)
+#include "tst_vistellocli.moc"
