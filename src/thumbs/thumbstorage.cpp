@@ -105,6 +105,8 @@ void ThumbStorage::reset()
     m_modified = false;
     m_headerList.clear();
     m_records.clear();
+    m_streamUsers.clear();
+    m_streamUsersKnown = false;
     m_maxNumber = -1;
 }
 
@@ -190,6 +192,7 @@ bool ThumbStorage::open(const QString &path, OpenMode mode)
     m_readOnly = mode == OpenMode::ReadOnly;
     m_modified = false;
     m_records = records;
+    m_streamUsersKnown = false;
     m_headerList = headerLines;
     m_maxNumber = maxNumber;
     return true;
@@ -361,6 +364,36 @@ void ThumbStorage::noteStreamNumber(int number)
     }
 }
 
+void ThumbStorage::countStreamUser(const QString &line, int delta)
+{
+    if (!m_streamUsersKnown)
+        return;
+    const QString name = streamNameOf(line).toLower();
+    if (!ThumbRecord::hasStream(name))
+        return;
+    const int users = m_streamUsers.value(name) + delta;
+    if (users > 0)
+        m_streamUsers.insert(name, users);
+    else
+        m_streamUsers.remove(name);
+}
+
+int ThumbStorage::streamUsers(const QString &streamName) const
+{
+    // Counted on the first need and kept up to date from then on, so that a
+    // long run of deletions does not scan every record each time.
+    if (!m_streamUsersKnown) {
+        m_streamUsers.clear();
+        for (const QString &line : m_records) {
+            const QString name = streamNameOf(line).toLower();
+            if (ThumbRecord::hasStream(name))
+                ++m_streamUsers[name];
+        }
+        m_streamUsersKnown = true;
+    }
+    return m_streamUsers.value(streamName.toLower());
+}
+
 ThumbRecord ThumbStorage::record(int index) const
 {
     if (index < 0 || index >= recordCount())
@@ -382,6 +415,7 @@ bool ThumbStorage::insertRecord(int position, const QString &line)
         m_records.append(line);
     else
         m_records.insert(position, line);
+    countStreamUser(line, 1);
     m_modified = true;
     return true;
 }
@@ -401,7 +435,9 @@ bool ThumbStorage::setRecord(int index, const QString &line)
     QString error;
     if (!ThumbRecord::isStorableLine(line, &error))
         return fail(ErrorKind::Refused, error);
+    countStreamUser(m_records.at(index), -1);
     m_records[index] = line;
+    countStreamUser(line, 1);
     m_modified = true;
     return true;
 }
@@ -424,6 +460,7 @@ bool ThumbStorage::setRecords(const QStringList &lines)
             return fail(ErrorKind::Refused, error);
     }
     m_records = lines;
+    m_streamUsersKnown = false;
     m_modified = true;
     return true;
 }
@@ -441,6 +478,7 @@ bool ThumbStorage::removeRecord(int index)
 {
     if (!checkWritable() || !checkIndex(index))
         return false;
+    countStreamUser(m_records.at(index), -1);
     m_records.removeAt(index);
     m_modified = true;
     return true;
@@ -571,14 +609,13 @@ bool ThumbStorage::deleteThumbnail(int index)
     if (!checkWritable() || !checkIndex(index))
         return false;
     const QString name = streamNameOf(m_records.at(index));
-    bool shared = false;
-    for (int i = 0; i < recordCount() && !shared; ++i)
-        shared = i != index && streamNameOf(m_records.at(i)).compare(name, Qt::CaseInsensitive) == 0;
     // Duplicated records name one stream; it goes with the last of them.
+    const bool shared = streamUsers(name) > 1;
     Cfb::ElementType type;
     if (ThumbRecord::hasStream(name) && !shared && m_thumbs.hasElement(name, &type) && type == Cfb::ElementType::Stream
         && !m_thumbs.destroyElement(name))
         return failStorage(tr("cannot destroy the thumbnail stream %1").arg(name));
+    countStreamUser(m_records.at(index), -1);
     m_records.removeAt(index);
     m_modified = true;
     return true;

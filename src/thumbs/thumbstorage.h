@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -164,6 +165,8 @@ private:
     bool readTextStream(const QString &name, QStringList *lines) const;
     QStringList headerForSave() const;
     void noteStreamNumber(int number);
+    void countStreamUser(const QString &line, int delta);
+    int streamUsers(const QString &streamName) const;
     void reset();
 
     std::unique_ptr<Cfb::CompoundFile> m_file;
@@ -175,6 +178,8 @@ private:
     bool m_modified = false;
     QStringList m_headerList;
     QStringList m_records;
+    mutable QHash<QString, int> m_streamUsers; // lower-cased stream name -> records naming it
+    mutable bool m_streamUsersKnown = false;
     int m_maxNumber = -1;
     mutable QString m_error;
     mutable ErrorKind m_errorKind = ErrorKind::None;
