@@ -1,0 +1,371 @@
+#include "compoundfile/compoundfile.h"
+
+#include "compoundfile/compoundfile_p.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcCompoundFile, "vistello.compoundfile")
+
+namespace Cfb
+{
+
+namespace
+{
+constexpr qint64 CopyChunk = 4 * 1024 * 1024;
+}
+
+// ---------------------------------------------------------------------------
+// CompoundFile
+
+CompoundFile::CompoundFile() : d(std::make_unique<CompoundFileData>(this))
+{
+}
+
+CompoundFile::~CompoundFile()
+{
+    if (d->isOpen && !d->closeFile())
+        qCWarning(lcCompoundFile) << d->error;
+}
+
+bool CompoundFile::create(const QString &path)
+{
+    if (d->isOpen && !d->closeFile())
+        qCWarning(lcCompoundFile) << d->error;
+    return d->createFile(path);
+}
+
+bool CompoundFile::open(const QString &path, OpenMode mode)
+{
+    if (d->isOpen && !d->closeFile())
+        qCWarning(lcCompoundFile) << d->error;
+    return d->openFile(path, mode == OpenMode::ReadOnly);
+}
+
+bool CompoundFile::openMemory(const QByteArray &image, OpenMode mode)
+{
+    if (d->isOpen && !d->closeFile())
+        qCWarning(lcCompoundFile) << d->error;
+    return d->openMemory(image, mode == OpenMode::ReadOnly);
+}
+
+QByteArray CompoundFile::memoryImage() const
+{
+    if (d->isOpen)
+        return d->inMemory ? d->file.memoryImage() : QByteArray();
+    return d->lastImage;
+}
+
+bool CompoundFile::flush()
+{
+    return d->commit();
+}
+
+bool CompoundFile::close()
+{
+    return d->closeFile();
+}
+
+bool CompoundFile::isOpen() const
+{
+    return d->isOpen;
+}
+
+QString CompoundFile::path() const
+{
+    return d->isOpen ? d->path : QString();
+}
+
+Storage CompoundFile::root()
+{
+    if (!d->isOpen)
+        return Storage();
+    return Storage(this, 0, d->entries[0].serial);
+}
+
+QString CompoundFile::errorString() const
+{
+    return d->error;
+}
+
+QString CompoundFile::nameTooLongMessage(const QString &name)
+{
+    return QStringLiteral("STG: Name greater than 31 characters - \"") + name + QLatin1Char('"');
+}
+
+// ---------------------------------------------------------------------------
+// Storage
+
+QString Storage::name() const
+{
+    if (!m_file || !m_file->d->isOpen)
+        return QString();
+    const CompoundFileData *d = m_file->d.get();
+    if (m_id >= d->entries.size() || d->entries[m_id].serial != m_serial)
+        return QString();
+    return d->entries[m_id].name;
+}
+
+bool Storage::createStorage(const QString &name, Storage *result)
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    quint32 id;
+    if (!d->checkWritable() || !d->storageEntry(m_id, m_serial) || !d->checkName(name)
+        || !d->createElement(m_id, name, Entry::StorageType, &id, Format::NoStream))
+        return false;
+    if (result)
+        *result = Storage(m_file, id, d->entries[id].serial);
+    return true;
+}
+
+bool Storage::openStorage(const QString &name, Storage *result) const
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    const Entry *self = d->storageEntry(m_id, m_serial);
+    if (!self || !d->checkName(name))
+        return false;
+    const quint32 id = d->findChild(*self, name);
+    if (id == Format::NoStream)
+        return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name));
+    if (!d->entries[id].isStorage())
+        return d->setError(CompoundFileData::tr("Not a storage - \"%1\"").arg(name));
+    if (result)
+        *result = Storage(m_file, id, d->entries[id].serial);
+    return true;
+}
+
+bool Storage::createStream(const QString &name, Stream *result)
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    quint32 id;
+    if (!d->checkWritable() || !d->storageEntry(m_id, m_serial) || !d->checkName(name)
+        || !d->createElement(m_id, name, Entry::StreamType, &id, Format::NoStream))
+        return false;
+    if (result)
+        *result = Stream(m_file, id, d->entries[id].serial);
+    return true;
+}
+
+bool Storage::openStream(const QString &name, Stream *result) const
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    const Entry *self = d->storageEntry(m_id, m_serial);
+    if (!self || !d->checkName(name))
+        return false;
+    const quint32 id = d->findChild(*self, name);
+    if (id == Format::NoStream)
+        return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name));
+    if (d->entries[id].type != Entry::StreamType)
+        return d->setError(CompoundFileData::tr("Not a stream - \"%1\"").arg(name));
+    if (result)
+        *result = Stream(m_file, id, d->entries[id].serial);
+    return true;
+}
+
+bool Storage::destroyElement(const QString &name)
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    if (!d->checkWritable())
+        return false;
+    const Entry *self = d->storageEntry(m_id, m_serial);
+    if (!self || !d->checkName(name))
+        return false;
+    const quint32 id = d->findChild(*self, name);
+    if (id == Format::NoStream)
+        return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name));
+    d->destroyTree(id);
+    return true;
+}
+
+bool Storage::hasElement(const QString &name, ElementType *type) const
+{
+    if (!m_file || !m_file->d->isOpen || name.isEmpty() || name.size() > Format::MaxNameLength)
+        return false;
+    const CompoundFileData *d = m_file->d.get();
+    if (m_id >= d->entries.size() || d->entries[m_id].serial != m_serial || !d->entries[m_id].isStorage())
+        return false;
+    const quint32 id = d->findChild(d->entries[m_id], name);
+    if (id == Format::NoStream)
+        return false;
+    if (type)
+        *type = d->entries[id].isStorage() ? ElementType::Storage : ElementType::Stream;
+    return true;
+}
+
+QList<ElementInfo> Storage::elements() const
+{
+    QList<ElementInfo> list;
+    if (!m_file || !m_file->d->isOpen)
+        return list;
+    const CompoundFileData *d = m_file->d.get();
+    if (m_id >= d->entries.size() || d->entries[m_id].serial != m_serial || !d->entries[m_id].isStorage())
+        return list;
+    const Entry &self = d->entries[m_id];
+    list.reserve(qsizetype(self.children.size()));
+    for (const auto &child : self.children) {
+        const Entry &e = d->entries[child.second];
+        ElementInfo info;
+        info.name = e.name;
+        info.type = e.isStorage() ? ElementType::Storage : ElementType::Stream;
+        info.size = e.type == Entry::StreamType ? e.size : 0;
+        list.append(info);
+    }
+    return list;
+}
+
+bool Storage::copyTo(Storage &target) const
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    if (!d->storageEntry(m_id, m_serial))
+        return false;
+    if (!target.m_file)
+        return d->setError(CompoundFileData::tr("Invalid target storage"));
+    CompoundFileData *td = target.m_file->d.get();
+    auto targetFailed = [&] {
+        if (td != d)
+            d->error = td->error;
+        return false;
+    };
+    if (!td->checkWritable() || !td->storageEntry(target.m_id, target.m_serial))
+        return targetFailed();
+    const bool sameFile = td == d;
+    if (sameFile && d->isAncestorOrSelf(m_id, target.m_id))
+        return d->setError(CompoundFileData::tr("Cannot copy a storage into itself - \"%1\"").arg(name()));
+
+    // Depth first without recursion: a deep tree must not exhaust the stack.
+    std::vector<std::pair<quint32, quint32>> pending{{m_id, target.m_id}};
+    std::vector<quint32> children;
+    QByteArray buffer;
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        children.clear();
+        for (const auto &child : d->entries[from].children)
+            children.push_back(child.second);
+        for (const quint32 c : children) {
+            const Entry &source = d->entries[c];
+            quint32 id;
+            if (!td->createElement(to, source.name, source.isStorage() ? Entry::StorageType : Entry::StreamType, &id,
+                                   sameFile ? m_id : Format::NoStream))
+                return targetFailed();
+            Entry &copy = td->entries[id];
+            copy.clsid = source.clsid;
+            copy.stateBits = source.stateBits;
+            if (source.isStorage()) {
+                copy.created = source.created;
+                copy.modified = source.modified;
+                pending.emplace_back(c, id);
+                continue;
+            }
+            for (quint64 offset = 0; offset < source.size;) {
+                const quint64 n = std::min<quint64>(source.size - offset, CopyChunk);
+                buffer.resize(qsizetype(n));
+                if (!d->readStream(source, offset, buffer.data(), n))
+                    return false;
+                if (!td->writeStream(copy, offset, buffer.constData(), n))
+                    return targetFailed();
+                offset += n;
+            }
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Stream
+
+QString Stream::name() const
+{
+    if (!m_file || !m_file->d->isOpen)
+        return QString();
+    const CompoundFileData *d = m_file->d.get();
+    if (m_id >= d->entries.size() || d->entries[m_id].serial != m_serial)
+        return QString();
+    return d->entries[m_id].name;
+}
+
+quint64 Stream::size() const
+{
+    if (!m_file || !m_file->d->isOpen)
+        return 0;
+    const CompoundFileData *d = m_file->d.get();
+    if (m_id >= d->entries.size() || d->entries[m_id].serial != m_serial)
+        return 0;
+    return d->entries[m_id].size;
+}
+
+bool Stream::read(quint64 offset, qint64 maxSize, QByteArray *data) const
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    const Entry *e = d->streamEntry(m_id, m_serial);
+    if (!e)
+        return false;
+    if (!data || maxSize < 0)
+        return d->setError(CompoundFileData::tr("Invalid read request - \"%1\"").arg(e->name));
+    if (offset >= e->size) {
+        data->clear();
+        return true;
+    }
+    const quint64 n = std::min<quint64>(quint64(maxSize), e->size - offset);
+    data->resize(qsizetype(n));
+    if (!d->readStream(*e, offset, data->data(), n)) {
+        data->clear();
+        return false;
+    }
+    return true;
+}
+
+bool Stream::readAll(QByteArray *data) const
+{
+    return read(0, qint64(Format::MaxStreamSize), data);
+}
+
+bool Stream::write(quint64 offset, const QByteArray &data)
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    if (!d->checkWritable())
+        return false;
+    Entry *e = d->streamEntry(m_id, m_serial);
+    return e && d->writeStream(*e, offset, data.constData(), quint64(data.size()));
+}
+
+bool Stream::writeAll(const QByteArray &data)
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    if (!d->checkWritable())
+        return false;
+    Entry *e = d->streamEntry(m_id, m_serial);
+    return e && d->replaceStream(*e, data.constData(), quint64(data.size()));
+}
+
+bool Stream::resize(quint64 newSize)
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    if (!d->checkWritable())
+        return false;
+    Entry *e = d->streamEntry(m_id, m_serial);
+    return e && d->resizeStream(*e, newSize);
+}
+
+} // namespace Cfb

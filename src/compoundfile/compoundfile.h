@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+/**
+ * A Microsoft Compound File (version 3, 512-byte sectors): a small file
+ * system inside one file, made of named storages (folders) and named streams
+ * (files). Element names hold at most 31 UTF-16 characters and are compared
+ * without regard to case.
+ *
+ * The file is opened read/write in direct mode and exclusively: an advisory
+ * lock is held while it is open, so a second open of the same file, from this
+ * or any other process, fails.
+ *
+ * Stream data is written to the file at once, but always into sectors that the
+ * last committed state does not use; flush() and close() write the new
+ * allocation tables and directory elsewhere and commit them by rewriting the
+ * header last. A process killed at any moment therefore leaves a file that
+ * opens with the content of its last completed flush.
+ *
+ * Storage and Stream are light handles naming one directory element of an
+ * open CompoundFile; they stay valid until the element is destroyed or the
+ * file is closed. Every call that can fail returns false and leaves the
+ * reason in CompoundFile::errorString().
+ */
+namespace Cfb
+{
+
+class CompoundFileData;
+
+enum class ElementType { Storage, Stream };
+
+struct ElementInfo {
+    QString name;
+    ElementType type = ElementType::Stream;
+    quint64 size = 0; // streams only
+};
+
+class CompoundFile;
+class Stream;
+
+class Storage
+{
+public:
+    Storage() = default;
+    bool isValid() const { return m_file != nullptr; }
+    QString name() const;
+
+    /** Creates a sub-storage, replacing any element of that name. */
+    [[nodiscard]] bool createStorage(const QString &name, Storage *result);
+    /** Opens an existing sub-storage; fails when absent or a stream. */
+    [[nodiscard]] bool openStorage(const QString &name, Storage *result) const;
+    /** Creates an empty stream, replacing any element of that name. */
+    [[nodiscard]] bool createStream(const QString &name, Stream *result);
+    /** Opens an existing stream; fails when absent or a storage. */
+    [[nodiscard]] bool openStream(const QString &name, Stream *result) const;
+    /** Destroys an element; a storage goes with everything inside it. */
+    [[nodiscard]] bool destroyElement(const QString &name);
+    /** True when an element of that name exists; its type in *type. */
+    bool hasElement(const QString &name, ElementType *type = nullptr) const;
+    /** The elements directly inside this storage, in directory order. */
+    QList<ElementInfo> elements() const;
+    /** Copies every element of this storage, recursively, into target. */
+    [[nodiscard]] bool copyTo(Storage &target) const;
+
+private:
+    friend class CompoundFile;
+    friend class CompoundFileData;
+    Storage(CompoundFile *file, quint32 id, quint32 serial = 0) : m_file(file), m_id(id), m_serial(serial) { }
+    CompoundFile *m_file = nullptr;
+    quint32 m_id = 0;
+    quint32 m_serial = 0; // tells this element from a later one in the same slot
+};
+
+class Stream
+{
+public:
+    Stream() = default;
+    bool isValid() const { return m_file != nullptr; }
+    QString name() const;
+    quint64 size() const;
+
+    /** Reads up to maxSize bytes from offset; an empty array past the end. */
+    [[nodiscard]] bool read(quint64 offset, qint64 maxSize, QByteArray *data) const;
+    [[nodiscard]] bool readAll(QByteArray *data) const;
+    /** Writes data at offset, growing the stream when needed. */
+    [[nodiscard]] bool write(quint64 offset, const QByteArray &data);
+    /** Replaces the whole content of the stream. */
+    [[nodiscard]] bool writeAll(const QByteArray &data);
+    [[nodiscard]] bool resize(quint64 newSize);
+
+private:
+    friend class Storage;
+    friend class CompoundFileData;
+    Stream(CompoundFile *file, quint32 id, quint32 serial = 0) : m_file(file), m_id(id), m_serial(serial) { }
+    CompoundFile *m_file = nullptr;
+    quint32 m_id = 0;
+    quint32 m_serial = 0;
+};
+
+class CompoundFile
+{
+    Q_DECLARE_TR_FUNCTIONS(CompoundFile)
+public:
+    CompoundFile();
+    ~CompoundFile(); // closes, committing pending changes
+    CompoundFile(const CompoundFile &) = delete;
+    CompoundFile &operator=(const CompoundFile &) = delete;
+
+    /** Creates a new, empty compound file, replacing any file of that name. */
+    [[nodiscard]] bool create(const QString &path);
+    enum class OpenMode { ReadWrite, ReadOnly };
+    /** Opens an existing compound file; ReadOnly refuses every change. */
+    [[nodiscard]] bool open(const QString &path, OpenMode mode = OpenMode::ReadWrite);
+    /**
+     * Opens a compound file image held in memory instead of a file: no lock,
+     * nothing touches the disk, and memoryImage() returns the image with the
+     * committed changes. For tests and fuzzing.
+     */
+    [[nodiscard]] bool openMemory(const QByteArray &image, OpenMode mode = OpenMode::ReadWrite);
+    /** The image of a file opened with openMemory(), also after close(). */
+    QByteArray memoryImage() const;
+    /** Commits pending changes so that the file opens with them after a crash. */
+    [[nodiscard]] bool flush();
+    /** Commits and closes; handles become invalid. */
+    [[nodiscard]] bool close();
+    bool isOpen() const;
+    QString path() const;
+
+    Storage root();
+    QString errorString() const;
+
+    /** The message for a name longer than the format allows. */
+    static QString nameTooLongMessage(const QString &name);
+
+private:
+    friend class Storage;
+    friend class Stream;
+    std::unique_ptr<CompoundFileData> d;
+};
+
+} // namespace Cfb

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "compoundfile/compoundfile.h"
+#include "compoundfile/fileaccess_p.h"
+
+#include <array>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace Cfb
+{
+
+/** Fixed figures of the version 3 format. */
+namespace Format
+{
+constexpr quint32 SectorSize = 512;
+constexpr quint32 MiniSectorSize = 64;
+constexpr quint32 MiniStreamCutoff = 4096;
+constexpr quint32 EntrySize = 128;
+constexpr quint32 EntriesPerSector = SectorSize / EntrySize;
+constexpr quint32 IdsPerSector = SectorSize / 4;
+constexpr quint32 HeaderDifatCount = 109;
+constexpr quint32 MaxRegSect = 0xFFFFFFFA;
+constexpr quint32 DifSect = 0xFFFFFFFC;
+constexpr quint32 FatSect = 0xFFFFFFFD;
+constexpr quint32 EndOfChain = 0xFFFFFFFE;
+constexpr quint32 FreeSect = 0xFFFFFFFF;
+constexpr quint32 NoStream = 0xFFFFFFFF;
+// Version 3 stores stream sizes below 2 GB.
+constexpr quint64 MaxStreamSize = 0x80000000ULL;
+// The sector holding file offsets 0x7FFFFF00-0x7FFFFFFF is reserved for
+// byte-range locks and never holds data.
+constexpr quint32 RangeLockSector = 0x7FFFFF00 / SectorSize - 1;
+constexpr int MaxNameLength = 31;
+} // namespace Format
+
+/** The format's name order: shorter names first, then upper-cased code units. */
+struct NameLess {
+    bool operator()(const QString &a, const QString &b) const;
+};
+
+struct Entry {
+    enum Type : quint8 { Unused = 0, StorageType = 1, StreamType = 2, RootType = 5 };
+
+    quint8 type = Unused;
+    QString name;
+    QString key; // name upper-cased by code unit, the index key in the parent
+    quint32 parent = Format::NoStream;
+    quint32 serial = 0; // tells a live handle from one to a destroyed element
+    std::array<char, 16> clsid{};
+    quint32 stateBits = 0;
+    quint64 created = 0;
+    quint64 modified = 0;
+    quint64 size = 0;
+    // Streams: their sectors, mini sectors while size < MiniStreamCutoff.
+    // Root: the regular sectors of the mini stream.
+    std::vector<quint32> chain;
+    std::map<QString, quint32, NameLess> children; // storages and root
+
+    bool isStorage() const { return type == StorageType || type == RootType; }
+    bool isMini() const { return type == StreamType && size < Format::MiniStreamCutoff; }
+};
+
+/**
+ * The open compound file: the allocation tables and the directory live here
+ * in memory; stream data goes to the file at once, always into sectors the
+ * last committed state does not use, and commit() writes the tables to fresh
+ * sectors before it rewrites the header.
+ */
+class CompoundFileData
+{
+    Q_DECLARE_TR_FUNCTIONS(CompoundFile)
+public:
+    enum SectorFlag : quint8 {
+        Used = 1, // part of the current state
+        Committed = 2, // part of the state the header on disk describes
+    };
+
+    /** A relocation made while writing, undone when the write fails. */
+    struct Undo {
+        struct Move {
+            std::vector<quint32> *chain;
+            size_t index;
+            quint32 oldSector;
+        };
+        std::vector<Move> moves;
+    };
+
+    explicit CompoundFileData(CompoundFile *q) : q(q) { }
+
+    bool createFile(const QString &path);
+    bool openFile(const QString &path, bool readOnly);
+    bool openMemory(const QByteArray &image, bool readOnly);
+    bool commit();
+    bool closeFile();
+
+    // Element operations, reached through the handles.
+    Entry *entry(quint32 id, quint32 serial) const;
+    Entry *storageEntry(quint32 id, quint32 serial) const;
+    Entry *streamEntry(quint32 id, quint32 serial) const;
+    bool checkWritable() const;
+    bool checkName(const QString &name) const;
+    quint32 findChild(const Entry &storage, const QString &name) const;
+    /** Creates an element, replacing one of that name unless it holds protectedId. */
+    bool createElement(quint32 parent, const QString &name, quint8 type, quint32 *id, quint32 protectedId);
+    void destroyTree(quint32 id);
+    bool isAncestorOrSelf(quint32 ancestor, quint32 id) const;
+
+    bool readStream(const Entry &e, quint64 offset, char *out, quint64 size);
+    bool writeStream(Entry &e, quint64 offset, const char *data, quint64 size);
+    bool replaceStream(Entry &e, const char *data, quint64 size);
+    bool resizeStream(Entry &e, quint64 newSize);
+
+    bool setError(const QString &text) const;
+    QString elementPath(quint32 id) const;
+
+    CompoundFile *q;
+    FileAccess file;
+    QString path;
+    bool isOpen = false;
+    bool readOnly = false;
+    bool inMemory = false;
+    bool dirty = false;
+    mutable QString error;
+    QByteArray lastImage; // of a closed in-memory file
+
+    std::deque<Entry> entries; // by directory id; a deque keeps references stable
+    std::vector<quint32> freeEntries;
+    std::vector<quint8> sectors; // SectorFlag bits per sector of the file
+    quint32 allocHint = 0; // no sector below it can be allocated
+    std::vector<quint8> miniUsed; // one byte per mini sector of the mini stream
+    quint32 miniHint = 0;
+
+private:
+    struct Links {
+        std::vector<quint32> left, right, child;
+        std::vector<quint8> color;
+    };
+
+    bool load();
+    bool openStatus(FileAccess::Status status);
+    bool corrupt(const QString &what) const;
+    bool ioError(bool writing) const;
+    void reset();
+    void initEmpty();
+
+    quint64 physicalSectors() const;
+    void ensureSectors(quint64 count);
+    bool allocate(quint32 count, quint32 prefer, std::vector<quint32> *out);
+    void releaseSector(quint32 sector);
+    void releaseTail(std::vector<quint32> *chain, size_t keep);
+    bool allocateMini(quint32 count, quint32 prefer, std::vector<quint32> *out);
+    void releaseMiniTail(std::vector<quint32> *chain, size_t keep);
+    void undo(Undo *log);
+
+    bool readChain(const std::vector<quint32> &chain, quint64 offset, char *out, quint64 size);
+    bool readSectorList(const std::vector<quint32> &list, QByteArray *bytes);
+    bool writeChain(std::vector<quint32> &chain, quint64 offset, const char *data, quint64 size, quint64 liveEnd,
+                    Undo *log);
+    bool writeSectors(const std::vector<quint32> &list, const QByteArray &bytes);
+    bool readMini(const std::vector<quint32> &miniChain, quint64 offset, char *out, quint64 size);
+    bool writeMini(const std::vector<quint32> &miniChain, quint64 offset, const char *data, quint64 size, Undo *log);
+    bool zeroChain(std::vector<quint32> &chain, bool mini, quint64 from, quint64 to, Undo *log);
+
+    QByteArray serializeDirectory(quint32 count);
+    quint32 buildTree(const std::vector<quint32> &ids, size_t lo, size_t hi, int depth, int redDepth, Links *links);
+};
+
+} // namespace Cfb

@@ -1,0 +1,1306 @@
+#include "compoundfile/compoundfile_p.h"
+
+#include <QStringList>
+#include <QtEndian>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace Cfb
+{
+
+using namespace Format;
+
+namespace
+{
+
+constexpr quint32 NoSector = 0xFFFFFFFF;
+constexpr quint8 Reserved = 4; // SectorFlag for the range-lock sector
+constexpr quint64 CopyChunk = 4 * 1024 * 1024;
+constexpr quint64 ZeroChunk = 256 * 1024;
+const unsigned char Signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+quint16 get16(const char *p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+quint32 get32(const char *p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+quint64 get64(const char *p)
+{
+    return qFromLittleEndian<quint64>(p);
+}
+void put16(char *p, quint16 v)
+{
+    qToLittleEndian<quint16>(v, p);
+}
+void put32(char *p, quint32 v)
+{
+    qToLittleEndian<quint32>(v, p);
+}
+void put64(char *p, quint64 v)
+{
+    qToLittleEndian<quint64>(v, p);
+}
+
+quint64 divUp(quint64 a, quint64 b)
+{
+    return (a + b - 1) / b;
+}
+
+const char *zeros()
+{
+    static const std::vector<char> buffer(ZeroChunk, '\0');
+    return buffer.data();
+}
+
+quint32 nextSerial()
+{
+    static std::atomic<quint32> counter{0};
+    quint32 serial = ++counter;
+    while (serial == 0)
+        serial = ++counter;
+    return serial;
+}
+
+// Upper-cases code unit by code unit, as the format's name order asks;
+// QString::toUpper would turn one character into several (ß into SS).
+QString upperKey(const QString &name)
+{
+    QString key = name;
+    for (QChar &c : key) {
+        const char16_t unit = c.unicode();
+        if (QChar::isSurrogate(unit))
+            continue;
+        const char32_t upper = QChar::toUpper(char32_t(unit));
+        if (upper <= 0xFFFF)
+            c = QChar(char16_t(upper));
+    }
+    return key;
+}
+
+QByteArray idsToBytes(const std::vector<quint32> &ids, size_t count)
+{
+    QByteArray bytes(qsizetype(count * 4), '\xFF');
+    for (size_t i = 0; i < ids.size() && i < count; ++i)
+        put32(bytes.data() + i * 4, ids[i]);
+    return bytes;
+}
+
+} // namespace
+
+bool NameLess::operator()(const QString &a, const QString &b) const
+{
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    const char16_t *pa = reinterpret_cast<const char16_t *>(a.utf16());
+    const char16_t *pb = reinterpret_cast<const char16_t *>(b.utf16());
+    return std::lexicographical_compare(pa, pa + a.size(), pb, pb + b.size());
+}
+
+// ---------------------------------------------------------------------------
+// Errors
+
+bool CompoundFileData::setError(const QString &text) const
+{
+    error = QStringLiteral("STG: ") + text;
+    return false;
+}
+
+bool CompoundFileData::corrupt(const QString &what) const
+{
+    return setError(tr("Corrupt compound file (%1) - \"%2\"").arg(what, path));
+}
+
+bool CompoundFileData::ioError(bool writing) const
+{
+    switch (file.errorCode()) {
+    case ENOSPC:
+        return setError(tr("Disk full - \"%1\"").arg(path));
+    case EDQUOT:
+        return setError(tr("Disk quota exceeded - \"%1\"").arg(path));
+    case EFBIG:
+        return setError(tr("File too large - \"%1\"").arg(path));
+    case EROFS:
+        return setError(tr("Read-only file system - \"%1\"").arg(path));
+    default:
+        break;
+    }
+    if (writing)
+        return setError(tr("Write error - %1 - \"%2\"").arg(file.systemMessage(), path));
+    return setError(tr("Read error - %1 - \"%2\"").arg(file.systemMessage(), path));
+}
+
+QString CompoundFileData::elementPath(quint32 id) const
+{
+    QStringList parts;
+    for (quint32 x = id; x != 0 && x < entries.size(); x = entries[x].parent)
+        parts.prepend(entries[x].name);
+    return parts.join(QLatin1Char('/'));
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+void CompoundFileData::reset()
+{
+    file.close();
+    isOpen = false;
+    readOnly = false;
+    inMemory = false;
+    dirty = false;
+    entries.clear();
+    freeEntries.clear();
+    sectors.clear();
+    allocHint = 0;
+    miniUsed.clear();
+    miniHint = 0;
+}
+
+void CompoundFileData::initEmpty()
+{
+    entries.clear();
+    Entry root;
+    root.type = Entry::RootType;
+    root.name = QStringLiteral("Root Entry");
+    root.key = upperKey(root.name);
+    root.serial = nextSerial();
+    entries.push_back(std::move(root));
+}
+
+bool CompoundFileData::openStatus(FileAccess::Status status)
+{
+    switch (status) {
+    case FileAccess::Status::Ok:
+        return true;
+    case FileAccess::Status::NotFound:
+        return setError(tr("File not found - \"%1\"").arg(path));
+    case FileAccess::Status::InUse:
+        return setError(tr("File in use by another program - \"%1\"").arg(path));
+    case FileAccess::Status::Failed:
+        break;
+    }
+    switch (file.errorCode()) {
+    case EACCES:
+    case EPERM:
+        return setError(tr("Access denied - \"%1\"").arg(path));
+    case EISDIR:
+        return setError(tr("Is a folder, not a compound file - \"%1\"").arg(path));
+    case EINVAL:
+        return setError(tr("Not a regular file - \"%1\"").arg(path));
+    case ENOTDIR:
+        return setError(tr("File not found - \"%1\"").arg(path));
+    default:
+        return ioError(false);
+    }
+}
+
+bool CompoundFileData::createFile(const QString &filePath)
+{
+    reset();
+    path = filePath;
+    if (!openStatus(file.create(filePath)))
+        return false;
+    isOpen = true;
+    initEmpty();
+    dirty = true;
+    // The empty file is committed at once, so that it opens even if we are
+    // killed before the first flush.
+    if (!commit()) {
+        reset();
+        return false;
+    }
+    return true;
+}
+
+bool CompoundFileData::openFile(const QString &filePath, bool ro)
+{
+    reset();
+    path = filePath;
+    if (!openStatus(file.open(filePath, ro)))
+        return false;
+    readOnly = ro;
+    if (!load()) {
+        reset();
+        return false;
+    }
+    isOpen = true;
+    return true;
+}
+
+bool CompoundFileData::openMemory(const QByteArray &image, bool ro)
+{
+    reset();
+    path = QStringLiteral("(memory)");
+    file.openMemory(image);
+    inMemory = true;
+    readOnly = ro;
+    lastImage.clear();
+    if (!load()) {
+        lastImage = image;
+        reset();
+        return false;
+    }
+    isOpen = true;
+    return true;
+}
+
+bool CompoundFileData::closeFile()
+{
+    if (!isOpen)
+        return true;
+    const bool ok = commit();
+    if (inMemory)
+        lastImage = file.memoryImage();
+    reset();
+    return ok;
+}
+
+quint64 CompoundFileData::physicalSectors() const
+{
+    const quint64 size = file.size();
+    return size <= SectorSize ? 0 : divUp(size - SectorSize, SectorSize);
+}
+
+void CompoundFileData::ensureSectors(quint64 count)
+{
+    if (count <= sectors.size())
+        return;
+    const bool coversLock = sectors.size() <= RangeLockSector && count > RangeLockSector;
+    sectors.resize(count, 0);
+    if (coversLock && sectors[RangeLockSector] == 0)
+        sectors[RangeLockSector] = Reserved;
+}
+
+// Reads the header, the tables and the directory, and checks every chain:
+// each walk is bounded by the number of sectors because a sector may belong
+// to one chain only, so loops and cross-links end as errors.
+bool CompoundFileData::load()
+{
+    const quint64 fileSize = file.size();
+    if (fileSize < SectorSize)
+        return setError(tr("Not a compound file - \"%1\"").arg(path));
+    char header[SectorSize];
+    if (!file.read(0, header, SectorSize))
+        return ioError(false);
+    if (std::memcmp(header, Signature, sizeof Signature) != 0)
+        return setError(tr("Not a compound file - \"%1\"").arg(path));
+    if (get16(header + 0x1C) != 0xFFFE)
+        return corrupt(tr("header: byte order"));
+    const quint16 major = get16(header + 0x1A);
+    if (major != 3)
+        return setError(tr("Unsupported compound file version %1 - \"%2\"").arg(major).arg(path));
+    if (get16(header + 0x1E) != 9)
+        return corrupt(tr("header: sector size"));
+    if (get16(header + 0x20) != 6)
+        return corrupt(tr("header: mini sector size"));
+    if (get32(header + 0x38) != MiniStreamCutoff)
+        return corrupt(tr("header: mini stream cutoff"));
+
+    const quint64 sectorCount64 = physicalSectors();
+    if (sectorCount64 >= MaxRegSect)
+        return corrupt(tr("header: file size"));
+    const quint32 sectorCount = quint32(sectorCount64);
+    const quint32 fatCount = get32(header + 0x2C);
+    const quint32 firstDir = get32(header + 0x30);
+    const quint32 firstMiniFat = get32(header + 0x3C);
+    const quint32 firstDifat = get32(header + 0x44);
+    if (fatCount == 0 || fatCount > sectorCount)
+        return corrupt(tr("header: FAT sector count"));
+
+    std::vector<quint8> owned(sectorCount, 0);
+    auto claim = [&](quint32 s) {
+        if (s >= sectorCount || owned[s])
+            return false;
+        owned[s] = 1;
+        return true;
+    };
+
+    // The FAT sectors: 109 in the header, the rest in the DIFAT chain.
+    std::vector<quint32> fatSectors;
+    fatSectors.reserve(fatCount);
+    for (quint32 i = 0; i < std::min(fatCount, HeaderDifatCount); ++i) {
+        const quint32 s = get32(header + 0x4C + 4 * i);
+        if (!claim(s))
+            return corrupt(tr("DIFAT: FAT sector out of range or used twice"));
+        fatSectors.push_back(s);
+    }
+    quint32 remaining = fatCount - quint32(fatSectors.size());
+    quint32 difat = firstDifat;
+    char buffer[SectorSize];
+    while (remaining > 0) {
+        if (!claim(difat))
+            return corrupt(tr("DIFAT: chain"));
+        if (!file.read((quint64(difat) + 1) * SectorSize, buffer, SectorSize))
+            return ioError(false);
+        const quint32 take = std::min(remaining, IdsPerSector - 1);
+        for (quint32 i = 0; i < take; ++i) {
+            const quint32 s = get32(buffer + 4 * i);
+            if (!claim(s))
+                return corrupt(tr("DIFAT: FAT sector out of range or used twice"));
+            fatSectors.push_back(s);
+        }
+        remaining -= take;
+        difat = get32(buffer + 4 * (IdsPerSector - 1));
+    }
+
+    std::vector<quint32> fat(size_t(fatCount) * IdsPerSector);
+    {
+        QByteArray bytes;
+        if (!readSectorList(fatSectors, &bytes))
+            return false;
+        for (size_t i = 0; i < fat.size(); ++i)
+            fat[i] = get32(bytes.constData() + i * 4);
+    }
+
+    // Walks a chain through table, claiming every link in own; stops after
+    // wanted links, or at the end of the chain when wanted is unbounded.
+    auto walk = [](quint32 start, quint64 wanted, const std::vector<quint32> &table, std::vector<quint8> &own,
+                   std::vector<quint32> *out) {
+        quint32 s = start;
+        while (out->size() < wanted && s != EndOfChain) {
+            if (s >= own.size() || s >= table.size() || own[s])
+                return false;
+            own[s] = 1;
+            out->push_back(s);
+            s = table[s];
+        }
+        return wanted == ~quint64(0) || out->size() == wanted;
+    };
+    constexpr quint64 Unbounded = ~quint64(0);
+
+    std::vector<quint32> dirChain;
+    if (firstDir == EndOfChain || !walk(firstDir, Unbounded, fat, owned, &dirChain) || dirChain.empty())
+        return corrupt(tr("directory: sector chain"));
+    QByteArray dir;
+    if (!readSectorList(dirChain, &dir))
+        return false;
+    const quint32 entryCount = quint32(dirChain.size() * EntriesPerSector);
+
+    std::vector<quint32> miniFatChain;
+    if (firstMiniFat != EndOfChain && firstMiniFat != FreeSect
+        && !walk(firstMiniFat, Unbounded, fat, owned, &miniFatChain))
+        return corrupt(tr("mini FAT: sector chain"));
+    std::vector<quint32> miniFat(miniFatChain.size() * IdsPerSector);
+    {
+        QByteArray bytes;
+        if (!readSectorList(miniFatChain, &bytes))
+            return false;
+        for (size_t i = 0; i < miniFat.size(); ++i)
+            miniFat[i] = get32(bytes.constData() + i * 4);
+    }
+
+    entries.clear();
+    entries.resize(entryCount);
+    const char *raw = dir.constData();
+    if (quint8(raw[0x42]) != Entry::RootType)
+        return corrupt(tr("directory: root entry"));
+
+    auto parseCommon = [&](quint32 id) {
+        Entry &e = entries[id];
+        const char *p = raw + size_t(id) * EntrySize;
+        e.type = quint8(p[0x42]);
+        std::memcpy(e.clsid.data(), p + 0x50, 16);
+        e.stateBits = get32(p + 0x60);
+        e.created = get64(p + 0x64);
+        e.modified = get64(p + 0x6C);
+        e.serial = nextSerial();
+    };
+
+    Entry &root = entries[0];
+    parseCommon(0);
+    root.name = QStringLiteral("Root Entry");
+    root.key = upperKey(root.name);
+    // Version 3 keeps sizes below 2 GB; writers that left garbage in the high
+    // half of the size field exist, so only the low half counts.
+    root.size = get32(raw + 0x78);
+    if (root.size > MaxStreamSize)
+        return corrupt(tr("directory: mini stream size"));
+    if (root.size > 0 && !walk(get32(raw + 0x74), divUp(root.size, SectorSize), fat, owned, &root.chain))
+        return corrupt(tr("mini stream: sector chain"));
+    const quint64 miniCount = divUp(root.size, MiniSectorSize);
+    std::vector<quint8> miniOwned(miniCount, 0);
+
+    // The directory tree, walked without recursion; an entry met twice means
+    // a loop or a shared subtree.
+    std::vector<quint8> visited(entryCount, 0);
+    visited[0] = 1;
+    std::vector<std::pair<quint32, quint32>> pending; // entry, parent
+    if (get32(raw + 0x4C) != NoStream)
+        pending.emplace_back(get32(raw + 0x4C), 0);
+    while (!pending.empty()) {
+        const auto [id, parent] = pending.back();
+        pending.pop_back();
+        if (id >= entryCount)
+            return corrupt(tr("directory: entry number out of range"));
+        if (visited[id])
+            return corrupt(tr("directory: loop in the tree"));
+        visited[id] = 1;
+        const char *p = raw + size_t(id) * EntrySize;
+        const quint8 type = quint8(p[0x42]);
+        if (type != Entry::StorageType && type != Entry::StreamType)
+            return corrupt(tr("directory: entry type"));
+        const quint16 nameBytes = get16(p + 0x40);
+        if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0)
+            return corrupt(tr("directory: name length"));
+        parseCommon(id);
+        Entry &e = entries[id];
+        const int length = nameBytes / 2 - 1;
+        e.name.resize(length);
+        for (int i = 0; i < length; ++i)
+            e.name[i] = QChar(get16(p + 2 * i));
+        e.key = upperKey(e.name);
+        e.parent = parent;
+        if (!entries[parent].children.emplace(e.key, id).second)
+            return corrupt(tr("directory: two elements named \"%1\"").arg(e.name));
+        const quint32 left = get32(p + 0x44);
+        const quint32 right = get32(p + 0x48);
+        const quint32 child = get32(p + 0x4C);
+        if (left != NoStream)
+            pending.emplace_back(left, parent);
+        if (right != NoStream)
+            pending.emplace_back(right, parent);
+        if (type == Entry::StorageType) {
+            if (child != NoStream)
+                pending.emplace_back(child, id);
+            continue;
+        }
+        e.size = get32(p + 0x78);
+        if (e.size > MaxStreamSize)
+            return corrupt(tr("directory: size of \"%1\"").arg(elementPath(id)));
+        const quint32 start = get32(p + 0x74);
+        if (e.size >= MiniStreamCutoff) {
+            if (!walk(start, divUp(e.size, SectorSize), fat, owned, &e.chain))
+                return corrupt(tr("FAT: sector chain of \"%1\"").arg(elementPath(id)));
+        } else if (e.size > 0) {
+            if (!walk(start, divUp(e.size, MiniSectorSize), miniFat, miniOwned, &e.chain))
+                return corrupt(tr("mini FAT: sector chain of \"%1\"").arg(elementPath(id)));
+        }
+    }
+    for (quint32 id = entryCount; id-- > 1;) {
+        if (!visited[id]) {
+            entries[id] = Entry();
+            freeEntries.push_back(id);
+        }
+    }
+
+    // What the header on disk describes must stay untouched until the next
+    // commit: every sector its FAT marks, and the tables themselves.
+    sectors.assign(sectorCount, 0);
+    for (quint32 s = 0; s < sectorCount; ++s) {
+        if (owned[s] || (s < fat.size() && fat[s] != FreeSect))
+            sectors[s] = Committed;
+    }
+    if (sectorCount > RangeLockSector)
+        sectors[RangeLockSector] |= Reserved;
+    for (const quint32 s : root.chain)
+        sectors[s] |= Used;
+    miniUsed.assign(root.chain.size() * (SectorSize / MiniSectorSize), 0);
+    for (const Entry &e : entries) {
+        if (e.type != Entry::StreamType)
+            continue;
+        if (e.isMini()) {
+            for (const quint32 m : e.chain)
+                miniUsed[m] = 1;
+        } else {
+            for (const quint32 s : e.chain)
+                sectors[s] |= Used;
+        }
+    }
+    allocHint = 0;
+    miniHint = 0;
+    return true;
+}
+
+bool CompoundFileData::readSectorList(const std::vector<quint32> &list, QByteArray *bytes)
+{
+    bytes->resize(qsizetype(list.size() * SectorSize));
+    if (!list.empty() && !readChain(list, 0, bytes->data(), list.size() * SectorSize))
+        return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Sector allocation
+
+bool CompoundFileData::allocate(quint32 count, quint32 prefer, std::vector<quint32> *out)
+{
+    const size_t start = out->size();
+    out->reserve(start + count);
+    while (count > 0) {
+        quint32 s;
+        if (prefer < MaxRegSect && (prefer >= sectors.size() || sectors[prefer] == 0)) {
+            s = prefer;
+        } else {
+            while (allocHint < sectors.size() && sectors[allocHint] != 0)
+                ++allocHint;
+            s = allocHint;
+        }
+        if (s >= MaxRegSect) {
+            releaseTail(out, start);
+            return setError(tr("File too large - \"%1\"").arg(path));
+        }
+        ensureSectors(quint64(s) + 1);
+        if (sectors[s] != 0) { // the range-lock sector
+            prefer = NoSector;
+            continue;
+        }
+        sectors[s] = Used;
+        out->push_back(s);
+        --count;
+        prefer = s + 1;
+    }
+    return true;
+}
+
+void CompoundFileData::releaseSector(quint32 sector)
+{
+    sectors[sector] &= quint8(~Used);
+    if (sectors[sector] == 0 && sector < allocHint)
+        allocHint = sector;
+}
+
+void CompoundFileData::releaseTail(std::vector<quint32> *chain, size_t keep)
+{
+    for (size_t i = keep; i < chain->size(); ++i)
+        releaseSector((*chain)[i]);
+    if (keep < chain->size())
+        chain->resize(keep);
+}
+
+bool CompoundFileData::allocateMini(quint32 count, quint32 prefer, std::vector<quint32> *out)
+{
+    const size_t start = out->size();
+    out->reserve(start + count);
+    Entry &root = entries[0];
+    while (count > 0) {
+        quint32 m;
+        if (prefer < miniUsed.size() && !miniUsed[prefer]) {
+            m = prefer;
+        } else {
+            while (miniHint < miniUsed.size() && miniUsed[miniHint])
+                ++miniHint;
+            m = miniHint;
+        }
+        if (m >= miniUsed.size()) {
+            // Everything from m on comes from new sectors of the mini stream.
+            const quint32 grow = quint32(divUp(count, SectorSize / MiniSectorSize));
+            const quint32 after = root.chain.empty() ? NoSector : root.chain.back() + 1;
+            if (!allocate(grow, after, &root.chain)) {
+                releaseMiniTail(out, start);
+                return false;
+            }
+            miniUsed.resize(root.chain.size() * (SectorSize / MiniSectorSize), 0);
+            continue;
+        }
+        miniUsed[m] = 1;
+        out->push_back(m);
+        --count;
+        prefer = m + 1;
+    }
+    return true;
+}
+
+void CompoundFileData::releaseMiniTail(std::vector<quint32> *chain, size_t keep)
+{
+    for (size_t i = keep; i < chain->size(); ++i) {
+        const quint32 m = (*chain)[i];
+        miniUsed[m] = 0;
+        miniHint = std::min(miniHint, m);
+    }
+    if (keep < chain->size())
+        chain->resize(keep);
+}
+
+void CompoundFileData::undo(Undo *log)
+{
+    for (auto it = log->moves.rbegin(); it != log->moves.rend(); ++it) {
+        std::vector<quint32> &chain = *it->chain;
+        releaseSector(chain[it->index]);
+        chain[it->index] = it->oldSector;
+        sectors[it->oldSector] |= Used;
+    }
+    log->moves.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Sector I/O
+
+bool CompoundFileData::readChain(const std::vector<quint32> &chain, quint64 offset, char *out, quint64 size)
+{
+    size_t i = size_t(offset / SectorSize);
+    quint64 inner = offset % SectorSize;
+    while (size > 0) {
+        if (i >= chain.size())
+            return corrupt(tr("stream shorter than its size"));
+        size_t j = i;
+        quint64 run = SectorSize - inner;
+        while (run < size && j + 1 < chain.size() && chain[j + 1] == chain[j] + 1) {
+            ++j;
+            run += SectorSize;
+        }
+        const quint64 n = std::min(run, size);
+        if (!file.read((quint64(chain[i]) + 1) * SectorSize + inner, out, n))
+            return ioError(false);
+        out += n;
+        size -= n;
+        i = j + 1;
+        inner = 0;
+    }
+    return true;
+}
+
+// Writes into the chain's sectors, moving every sector that the committed
+// state uses to a fresh one first (copy on write). Bytes of a moved sector
+// that the write leaves alone are copied when they are live (below liveEnd);
+// a sector that ends past liveEnd is padded with zeros, so that the file
+// always ends on a whole sector.
+bool CompoundFileData::writeChain(std::vector<quint32> &chain, quint64 offset, const char *data, quint64 size,
+                                  quint64 liveEnd, Undo *log)
+{
+    if (size == 0)
+        return true;
+    const quint64 end = offset + size;
+    const size_t first = size_t(offset / SectorSize);
+    const size_t last = size_t((end - 1) / SectorSize);
+    if (last >= chain.size())
+        return corrupt(tr("stream shorter than its size"));
+    const quint32 headIn = quint32(offset % SectorSize);
+    const quint32 tailIn = quint32(end % SectorSize);
+    char headBuf[SectorSize];
+    char tailBuf[SectorSize];
+    bool headRead = false;
+    bool tailRead = false;
+    std::vector<quint32> fresh;
+
+    for (size_t i = first; i <= last; ++i) {
+        const quint32 old = chain[i];
+        if (!(sectors[old] & Committed))
+            continue;
+        const quint64 oldOffset = (quint64(old) + 1) * SectorSize;
+        if (i == first && headIn > 0) {
+            if (!file.read(oldOffset, headBuf, SectorSize))
+                return ioError(false);
+            headRead = true;
+        }
+        if (i == last && tailIn > 0 && end < liveEnd) {
+            if (first == last && headRead)
+                std::memcpy(tailBuf, headBuf, SectorSize);
+            else if (!file.read(oldOffset, tailBuf, SectorSize))
+                return ioError(false);
+            tailRead = true;
+        }
+        fresh.clear();
+        const quint32 prefer = i > 0 ? chain[i - 1] + 1 : NoSector;
+        if (!allocate(1, prefer, &fresh))
+            return false;
+        if (log)
+            log->moves.push_back({&chain, i, old});
+        chain[i] = fresh[0];
+        sectors[old] &= quint8(~Used); // still Committed, so not reused yet
+    }
+
+    size_t i = first;
+    while (i <= last) {
+        size_t j = i;
+        while (j < last && chain[j + 1] == chain[j] + 1)
+            ++j;
+        const quint64 runStart = i == first ? offset : quint64(i) * SectorSize;
+        const quint64 runEnd = j == last ? end : quint64(j + 1) * SectorSize;
+        quint64 fileOffset = (quint64(chain[i]) + 1) * SectorSize + (runStart - quint64(i) * SectorSize);
+        FileAccess::Piece pieces[3];
+        int count = 0;
+        if (i == first && headRead) {
+            pieces[count++] = {headBuf, headIn};
+            fileOffset -= headIn;
+        }
+        pieces[count++] = {data + (runStart - offset), runEnd - runStart};
+        if (j == last && tailIn > 0) {
+            if (tailRead)
+                pieces[count++] = {tailBuf + tailIn, SectorSize - tailIn};
+            else if (end >= liveEnd)
+                pieces[count++] = {zeros(), SectorSize - tailIn};
+        }
+        if (!file.write(fileOffset, pieces, count))
+            return ioError(true);
+        i = j + 1;
+    }
+    return true;
+}
+
+bool CompoundFileData::writeSectors(const std::vector<quint32> &list, const QByteArray &bytes)
+{
+    std::vector<quint32> chain = list;
+    return writeChain(chain, 0, bytes.constData(), quint64(bytes.size()), 0, nullptr);
+}
+
+bool CompoundFileData::readMini(const std::vector<quint32> &miniChain, quint64 offset, char *out, quint64 size)
+{
+    const Entry &root = entries[0];
+    size_t i = size_t(offset / MiniSectorSize);
+    quint64 inner = offset % MiniSectorSize;
+    while (size > 0) {
+        if (i >= miniChain.size())
+            return corrupt(tr("stream shorter than its size"));
+        size_t j = i;
+        quint64 run = MiniSectorSize - inner;
+        while (run < size && j + 1 < miniChain.size() && miniChain[j + 1] == miniChain[j] + 1) {
+            ++j;
+            run += MiniSectorSize;
+        }
+        const quint64 n = std::min(run, size);
+        if (!readChain(root.chain, quint64(miniChain[i]) * MiniSectorSize + inner, out, n))
+            return false;
+        out += n;
+        size -= n;
+        i = j + 1;
+        inner = 0;
+    }
+    return true;
+}
+
+bool CompoundFileData::writeMini(const std::vector<quint32> &miniChain, quint64 offset, const char *data, quint64 size,
+                                 Undo *log)
+{
+    Entry &root = entries[0];
+    const quint64 live = quint64(root.chain.size()) * SectorSize; // all of the mini stream is live
+    size_t i = size_t(offset / MiniSectorSize);
+    quint64 inner = offset % MiniSectorSize;
+    while (size > 0) {
+        if (i >= miniChain.size())
+            return corrupt(tr("stream shorter than its size"));
+        size_t j = i;
+        quint64 run = MiniSectorSize - inner;
+        while (run < size && j + 1 < miniChain.size() && miniChain[j + 1] == miniChain[j] + 1) {
+            ++j;
+            run += MiniSectorSize;
+        }
+        const quint64 n = std::min(run, size);
+        if (!writeChain(root.chain, quint64(miniChain[i]) * MiniSectorSize + inner, data, n, live, log))
+            return false;
+        data += n;
+        size -= n;
+        i = j + 1;
+        inner = 0;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Streams
+
+bool CompoundFileData::readStream(const Entry &e, quint64 offset, char *out, quint64 size)
+{
+    if (size == 0)
+        return true;
+    if (e.isMini())
+        return readMini(e.chain, offset, out, size);
+    return readChain(e.chain, offset, out, size);
+}
+
+// Writes zeros over [from, to) of a chain that already has the room.
+bool CompoundFileData::zeroChain(std::vector<quint32> &chain, bool mini, quint64 from, quint64 to, Undo *log)
+{
+    while (from < to) {
+        const quint64 n = std::min(to - from, ZeroChunk);
+        const bool ok = mini ? writeMini(chain, from, zeros(), n, log) : writeChain(chain, from, zeros(), n, from, log);
+        if (!ok)
+            return false;
+        from += n;
+    }
+    return true;
+}
+
+bool CompoundFileData::writeStream(Entry &e, quint64 offset, const char *data, quint64 size)
+{
+    if (size == 0)
+        return true;
+    if (offset > MaxStreamSize || size > MaxStreamSize - offset)
+        return setError(tr("Stream too large - \"%1\"").arg(e.name));
+    const quint64 newEnd = std::max(e.size, offset + size);
+
+    if (e.isMini() && newEnd >= MiniStreamCutoff) {
+        // The stream leaves the mini stream: build it afresh in regular
+        // sectors, so that a failure leaves the old one whole.
+        QByteArray old(qsizetype(e.size), Qt::Uninitialized);
+        if (!readStream(e, 0, old.data(), e.size))
+            return false;
+        std::vector<quint32> fresh;
+        if (!allocate(quint32(divUp(newEnd, SectorSize)), NoSector, &fresh))
+            return false;
+        const quint64 keep = std::min(e.size, offset);
+        const bool ok = writeChain(fresh, 0, old.constData(), keep, 0, nullptr)
+            && zeroChain(fresh, false, keep, offset, nullptr) && writeChain(fresh, offset, data, size, 0, nullptr);
+        if (!ok) {
+            releaseTail(&fresh, 0);
+            return false;
+        }
+        releaseMiniTail(&e.chain, 0);
+        e.chain.swap(fresh);
+        e.size = newEnd;
+        dirty = true;
+        return true;
+    }
+
+    const bool mini = e.isMini();
+    Undo log;
+    const size_t oldLength = e.chain.size();
+    const quint64 unit = mini ? MiniSectorSize : SectorSize;
+    const quint64 need = divUp(newEnd, unit);
+    if (need > oldLength) {
+        const quint32 after = oldLength > 0 ? e.chain.back() + 1 : NoSector;
+        const quint32 more = quint32(need - oldLength);
+        if (!(mini ? allocateMini(more, after, &e.chain) : allocate(more, after, &e.chain)))
+            return false;
+    }
+    bool ok = true;
+    if (offset > e.size)
+        ok = zeroChain(e.chain, mini, e.size, offset, &log);
+    const quint64 live = std::max(e.size, offset);
+    ok = ok
+        && (mini ? writeMini(e.chain, offset, data, size, &log) : writeChain(e.chain, offset, data, size, live, &log));
+    if (!ok) {
+        undo(&log);
+        if (mini)
+            releaseMiniTail(&e.chain, oldLength);
+        else
+            releaseTail(&e.chain, oldLength);
+        return false;
+    }
+    e.size = newEnd;
+    dirty = true;
+    return true;
+}
+
+bool CompoundFileData::replaceStream(Entry &e, const char *data, quint64 size)
+{
+    if (size > MaxStreamSize)
+        return setError(tr("Stream too large - \"%1\"").arg(e.name));
+    // New content goes to new sectors; the old ones are released only when it
+    // is all written, so a failure leaves the old content.
+    std::vector<quint32> fresh;
+    const bool mini = size < MiniStreamCutoff;
+    if (mini) {
+        if (!allocateMini(quint32(divUp(size, MiniSectorSize)), NoSector, &fresh))
+            return false;
+        Undo log;
+        if (!writeMini(fresh, 0, data, size, &log)) {
+            undo(&log);
+            releaseMiniTail(&fresh, 0);
+            return false;
+        }
+    } else {
+        if (!allocate(quint32(divUp(size, SectorSize)), NoSector, &fresh))
+            return false;
+        if (!writeChain(fresh, 0, data, size, 0, nullptr)) {
+            releaseTail(&fresh, 0);
+            return false;
+        }
+    }
+    if (e.isMini())
+        releaseMiniTail(&e.chain, 0);
+    else
+        releaseTail(&e.chain, 0);
+    e.chain.swap(fresh);
+    e.size = size;
+    dirty = true;
+    return true;
+}
+
+bool CompoundFileData::resizeStream(Entry &e, quint64 newSize)
+{
+    if (newSize == e.size)
+        return true;
+    if (newSize > MaxStreamSize)
+        return setError(tr("Stream too large - \"%1\"").arg(e.name));
+    if (newSize > e.size) {
+        // Grown bytes read as zeros, whatever the reused sectors held.
+        while (e.size < newSize) {
+            const quint64 n = std::min(newSize - e.size, ZeroChunk);
+            if (!writeStream(e, e.size, zeros(), n))
+                return false;
+        }
+        return true;
+    }
+    if (!e.isMini() && newSize < MiniStreamCutoff) {
+        QByteArray kept(qsizetype(newSize), Qt::Uninitialized);
+        if (!readStream(e, 0, kept.data(), newSize))
+            return false;
+        std::vector<quint32> fresh;
+        if (!allocateMini(quint32(divUp(newSize, MiniSectorSize)), NoSector, &fresh))
+            return false;
+        Undo log;
+        if (!writeMini(fresh, 0, kept.constData(), newSize, &log)) {
+            undo(&log);
+            releaseMiniTail(&fresh, 0);
+            return false;
+        }
+        releaseTail(&e.chain, 0);
+        e.chain.swap(fresh);
+    } else if (e.isMini()) {
+        releaseMiniTail(&e.chain, size_t(divUp(newSize, MiniSectorSize)));
+    } else {
+        releaseTail(&e.chain, size_t(divUp(newSize, SectorSize)));
+    }
+    e.size = newSize;
+    dirty = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Directory
+
+Entry *CompoundFileData::entry(quint32 id, quint32 serial) const
+{
+    if (!isOpen) {
+        setError(tr("No compound file open"));
+        return nullptr;
+    }
+    if (id >= entries.size() || entries[id].type == Entry::Unused || entries[id].serial != serial) {
+        setError(tr("Element no longer exists - \"%1\"").arg(path));
+        return nullptr;
+    }
+    return const_cast<Entry *>(&entries[id]);
+}
+
+Entry *CompoundFileData::storageEntry(quint32 id, quint32 serial) const
+{
+    Entry *e = entry(id, serial);
+    if (e && !e->isStorage()) {
+        setError(tr("Not a storage - \"%1\"").arg(e->name));
+        return nullptr;
+    }
+    return e;
+}
+
+Entry *CompoundFileData::streamEntry(quint32 id, quint32 serial) const
+{
+    Entry *e = entry(id, serial);
+    if (e && e->type != Entry::StreamType) {
+        setError(tr("Not a stream - \"%1\"").arg(e->name));
+        return nullptr;
+    }
+    return e;
+}
+
+bool CompoundFileData::checkWritable() const
+{
+    if (!isOpen)
+        return setError(tr("No compound file open"));
+    if (readOnly)
+        return setError(tr("File opened read-only - \"%1\"").arg(path));
+    return true;
+}
+
+bool CompoundFileData::checkName(const QString &name) const
+{
+    if (name.size() > MaxNameLength) {
+        error = CompoundFile::nameTooLongMessage(name);
+        return false;
+    }
+    if (name.isEmpty())
+        return setError(tr("Invalid element name - \"%1\"").arg(name));
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QLatin1Char('!')
+            || c.unicode() == 0)
+            return setError(tr("Invalid element name - \"%1\"").arg(name));
+    }
+    return true;
+}
+
+quint32 CompoundFileData::findChild(const Entry &storage, const QString &name) const
+{
+    const auto it = storage.children.find(upperKey(name));
+    return it == storage.children.end() ? NoStream : it->second;
+}
+
+bool CompoundFileData::isAncestorOrSelf(quint32 ancestor, quint32 id) const
+{
+    for (quint32 x = id; x < entries.size(); x = entries[x].parent) {
+        if (x == ancestor)
+            return true;
+    }
+    return false;
+}
+
+bool CompoundFileData::createElement(quint32 parent, const QString &name, quint8 type, quint32 *id, quint32 protectedId)
+{
+    const QString key = upperKey(name);
+    {
+        Entry &p = entries[parent];
+        const auto it = p.children.find(key);
+        if (it != p.children.end()) {
+            const quint32 existing = it->second;
+            if (protectedId != NoStream && isAncestorOrSelf(existing, protectedId))
+                return setError(tr("Cannot replace the storage being copied - \"%1\"").arg(name));
+            destroyTree(existing);
+        }
+    }
+    quint32 newId;
+    if (!freeEntries.empty()) {
+        newId = freeEntries.back();
+        freeEntries.pop_back();
+    } else {
+        if (entries.size() >= MaxRegSect)
+            return setError(tr("Too many elements - \"%1\"").arg(path));
+        newId = quint32(entries.size());
+        entries.emplace_back();
+    }
+    Entry &e = entries[newId];
+    e = Entry();
+    e.type = type;
+    e.name = name;
+    e.key = key;
+    e.parent = parent;
+    e.serial = nextSerial();
+    entries[parent].children.emplace(key, newId);
+    dirty = true;
+    *id = newId;
+    return true;
+}
+
+void CompoundFileData::destroyTree(quint32 id)
+{
+    Entry &top = entries[id];
+    entries[top.parent].children.erase(top.key);
+    std::vector<quint32> pending{id};
+    while (!pending.empty()) {
+        const quint32 x = pending.back();
+        pending.pop_back();
+        Entry &e = entries[x];
+        for (const auto &child : e.children)
+            pending.push_back(child.second);
+        if (e.type == Entry::StreamType) {
+            if (e.isMini())
+                releaseMiniTail(&e.chain, 0);
+            else
+                releaseTail(&e.chain, 0);
+        }
+        e = Entry();
+        freeEntries.push_back(x);
+    }
+    dirty = true;
+}
+
+// Balanced from the sorted children: every level is full except maybe the
+// deepest, whose nodes are red, so every path holds the same black count.
+quint32 CompoundFileData::buildTree(const std::vector<quint32> &ids, size_t lo, size_t hi, int depth, int redDepth,
+                                    Links *links)
+{
+    if (lo >= hi)
+        return NoStream;
+    const size_t mid = lo + (hi - lo) / 2;
+    const quint32 id = ids[mid];
+    links->left[id] = buildTree(ids, lo, mid, depth + 1, redDepth, links);
+    links->right[id] = buildTree(ids, mid + 1, hi, depth + 1, redDepth, links);
+    links->color[id] = depth == redDepth ? 0 : 1;
+    return id;
+}
+
+QByteArray CompoundFileData::serializeDirectory(quint32 count)
+{
+    Links links;
+    links.left.assign(count, NoStream);
+    links.right.assign(count, NoStream);
+    links.child.assign(count, NoStream);
+    links.color.assign(count, 1);
+    std::vector<quint32> ids;
+    for (quint32 id = 0; id < count; ++id) {
+        const Entry &e = entries[id];
+        if (!e.isStorage() || e.children.empty())
+            continue;
+        ids.clear();
+        for (const auto &child : e.children)
+            ids.push_back(child.second);
+        int redDepth = 0;
+        while ((quint64(1) << (redDepth + 1)) <= ids.size() + 1)
+            ++redDepth;
+        links.child[id] = buildTree(ids, 0, ids.size(), 0, redDepth, &links);
+    }
+
+    QByteArray bytes(qsizetype(divUp(count, EntriesPerSector) * SectorSize), '\0');
+    for (quint32 id = 0; id < divUp(count, EntriesPerSector) * EntriesPerSector; ++id) {
+        char *p = bytes.data() + size_t(id) * EntrySize;
+        put32(p + 0x44, NoStream);
+        put32(p + 0x48, NoStream);
+        put32(p + 0x4C, NoStream);
+        if (id >= count || entries[id].type == Entry::Unused)
+            continue;
+        const Entry &e = entries[id];
+        for (int i = 0; i < e.name.size(); ++i)
+            put16(p + 2 * i, e.name[i].unicode());
+        put16(p + 0x40, quint16((e.name.size() + 1) * 2));
+        p[0x42] = char(e.type);
+        p[0x43] = char(links.color[id]);
+        put32(p + 0x44, links.left[id]);
+        put32(p + 0x48, links.right[id]);
+        put32(p + 0x4C, links.child[id]);
+        std::memcpy(p + 0x50, e.clsid.data(), 16);
+        put32(p + 0x60, e.stateBits);
+        if (e.type != Entry::StreamType) {
+            put64(p + 0x64, e.type == Entry::RootType ? 0 : e.created);
+            put64(p + 0x6C, e.modified);
+        }
+        if (e.type == Entry::StorageType)
+            continue;
+        put32(p + 0x74, e.chain.empty() ? EndOfChain : e.chain.front());
+        put64(p + 0x78, e.size);
+    }
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Commit
+
+bool CompoundFileData::commit()
+{
+    if (!isOpen)
+        return setError(tr("No compound file open"));
+    if (readOnly || !dirty)
+        return true;
+
+    // Trim the mini stream to its last used mini sector.
+    Entry &root = entries[0];
+    size_t miniEnd = miniUsed.size();
+    while (miniEnd > 0 && !miniUsed[miniEnd - 1])
+        --miniEnd;
+    const size_t rootKeep = size_t(divUp(miniEnd * MiniSectorSize, SectorSize));
+    releaseTail(&root.chain, rootKeep);
+    miniUsed.resize(rootKeep * (SectorSize / MiniSectorSize));
+    miniHint = std::min<quint32>(miniHint, quint32(miniUsed.size()));
+    root.size = quint64(miniEnd) * MiniSectorSize;
+
+    while (entries.size() > 1 && entries.back().type == Entry::Unused)
+        entries.pop_back();
+    freeEntries.clear();
+    for (quint32 id = quint32(entries.size()); id-- > 1;) {
+        if (entries[id].type == Entry::Unused)
+            freeEntries.push_back(id);
+    }
+    const quint32 entryCount = quint32(entries.size());
+
+    std::vector<quint32> dirChain, miniFatChain, fatList, difatList;
+    auto releaseMeta = [&] {
+        for (auto *list : {&dirChain, &miniFatChain, &fatList, &difatList})
+            releaseTail(list, 0);
+    };
+    const quint32 miniFatCount = quint32(divUp(miniEnd, IdsPerSector));
+    if (!allocate(quint32(divUp(entryCount, EntriesPerSector)), NoSector, &dirChain)
+        || !allocate(miniFatCount, NoSector, &miniFatChain)) {
+        releaseMeta();
+        return false;
+    }
+    // The FAT covers the FAT itself and the DIFAT: grow both until they fit.
+    for (;;) {
+        const quint64 total = std::max<quint64>(physicalSectors(), sectors.size());
+        const quint64 needFat = divUp(total, IdsPerSector);
+        const quint64 needDifat = needFat > HeaderDifatCount ? divUp(needFat - HeaderDifatCount, IdsPerSector - 1) : 0;
+        if (fatList.size() >= needFat && difatList.size() >= needDifat)
+            break;
+        const quint32 after = fatList.empty() ? NoSector : fatList.back() + 1;
+        if ((fatList.size() < needFat && !allocate(quint32(needFat - fatList.size()), after, &fatList))
+            || (difatList.size() < needDifat
+                && !allocate(quint32(needDifat - difatList.size()), fatList.back() + 1, &difatList))) {
+            releaseMeta();
+            return false;
+        }
+    }
+
+    std::vector<quint32> fat(fatList.size() * IdsPerSector, FreeSect);
+    auto link = [](std::vector<quint32> &table, const std::vector<quint32> &chain) {
+        for (size_t i = 0; i < chain.size(); ++i)
+            table[chain[i]] = i + 1 < chain.size() ? chain[i + 1] : EndOfChain;
+    };
+    std::vector<quint32> miniFat(size_t(miniFatCount) * IdsPerSector, FreeSect);
+    for (const Entry &e : entries) {
+        if (e.type != Entry::StreamType)
+            continue;
+        link(e.isMini() ? miniFat : fat, e.chain);
+    }
+    link(fat, root.chain);
+    link(fat, dirChain);
+    link(fat, miniFatChain);
+    for (const quint32 s : fatList)
+        fat[s] = FatSect;
+    for (const quint32 s : difatList)
+        fat[s] = DifSect;
+    if (RangeLockSector < fat.size() && RangeLockSector < sectors.size())
+        fat[RangeLockSector] = EndOfChain;
+
+    QByteArray difatBytes(qsizetype(difatList.size() * SectorSize), '\xFF');
+    for (size_t k = 0; k < difatList.size(); ++k) {
+        char *p = difatBytes.data() + k * SectorSize;
+        for (quint32 j = 0; j < IdsPerSector - 1; ++j) {
+            const size_t index = HeaderDifatCount + k * (IdsPerSector - 1) + j;
+            if (index < fatList.size())
+                put32(p + 4 * j, fatList[index]);
+        }
+        put32(p + 4 * (IdsPerSector - 1), k + 1 < difatList.size() ? difatList[k + 1] : EndOfChain);
+    }
+
+    if (!writeSectors(dirChain, serializeDirectory(entryCount))
+        || !writeSectors(miniFatChain, idsToBytes(miniFat, miniFat.size()))
+        || !writeSectors(fatList, idsToBytes(fat, fat.size())) || !writeSectors(difatList, difatBytes)) {
+        releaseMeta();
+        return false;
+    }
+    if (!file.sync()) {
+        releaseMeta();
+        return ioError(true);
+    }
+
+    char header[SectorSize];
+    std::memset(header, 0, sizeof header);
+    std::memcpy(header, Signature, sizeof Signature);
+    put16(header + 0x18, 0x003E);
+    put16(header + 0x1A, 3);
+    put16(header + 0x1C, 0xFFFE);
+    put16(header + 0x1E, 9);
+    put16(header + 0x20, 6);
+    put32(header + 0x2C, quint32(fatList.size()));
+    put32(header + 0x30, dirChain.front());
+    put32(header + 0x38, MiniStreamCutoff);
+    put32(header + 0x3C, miniFatChain.empty() ? EndOfChain : miniFatChain.front());
+    put32(header + 0x40, quint32(miniFatChain.size()));
+    put32(header + 0x44, difatList.empty() ? EndOfChain : difatList.front());
+    put32(header + 0x48, quint32(difatList.size()));
+    for (quint32 i = 0; i < HeaderDifatCount; ++i)
+        put32(header + 0x4C + 4 * i, i < fatList.size() ? fatList[i] : FreeSect);
+
+    const FileAccess::Piece piece{header, SectorSize};
+    if (!file.write(0, &piece, 1) || !file.sync()) {
+        // The header may or may not have reached the disk: keep both the old
+        // and the new state out of reach until a later commit succeeds.
+        for (auto *list : {&dirChain, &miniFatChain, &fatList, &difatList}) {
+            for (const quint32 s : *list)
+                sectors[s] = Committed;
+        }
+        return ioError(true);
+    }
+
+    // The new state is the committed one: what it does not use is free.
+    for (quint8 &flags : sectors)
+        flags = (flags & Used) ? quint8(Used | Committed) : quint8(flags & Reserved);
+    for (auto *list : {&dirChain, &miniFatChain, &fatList, &difatList}) {
+        for (const quint32 s : *list)
+            sectors[s] = Committed;
+    }
+    allocHint = 0;
+    dirty = false;
+
+    // Drop the free sectors at the end of the file; only the size it would
+    // take when nothing fails matters, so an error here is not reported.
+    size_t last = sectors.size();
+    while (last > 0 && (sectors[last - 1] & (Used | Committed)) == 0)
+        --last;
+    sectors.resize(last);
+    const quint64 wanted = (quint64(last) + 1) * SectorSize;
+    if (file.size() != wanted)
+        (void)file.resize(wanted);
+    return true;
+}
+
+} // namespace Cfb
