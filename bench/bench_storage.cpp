@@ -101,6 +101,7 @@ int main(int argc, char *argv[])
            plainWrite(dir.filePath(QStringLiteral("plain-sync.bin")), pictures, true));
 
     QElapsedTimer timer;
+    qint64 added = 0;
     timer.start();
     {
         ThumbStorage storage;
@@ -122,10 +123,14 @@ int main(int argc, char *argv[])
             if (!storage.addThumbnail(record, pictures.at(i), QStringLiteral(".bmp")))
                 die(storagePath, storage.errorString());
         }
+        added = timer.nsecsElapsed();
         if (!storage.close())
             die(storagePath, storage.errorString());
     }
-    report("storage write (create, add, close)", total, timer.nsecsElapsed());
+    const qint64 written = timer.nsecsElapsed();
+    report("storage write (create, add, close)", total, written);
+    std::printf("%-34s %8.3f s adding, %.3f s saving and committing\n", "  of which", double(added) / 1e9,
+                double(written - added) / 1e9);
     const qint64 fileSize = QFileInfo(storagePath).size();
     std::printf("%-34s %8.2f MB (%.1f %% over the pictures)\n", "storage file size", megabytes(fileSize),
                 100.0 * double(fileSize - total) / double(total));

@@ -465,8 +465,13 @@ void TestThumbStorage::duplicatesShareTheirStream()
     QByteArray bytes;
     QVERIFY(storage.readThumbnail(0, &bytes));
     QCOMPARE(bytes, picture(1));
+    QVERIFY(storage.duplicateThumbnail(0));
+    QVERIFY(storage.setRecord(0, storage.records().at(0).toUpper())); // stream names ignore case
+    QVERIFY(storage.deleteThumbnail(1));
+    QVERIFY(storage.hasThumbnailStream(QStringLiteral("0.jpg")));
     QVERIFY(storage.deleteThumbnail(0));
     QVERIFY(!storage.hasThumbnailStream(QStringLiteral("0.jpg")));
+    QCOMPARE(storage.recordCount(), 0);
 }
 
 void TestThumbStorage::copiesIntoSelection()
@@ -617,6 +622,7 @@ void TestThumbStorage::unsavedChangesDoNotReachTheFile()
     QCOMPARE(storage.records().size(), 2);
     QCOMPARE(storage.record(1).imagePath(), QStringLiteral("/p/2.jpg"));
     QCOMPARE(storage.maxNumber(), 2);
+    QVERIFY(storage.close());
     const Tree tree = readTree(path("live.lta"));
     QVERIFY(tree.contains("Header/ThumbsListNames"));
     QVERIFY(tree.contains("Header/HeaderList"));
