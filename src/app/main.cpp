@@ -1,15 +1,45 @@
+#include "app/appicons.h"
+#include "app/mainbrowser.h"
+#include "app/pictavosplash.h"
+#include "app/programpaths.h"
+#include "app/singleinstance.h"
+#include "app/terminationsignals.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
-#include <QMainWindow>
+#include <QProxyStyle>
 
-// The main window arrives with the browser; until then the program opens an
-// empty window that closes like any other.
+#include <memory>
+
+namespace
+{
+
+// Hints appear after 400 ms, as the window was designed for.
+class HintStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay)
+            return 400;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vistello"));
+    QApplication::setApplicationName(QStringLiteral("vistello"));
     QApplication::setApplicationVersion(QStringLiteral(VISTELLO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("vistello-folder"));
+    QApplication::setStyle(new HintStyle);
+    QApplication::setWindowIcon(AppIcons::icon(QStringLiteral("vistello")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vistello, photo browser and cataloguer"));
@@ -19,13 +49,37 @@ int main(int argc, char *argv[])
                                  QStringLiteral("[FOLDER]"));
     parser.process(app);
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("TMainBrowserForm"));
-    window.setWindowTitle(QStringLiteral("Vistello"));
-    auto *placeholder = new QLabel(QStringLiteral("Vistello"), &window);
-    placeholder->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(placeholder);
-    window.resize(900, 600);
-    window.show();
+    // One copy per user and executable: a second start brings the first to
+    // the front and ends (its folder argument is not passed on).
+    SingleInstance instance(QFileInfo(QApplication::applicationFilePath()).fileName());
+    if (instance.start() == SingleInstance::Role::Second)
+        return 0;
+
+    auto splash = std::make_unique<TPictavoSplashForm>();
+    splash->setCreditsShown(false);
+    splash->LabelName->setText(QStringLiteral("Vistello"));
+    splash->LabelName2->setText(QStringLiteral("Vistello"));
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Pictavo"));
+
+    MainBrowserEnvironment environment;
+    environment.paths = ProgramPaths::forApplication();
+    environment.executablePath = QApplication::applicationFilePath();
+    const QStringList arguments = parser.positionalArguments();
+    if (!arguments.isEmpty())
+        environment.commandLineFolder = QDir::current().absoluteFilePath(arguments.first());
+    TMainBrowserForm form(environment);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &form, &TMainBrowserForm::bringToFront);
+
+    TerminationSignals signalsToClose;
+    QObject::connect(&signalsToClose, &TerminationSignals::terminationRequested, &form,
+                     &TMainBrowserForm::Quitter1Click);
+
+    splash->hide();
+    splash.reset();
+    form.show();
     return app.exec();
 }

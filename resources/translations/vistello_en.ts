@@ -1,0 +1,867 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="fr">
+<context>
+    <name>MultiStrings</name>
+    <message>
+        <source>Cette application a été concue pour fonctionner sur un système avec 65000 couleurs ou plus. Passez en mode 65000 couleurs ou plus et relancez l&apos;application.</source>
+        <comment>Need16Bits</comment>
+        <translation>This application needs as system with more than 256 colors, please change display settings and relaunch the program</translation>
+    </message>
+    <message>
+        <source>Choisissez un répertoire contenant des images</source>
+        <comment>ChooseDirImages</comment>
+        <translation>Choose a directory containing images</translation>
+    </message>
+    <message>
+        <source>Touche Echap [ESC] pour annuler l&apos;operation</source>
+        <comment>EscapeToCancel</comment>
+        <translation>Press Escape [Esc] to cancel operation</translation>
+    </message>
+    <message>
+        <source>Touche Moins [-] pour passer le répertoire</source>
+        <comment>MinusToSkip</comment>
+        <translation>Press Minus [-]  to skip directory</translation>
+    </message>
+    <message>
+        <source>fichiers</source>
+        <comment>Files</comment>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Sélection</source>
+        <comment>Selection</comment>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>sur</source>
+        <comment>Of</comment>
+        <translation>of</translation>
+    </message>
+    <message>
+        <source>Couleurs</source>
+        <comment>Colors</comment>
+        <translation>colors</translation>
+    </message>
+    <message>
+        <source>Sur</source>
+        <comment>In</comment>
+        <translation>In</translation>
+    </message>
+    <message>
+        <source>Type de disque inconnu</source>
+        <comment>DriveUnknown</comment>
+        <translation>Unknown drive type</translation>
+    </message>
+    <message>
+        <source>Disque inexistant</source>
+        <comment>DriveNotExist</comment>
+        <translation>Drive does not exist</translation>
+    </message>
+    <message>
+        <source>Disque amovible</source>
+        <comment>DriveRemovable</comment>
+        <translation>Removable disk</translation>
+    </message>
+    <message>
+        <source>Disque dur</source>
+        <comment>Hardisk</comment>
+        <translation>Hard disk</translation>
+    </message>
+    <message>
+        <source>Disque réseau</source>
+        <comment>DriveNetwork</comment>
+        <translation>Network drive</translation>
+    </message>
+    <message>
+        <source>Disque virtuel</source>
+        <comment>RamDrive</comment>
+        <translation>RAM disk</translation>
+    </message>
+    <message>
+        <source>Chemin</source>
+        <comment>Path</comment>
+        <translation>path</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <comment>Date</comment>
+        <translation>date</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <comment>Volume</comment>
+        <translation>volume</translation>
+    </message>
+    <message>
+        <source>Taille</source>
+        <comment>Size</comment>
+        <translation>size</translation>
+    </message>
+    <message>
+        <source>non accessible</source>
+        <comment>NotPresent</comment>
+        <translation>not available</translation>
+    </message>
+    <message>
+        <source>Disque absent</source>
+        <comment>MissingDisk</comment>
+        <translation>Missing disk</translation>
+    </message>
+    <message>
+        <source>Cette ressource est stockée normalement sur le disque</source>
+        <comment>FileisInDisk</comment>
+        <translation>This file is normally stored on the disk</translation>
+    </message>
+    <message>
+        <source>Disque</source>
+        <comment>Disk</comment>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>Choisissez le(s) disque(s) ou répertoire(s) à scanner</source>
+        <comment>ChooseDiskToScan</comment>
+        <translation>Select a disk or directory to scan</translation>
+    </message>
+    <message>
+        <source>Erreur</source>
+        <comment>Error</comment>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Aucun disque ou répertoire sélectionné</source>
+        <comment>NoDirSelected</comment>
+        <translation>No disk or directory selected</translation>
+    </message>
+    <message>
+        <source>Fin opération recherche d&apos;&apos;images</source>
+        <comment>EndSearch</comment>
+        <translation>End of search</translation>
+    </message>
+    <message>
+        <source>Dossiers scannés</source>
+        <comment>FoldersScanned</comment>
+        <translation>Folders scanned</translation>
+    </message>
+    <message>
+        <source>Trouvés</source>
+        <comment>Founded</comment>
+        <translation>founded</translation>
+    </message>
+    <message>
+        <source>Cette opération peut prendre 1 à 2 minutes</source>
+        <comment>UpdtStgFile1</comment>
+        <translation>This operation can take one or two minuts</translation>
+    </message>
+    <message>
+        <source>Veuillez Patienter</source>
+        <comment>PleaseWait</comment>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>Mise à jour de</source>
+        <comment>UpdateOf</comment>
+        <translation>Updating</translation>
+    </message>
+    <message>
+        <source>Renommer</source>
+        <comment>Rename</comment>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Entrez le nouveau nom</source>
+        <comment>EnterNewName</comment>
+        <translation>Enter new name</translation>
+    </message>
+    <message>
+        <source>Trop d&apos;éléments sélectionnés</source>
+        <comment>TooMuchSelected</comment>
+        <translation>Too much selected</translation>
+    </message>
+    <message>
+        <source>Impossible de continuer</source>
+        <comment>CannotContinue</comment>
+        <translation>Cannot continue</translation>
+    </message>
+    <message>
+        <source>Fichiers non présents ou en lecture seule</source>
+        <comment>FilesNotPresentOrReadOnly</comment>
+        <translation>files not present or read only</translation>
+    </message>
+    <message>
+        <source>Impossible de renommer</source>
+        <comment>CannotRename</comment>
+        <translation>Cannot rename</translation>
+    </message>
+    <message>
+        <source>fichiers à renommer</source>
+        <comment>filesToRename</comment>
+        <translation>files to rename</translation>
+    </message>
+    <message>
+        <source>Entrez le nouveau Préfixe</source>
+        <comment>EnterNewPrefix</comment>
+        <translation>Enter new prefix</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;écrire le fichier</source>
+        <comment>CannotWriteFile</comment>
+        <translation>Cannot write file</translation>
+    </message>
+    <message>
+        <source>Vérifiez que le disque ou  le fichier n&apos;est pas protégé en écriture</source>
+        <comment>VerifyDiskOrFileReadOnly</comment>
+        <translation>Verify that the disk or file is not read only</translation>
+    </message>
+    <message>
+        <source>Les fichiers sélectionnés ne sont pas accessibles</source>
+        <comment>SelectedFilesNotPresent</comment>
+        <translation>Files selected are not present</translation>
+    </message>
+    <message>
+        <source>Ouvrir dans</source>
+        <comment>OpenIn</comment>
+        <translation>Open in</translation>
+    </message>
+    <message>
+        <source>Ouvrir un fichier vignettes</source>
+        <comment>OpenFileStorage</comment>
+        <translation>Open an album</translation>
+    </message>
+    <message>
+        <source>sauver le fichier vignettes</source>
+        <comment>SaveFileStorage</comment>
+        <translation>Save album</translation>
+    </message>
+    <message>
+        <source>Compactage en cours</source>
+        <comment>CompactingStorageFile</comment>
+        <translation>Compacting thumbnails file</translation>
+    </message>
+    <message>
+        <source>Cette opération efface le fichier contenant les vignettes</source>
+        <comment>EraseStorageFile</comment>
+        <translation>This operation delete the file containing the thumbnails</translation>
+    </message>
+    <message>
+        <source>correspondantes au répertoire</source>
+        <comment>FilesInDir</comment>
+        <translation>for the directory</translation>
+    </message>
+    <message>
+        <source>du</source>
+        <comment>Du</comment>
+        <translation>of</translation>
+    </message>
+    <message>
+        <source>Continuer ?</source>
+        <comment>Continue?</comment>
+        <translation>Continue?</translation>
+    </message>
+    <message>
+        <source>Cette opération efface les fichiers vignettes sélectionnées</source>
+        <comment>OperationEraseSelectedThumbnails</comment>
+        <translation>This operation delete the selected thumbnails</translation>
+    </message>
+    <message>
+        <source>Limite de nombre de thèmes atteinte</source>
+        <comment>NumberCategoriesOutOfLimit</comment>
+        <translation>Number of categories out of limit</translation>
+    </message>
+    <message>
+        <source>Vous ne pouvez pas assigner plus de 4 thèmes</source>
+        <comment>CannotAssignMoreThan4Categories</comment>
+        <translation>You cannot assign more than 4 categories</translation>
+    </message>
+    <message>
+        <source>Limite de nombre de mots clés atteinte</source>
+        <comment>NumberKeywordsOutOfLimit</comment>
+        <translation>Number of keywords out of limit</translation>
+    </message>
+    <message>
+        <source>Vous ne pouvez pas assigner plus de 10 mots clés</source>
+        <comment>CannotAssignMoreThan10Keywords</comment>
+        <translation>You cannot assign more than 10 keywords</translation>
+    </message>
+    <message>
+        <source>Choisissez un thème</source>
+        <comment>ChooseCategory</comment>
+        <translation>Select a category</translation>
+    </message>
+    <message>
+        <source>Choisissez un mot clé</source>
+        <comment>ChooseKeyword</comment>
+        <translation>Select a keyword</translation>
+    </message>
+    <message>
+        <source>Choix thème et mots clés</source>
+        <comment>ChoiceCategoriesKeywords</comment>
+        <translation>Select categories &amp; keywords</translation>
+    </message>
+    <message>
+        <source>fichiers sélectionnés</source>
+        <comment>FilesSelected</comment>
+        <translation>files selected</translation>
+    </message>
+    <message>
+        <source>les modifications s&apos;appliqueront à tous les fichiers sélectionnés</source>
+        <comment>ChangesApplyAllSelected</comment>
+        <translation>Changes apply to all selected</translation>
+    </message>
+    <message>
+        <source>Ajouter un nouveau thème à la liste</source>
+        <comment>AddNewCategory</comment>
+        <translation>Add new category</translation>
+    </message>
+    <message>
+        <source>supprime le thème selectionné de la liste</source>
+        <comment>RemoveCategoryFromList</comment>
+        <translation>Remove category from categories list</translation>
+    </message>
+    <message>
+        <source>Ajouter un nouveau mot clé à la liste</source>
+        <comment>AddNewKeywordToList</comment>
+        <translation>Add new keyword to the keywords list</translation>
+    </message>
+    <message>
+        <source>supprime le mot clé selectionné de la liste</source>
+        <comment>RemoveKeywordFromList</comment>
+        <translation>Remove keyword from the keywords list</translation>
+    </message>
+    <message>
+        <source>Ajouter nouvel élément</source>
+        <comment>AddElement</comment>
+        <translation>Add new element</translation>
+    </message>
+    <message>
+        <source>Le texte ne peut contenir</source>
+        <comment>TextCannotContain</comment>
+        <translation>Text cannot contains</translation>
+    </message>
+    <message>
+        <source>les caractères suivants &quot;|&quot; et &quot;;&quot;</source>
+        <comment>CharsNotAllowed</comment>
+        <translation>these characters &quot;|&quot; and &quot;;&quot;</translation>
+    </message>
+    <message>
+        <source>Saisie annulée</source>
+        <comment>OperationCancelled</comment>
+        <translation>Operation cancelled</translation>
+    </message>
+    <message>
+        <source>Cet élément existe déjà</source>
+        <comment>ElementAlreadyExist</comment>
+        <translation>This element already exist</translation>
+    </message>
+    <message>
+        <source>Vous êtes sur le point d&apos;effacer un élément qui a été peut être été assigné à un fichier</source>
+        <comment>Advert1</comment>
+        <translation>You want to delete an element that is perhaps assigned to a file</translation>
+    </message>
+    <message>
+        <source>Recherche dans</source>
+        <comment>SearchIn</comment>
+        <translation>Search in</translation>
+    </message>
+    <message>
+        <source>Fichiers examinés</source>
+        <comment>FilesReaded</comment>
+        <translation>Files scanned</translation>
+    </message>
+    <message>
+        <source>Le nombre de fichiers trouvés dépasse la limite autorisée</source>
+        <comment>NumberOfFileOutOfLimit</comment>
+        <translation>number of files founded out of limit</translation>
+    </message>
+    <message>
+        <source>Affinez vos critères de recherche</source>
+        <comment>FineCriteria</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choisissez le(s) disque(s) ou répertoire(s) où rechercher</source>
+        <comment>WhereToSearch</comment>
+        <translation>Choose disk or directory where to search</translation>
+    </message>
+    <message>
+        <source>La liste des mots clés est vide</source>
+        <comment>KeywordsListEmpty</comment>
+        <translation>The keywords list is empty</translation>
+    </message>
+    <message>
+        <source>Veuillez assigner des mots clés aux images</source>
+        <comment>AddKeywordstoFiles</comment>
+        <translation>Please assign keywords to files</translation>
+    </message>
+    <message>
+        <source>La liste des catégories est vide</source>
+        <comment>CategoriesListEmpty</comment>
+        <translation>The categories list is empty</translation>
+    </message>
+    <message>
+        <source>Veuillez assigner des catégories aux images</source>
+        <comment>AddCategoriestoFiles</comment>
+        <translation>Please assign categories to files</translation>
+    </message>
+    <message>
+        <source>Mots clés</source>
+        <comment>Keywords</comment>
+        <translation>Keywords</translation>
+    </message>
+    <message>
+        <source>Catégories</source>
+        <comment>Categories</comment>
+        <translation>Categories</translation>
+    </message>
+    <message>
+        <source>Prévisualisation impression</source>
+        <comment>PrintPreview</comment>
+        <translation>Print preview</translation>
+    </message>
+    <message>
+        <source>il n&apos;y a rien à imprimer</source>
+        <comment>NothingToPrint</comment>
+        <translation>There is nothing to print</translation>
+    </message>
+    <message>
+        <source>Réalisation page</source>
+        <comment>BuildingPrintPage</comment>
+        <translation>Building page</translation>
+    </message>
+    <message>
+        <source>Vous avez annulé l&apos;impression</source>
+        <comment>CancelPrinting</comment>
+        <translation>You cancelled printing</translation>
+    </message>
+    <message>
+        <source>Fichiers multimedia</source>
+        <comment>MMediaFiles</comment>
+        <translation>Multimedia files</translation>
+    </message>
+    <message>
+        <source>Sons</source>
+        <comment>Sounds</comment>
+        <translation>Sounds</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <comment>Videos</comment>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>Tous fichiers</source>
+        <comment>AllFiles</comment>
+        <translation>All files</translation>
+    </message>
+</context>
+<context>
+    <name>TMainBrowserForm</name>
+    <message>
+        <source>&amp;Fichier</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Edition</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;Opérations</source>
+        <translation>&amp;Operations</translation>
+    </message>
+    <message>
+        <source>&amp;Trier</source>
+        <translation>&amp;Sort</translation>
+    </message>
+    <message>
+        <source>&amp;Chercher</source>
+        <translation>F&amp;ind</translation>
+    </message>
+    <message>
+        <source>O&amp;ptions</source>
+        <translation>O&amp;ptions</translation>
+    </message>
+    <message>
+        <source>&amp;Aide</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Taille Vignettes</source>
+        <translation>Thumbnails Size</translation>
+    </message>
+    <message>
+        <source>Langue</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Scanner... (Scanne un disque ou un répertoire)</source>
+        <translation>Scan... (Scan a disk or directories for images)</translation>
+    </message>
+    <message>
+        <source>Ouvrir un album</source>
+        <translation>Open album</translation>
+    </message>
+    <message>
+        <source>Sauver Album (vignettes uniquement)</source>
+        <translation>Save an album (Thumbnails only)</translation>
+    </message>
+    <message>
+        <source>Mise en page...</source>
+        <translation>Page setup...</translation>
+    </message>
+    <message>
+        <source>Prévisualisation de l&apos;impression...</source>
+        <translation>Print preview...</translation>
+    </message>
+    <message>
+        <source>Imprimer vignettes</source>
+        <translation>Print thumbnails</translation>
+    </message>
+    <message>
+        <source>Rafraîchir</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Nouveau dossier</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>Ouvrir dossier</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Copier dossier</source>
+        <translation>Copy folder</translation>
+    </message>
+    <message>
+        <source>Couper dossier</source>
+        <translation>Cut folder</translation>
+    </message>
+    <message>
+        <source>Coller dossier</source>
+        <translation>Paste folder</translation>
+    </message>
+    <message>
+        <source>Effacer dossier</source>
+        <translation>Delete folder</translation>
+    </message>
+    <message>
+        <source>Propriétés dossier</source>
+        <translation>Folder properties</translation>
+    </message>
+    <message>
+        <source>Quitter</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Copier dans presse-papier</source>
+        <translation>Clipboard copy</translation>
+    </message>
+    <message>
+        <source>Voir Explorer</source>
+        <translation>View Explorer</translation>
+    </message>
+    <message>
+        <source>Voir Image</source>
+        <translation>View image</translation>
+    </message>
+    <message>
+        <source>Vue plein écran</source>
+        <translation>View full screen</translation>
+    </message>
+    <message>
+        <source>Fonctions</source>
+        <translation>Functions</translation>
+    </message>
+    <message>
+        <source>Informations</source>
+        <translation>Informations</translation>
+    </message>
+    <message>
+        <source>Lecteur multimédia</source>
+        <translation>Multimedia viewer</translation>
+    </message>
+    <message>
+        <source>Tout sélectionner</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Tout déselectionner</source>
+        <translation>De-Select all</translation>
+    </message>
+    <message>
+        <source>Tri ascendant</source>
+        <translation>Ascending sort</translation>
+    </message>
+    <message>
+        <source>Tri descendant</source>
+        <translation>Descending sort</translation>
+    </message>
+    <message>
+        <source>par Nom</source>
+        <translation>by Name</translation>
+    </message>
+    <message>
+        <source>par Date</source>
+        <translation>by Date</translation>
+    </message>
+    <message>
+        <source>par Taille du fichier</source>
+        <translation>by File size</translation>
+    </message>
+    <message>
+        <source>par Type</source>
+        <translation>by Type</translation>
+    </message>
+    <message>
+        <source>par Profondeur de couleurs</source>
+        <translation>by Color depth</translation>
+    </message>
+    <message>
+        <source>par Taille Image</source>
+        <translation>by Image size</translation>
+    </message>
+    <message>
+        <source>par Largeur image</source>
+        <translation>by Image width</translation>
+    </message>
+    <message>
+        <source>par Hauteur image</source>
+        <translation>by Image height</translation>
+    </message>
+    <message>
+        <source>par Catégorie</source>
+        <translation>by Category</translation>
+    </message>
+    <message>
+        <source>par Mot clé 1</source>
+        <translation>by Keyword 1</translation>
+    </message>
+    <message>
+        <source>par Mot clé 2</source>
+        <translation>by Keyword 2</translation>
+    </message>
+    <message>
+        <source>Aucun</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Rechercher...</source>
+        <translation>Find...</translation>
+    </message>
+    <message>
+        <source>Rester au dessus</source>
+        <translation>Stay on Top</translation>
+    </message>
+    <message>
+        <source>Préférences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Ajouter au menu Explorateur</source>
+        <translation>Add to the Explorer menu</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>A propos...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>Assigner Thème et mots clés</source>
+        <translation>Assign category and keywords</translation>
+    </message>
+    <message>
+        <source>Renommer image...</source>
+        <translation>Rename image...</translation>
+    </message>
+    <message>
+        <source>Renommer plusieurs images...</source>
+        <translation>Rename several images...</translation>
+    </message>
+    <message>
+        <source>Editeur par defaut</source>
+        <translation>Default editor</translation>
+    </message>
+    <message>
+        <source>Ouvrir dans Calbrun</source>
+        <translation>Open in Calbrun</translation>
+    </message>
+    <message>
+        <source>Quick&apos; Retouch</source>
+        <translation>Quick&apos; Retouch</translation>
+    </message>
+    <message>
+        <source>Traitement par lots</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>Changer la résolution couleurs</source>
+        <translation>Change color resolution</translation>
+    </message>
+    <message>
+        <source>Redimensionner l&apos;image</source>
+        <translation>Resize image</translation>
+    </message>
+    <message>
+        <source>Reconstruire le fichier vignettes en cours</source>
+        <translation>Rebuild thumbnails for actual directory</translation>
+    </message>
+    <message>
+        <source>Compacter le fichier vignettes</source>
+        <translation>Defrag and compact thumbnails storage file</translation>
+    </message>
+    <message>
+        <source>Effacer le fichier vignettes en cours</source>
+        <translation>Delete thumbnails</translation>
+    </message>
+    <message>
+        <source>Supprimer les vignettes des répertoires sélectionnés</source>
+        <translation>Delete thumbnails from selected directories</translation>
+    </message>
+    <message>
+        <source>Ajuster l&apos;image au cadre</source>
+        <translation>Fit image to frame</translation>
+    </message>
+    <message>
+        <source>Explorer</source>
+        <translation>Explorer</translation>
+    </message>
+    <message>
+        <source>Copier</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Voir image</source>
+        <translation>View image</translation>
+    </message>
+    <message>
+        <source>Plein Ecran</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Infos</source>
+        <translation>Infos</translation>
+    </message>
+    <message>
+        <source>Sons, videos</source>
+        <translation>Sounds, videos</translation>
+    </message>
+    <message>
+        <source>Afficher ou masquer l&apos;explorateur (F6)</source>
+        <translation>Show or hide the explorer (F6)</translation>
+    </message>
+    <message>
+        <source>Mettre à jour les vignettes du dossier (F5)</source>
+        <translation>Update the folder&apos;s thumbnails (F5)</translation>
+    </message>
+    <message>
+        <source>Copier l&apos;image dans le presse-papier (Ctrl+C)</source>
+        <translation>Copy the image to the clipboard (Ctrl+C)</translation>
+    </message>
+    <message>
+        <source>Afficher ou masquer l&apos;image (F7)</source>
+        <translation>Show or hide the image (F7)</translation>
+    </message>
+    <message>
+        <source>Voir l&apos;image en plein écran (F8)</source>
+        <translation>View the image full screen (F8)</translation>
+    </message>
+    <message>
+        <source>Fonctions des vignettes (F9)</source>
+        <translation>Thumbnail functions (F9)</translation>
+    </message>
+    <message>
+        <source>Afficher ou masquer les informations (F10)</source>
+        <translation>Show or hide the file information (F10)</translation>
+    </message>
+    <message>
+        <source>Lecteur de sons et de vidéos (F11)</source>
+        <translation>Sound and video player (F11)</translation>
+    </message>
+    <message>
+        <source>Corbeille : envoyer les fichiers sélectionnés à la corbeille</source>
+        <translation>Trash: move the selected files to the trash</translation>
+    </message>
+    <message>
+        <source>Appuyez pour voir l&apos;explorer dans une fenêtre séparée</source>
+        <translation>Press to see the explorer in a separate window</translation>
+    </message>
+    <message>
+        <source>Taille des vignettes</source>
+        <translation>Thumbnail size</translation>
+    </message>
+    <message>
+        <source>Espacement des vignettes</source>
+        <translation>Thumbnail spacing</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Cellules 3D</source>
+        <translation>3D cells</translation>
+    </message>
+    <message>
+        <source>MAJ automatique</source>
+        <translation>Automatic update</translation>
+    </message>
+    <message>
+        <source>Vignettes:</source>
+        <translation>Thumbnails:</translation>
+    </message>
+    <message>
+        <source>Infos fichier</source>
+        <translation>File info</translation>
+    </message>
+    <message>
+        <source>Renommer</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Thèmes:</source>
+        <translation>Categories:</translation>
+    </message>
+    <message>
+        <source>Ajouter un thème</source>
+        <translation>Add a category</translation>
+    </message>
+    <message>
+        <source>Retirer le thème</source>
+        <translation>Remove the category</translation>
+    </message>
+    <message>
+        <source>Mot clés:</source>
+        <translation>Keywords:</translation>
+    </message>
+    <message>
+        <source>Ajouter un mot clé</source>
+        <translation>Add a keyword</translation>
+    </message>
+    <message>
+        <source>Retirer le mot clé</source>
+        <translation>Remove the keyword</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Valider</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Vue secondaire</source>
+        <translation>Second view</translation>
+    </message>
+</context>
+<context>
+    <name>TPictavoSplashForm</name>
+    <message>
+        <source>Ce programme est fourni tel quel, sans garantie d&apos;aucune sorte. Faites des copies de vos images avant de les modifier.</source>
+        <translation>This program is provided as is, without warranty of any kind. Keep copies of your pictures before changing them.</translation>
+    </message>
+</context>
+</TS>
