@@ -4,6 +4,7 @@
 #include "imaging/fileheader.h"
 #include "imaging/gifwriter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -206,34 +207,32 @@ bool Picture::save(const QString &fileName) const
         return false;
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_errorString = tr("Cannot write %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
+    // Encoded in memory first: an encoder never meets a failing disk half-way
+    // (Qt's PNG writer leaks when libpng gives up on a write error), and the
+    // file is written in one piece.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
     QString reason;
-    bool written = false;
+    bool ok = false;
     if (gif) {
         const QImage indexed = m_image.format() == QImage::Format_Indexed8 ? m_image : reduceColors(m_image, 256);
-        written = writeGif(indexed, &file, &reason);
+        ok = writeGif(indexed, &buffer, &reason);
     } else {
-        QImageWriter writer(&file, format);
-        written = writer.write(imageForWriter(m_image, m_bitsPerPixel, format));
-        if (!written)
+        QImageWriter writer(&buffer, format);
+        ok = writer.write(imageForWriter(m_image, m_bitsPerPixel, format));
+        if (!ok)
             reason = writer.errorString();
     }
-    if (written && file.error() != QFileDevice::NoError) {
-        written = false;
-        reason = file.errorString();
-    }
-    if (!written) {
-        file.cancelWriting();
+    if (!ok) {
         m_errorString = tr("Cannot write %1: %2").arg(fileName, reason);
         return false;
     }
-    if (!file.commit()) {
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit()) {
         m_errorString = tr("Cannot write %1: %2").arg(fileName, file.errorString());
-        return false;
+        return false; // an unfinished temporary file is removed by QSaveFile
     }
     m_errorString.clear();
     return true;
