@@ -200,13 +200,13 @@ bool FileAccess::write(quint64 offset, const Piece *pieces, int count)
     quint64 position = offset;
     while (n > 0) {
         const ssize_t written = ::pwritev(m_fd, current, n, off_t(position));
-        if (written < 0) {
-            if (errno == EINTR)
+        if (written <= 0) {
+            if (written < 0 && errno == EINTR)
                 continue;
-            return fail(errno);
+            // What went through before the error still made the file longer.
+            m_size = std::max(m_size, position);
+            return fail(written < 0 ? errno : EIO);
         }
-        if (written == 0)
-            return fail(EIO);
         position += quint64(written);
         size_t left = size_t(written);
         while (n > 0 && left >= current->iov_len) {
