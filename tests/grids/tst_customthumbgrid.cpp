@@ -1,10 +1,12 @@
 #include "thumbs/specialgrids.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -19,18 +21,21 @@ class TestGrid : public TCustomThumbGrid
 {
 public:
     QList<QPoint> asked;
+    Qt::KeyboardModifiers askedModifiers;
     std::function<bool(int, int)> accept;
     bool failResize = false;
+    bool distinctCells = false;
     int scrolled = 0;
 
 protected:
-    void DrawCell(QPainter &painter, int, int, const QRect &rect, TGridDrawState) override
+    void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState) override
     {
-        painter.fillRect(rect, CellColor);
+        painter.fillRect(rect, distinctCells ? QColor(col * 40 % 256, row * 30 % 256, 128) : CellColor);
     }
     bool SelectCell(int col, int row) override
     {
         asked.append(QPoint(col, row));
+        askedModifiers = eventModifiers();
         return !accept || accept(col, row);
     }
     void GridResized(int, int) override
@@ -93,6 +98,7 @@ private slots:
     void autoScrollWhileHeld();
     void scrollBarRange();
     void scrollBarCommands();
+    void scrollingMovesPaintedPixels();
     void oneColumnScrollsByPixels();
     void errors_data();
     void errors();
@@ -212,6 +218,15 @@ void TestCustomThumbGrid::homeKeys()
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(QPoint(grid.CurrentCol(), grid.CurrentRow()), QPoint(0, 0));
     QCOMPARE(grid.FirstVisibleRow(), 0);
+
+    // With gfTabs, Tab moves between cells instead of leaving the grid.
+    QTest::keyClick(&grid, Qt::Key_Tab);
+    QCOMPARE(QPoint(grid.CurrentCol(), grid.CurrentRow()), QPoint(0, 0));
+    grid.SetGridFlags(grid.GridFlags() | TGridFlag::gfTabs);
+    QTest::keyClick(&grid, Qt::Key_Tab);
+    QCOMPARE(QPoint(grid.CurrentCol(), grid.CurrentRow()), QPoint(1, 0));
+    QTest::keyClick(&grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QPoint(grid.CurrentCol(), grid.CurrentRow()), QPoint(0, 0));
 }
 
 void TestCustomThumbGrid::ctrlEndRefused()
@@ -227,6 +242,7 @@ void TestCustomThumbGrid::ctrlEndRefused()
     grid.scrolled = 0;
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(grid.asked, QList<QPoint>{QPoint(4, 19)});
+    QCOMPARE(grid.askedModifiers, Qt::ControlModifier); // what the descendant's selection rules read
     QCOMPARE(QPoint(grid.CurrentCol(), grid.CurrentRow()), QPoint(0, 0));
     QCOMPARE(grid.FirstVisibleRow(), 0);
     QCOMPARE(grid.scrolled, 0);
@@ -341,7 +357,12 @@ void TestCustomThumbGrid::scrollBarCommands()
     QCOMPARE(grid.FirstVisibleRow(), 3);
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QCOMPARE(grid.FirstVisibleRow(), 2);
-    // Scrolling moves the view, not the current cell.
+    // Scrolling moves the view, not the current cell; so does the wheel, a row per notch.
+    QCOMPARE(grid.CurrentRow(), 0);
+    QWheelEvent notchDown(QPointF(10, 10), grid.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -240),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid.viewport(), &notchDown);
+    QCOMPARE(grid.FirstVisibleRow(), 4);
     QCOMPARE(grid.CurrentRow(), 0);
 
     // Without thumb tracking a dragged thumb scrolls only when released.
@@ -357,6 +378,31 @@ void TestCustomThumbGrid::scrollBarCommands()
     bar->setSliderPosition(127);
     QCOMPARE(grid.FirstVisibleRow(), last);
     bar->setSliderDown(false);
+}
+
+void TestCustomThumbGrid::scrollingMovesPaintedPixels()
+{
+    // Small scrolls move what is on the screen and repaint the strips they uncover; the
+    // result must be what a full repaint gives, fixed row included.
+    TestGrid grid;
+    grid.distinctCells = true;
+    setUpThumbGrid(grid, 8, 40, QSize(47, 27), QSize(300, 200), TScrollStyle::ssBoth);
+    grid.SetFixedRowCount(1);
+    QVERIFY(showGrid(grid));
+    const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,     Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                            Qt::Key_Down, Qt::Key_End,  Qt::Key_PageDown, Qt::Key_Up,   Qt::Key_Up,   Qt::Key_Up,
+                            Qt::Key_Up,   Qt::Key_Up,   Qt::Key_Up,       Qt::Key_Home};
+    int scrolls = 0;
+    for (const Qt::Key key : keys) {
+        const int before = grid.scrolled;
+        QTest::keyClick(&grid, key);
+        scrolls += grid.scrolled - before;
+        QCoreApplication::processEvents();
+        const QImage onScreen = grid.screen()->grabWindow(grid.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage repainted = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen, repainted);
+    }
+    QVERIFY(scrolls >= 8);
 }
 
 void TestCustomThumbGrid::oneColumnScrollsByPixels()
