@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProxyStyle>
+#include <QTimer>
 
 #include <memory>
 
@@ -40,6 +41,18 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("vistello-folder"));
     QApplication::setStyle(new HintStyle);
     QApplication::setWindowIcon(AppIcons::icon(QStringLiteral("vistello")));
+
+    // SIGTERM and SIGINT close the window as Quitter does, so that its files
+    // are saved; one that arrives before the window exists closes it at once.
+    TerminationSignals terminationSignals;
+    TMainBrowserForm *mainForm = nullptr;
+    bool closeRequested = false;
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &app, [&] {
+        if (mainForm)
+            mainForm->Quitter1Click();
+        else
+            closeRequested = true;
+    });
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vistello, photo browser and cataloguer"));
@@ -72,14 +85,15 @@ int main(int argc, char *argv[])
     if (!arguments.isEmpty())
         environment.commandLineFolder = QDir::current().absoluteFilePath(arguments.first());
     TMainBrowserForm form(environment);
+    mainForm = &form;
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, &TMainBrowserForm::bringToFront);
-
-    TerminationSignals signalsToClose;
-    QObject::connect(&signalsToClose, &TerminationSignals::terminationRequested, &form,
-                     &TMainBrowserForm::Quitter1Click);
 
     splash->hide();
     splash.reset();
     form.show();
-    return app.exec();
+    if (closeRequested)
+        QTimer::singleShot(0, &form, &TMainBrowserForm::Quitter1Click);
+    const int result = app.exec();
+    mainForm = nullptr;
+    return result;
 }

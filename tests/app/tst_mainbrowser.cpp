@@ -1,0 +1,439 @@
+#include "app/applanguage.h"
+#include "app/desktopentry.h"
+#include "app/mainbrowser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <memory>
+
+namespace
+{
+
+const QLocale French(QLocale::French, QLocale::France);
+
+std::unique_ptr<TMainBrowserForm> makeForm(const QString &folder, bool writable, const QLocale &locale = French,
+                                           const QString &commandLineFolder = QString())
+{
+    MainBrowserEnvironment environment;
+    environment.paths = ProgramPaths::inFolder(folder, QStringLiteral("vistello"), writable);
+    environment.executablePath = QDir(folder).filePath(QStringLiteral("vistello"));
+    environment.locale = locale;
+    environment.commandLineFolder = commandLineFolder;
+    return std::make_unique<TMainBrowserForm>(environment);
+}
+
+bool showForm(TMainBrowserForm &form)
+{
+    form.show();
+    return QTest::qWaitForWindowExposed(&form);
+}
+
+// The enabled state of a command as the user meets it: a menu by its title in
+// the menu bar, an item or button by its own state.
+bool commandEnabled(const TMainBrowserForm &form, const QString &name)
+{
+    if (auto *menu = form.findChild<QMenu *>(name))
+        return menu->menuAction()->isEnabled();
+    if (auto *action = form.findChild<QAction *>(name))
+        return action->isEnabled();
+    if (auto *widget = form.findChild<QWidget *>(name))
+        return widget->isEnabled();
+    qFatal("no command %s", qPrintable(name));
+}
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestMainBrowser : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        // The folder verb is written at the first activation: never into the real data folder.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("share"))));
+        QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("share"))));
+    }
+
+    void cleanup() { QVERIFY(AppLanguage::setLanguage(AppLanguage::Language::French)); }
+
+    void updateControlsEnabled_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<bool>("searching");
+        QTest::addColumn<bool>("working");
+        QTest::addColumn<bool>("pane");
+        QTest::addColumn<bool>("general");
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("start: nothing open") << false << false << false << false << true << true << false << true;
+        QTest::newRow("storage open") << true << false << false << false << true << true << true << true;
+        QTest::newRow("folder pane hidden") << true << false << false << false << false << true << true << false;
+        QTest::newRow("working") << true << false << false << true << true << false << false << false;
+        QTest::newRow("disk scan") << true << true << false << false << true << false << false << false;
+        QTest::newRow("search") << true << false << true << false << true << false << false << false;
+    }
+
+    // Every command follows its row of the rule, menus and their items alike.
+    void updateControlsEnabled()
+    {
+        QFETCH(bool, active);
+        QFETCH(bool, batch);
+        QFETCH(bool, searching);
+        QFETCH(bool, working);
+        QFETCH(bool, pane);
+        QFETCH(bool, general);
+        QFETCH(bool, grid);
+        QFETCH(bool, folder);
+        QTemporaryDir folderPath;
+        auto form = makeForm(folderPath.path(), false);
+        QVERIFY(showForm(*form));
+        if (!pane)
+            form->ToolbarButtonExplorer->trigger();
+        QCOMPARE(form->SplitterPanelDirectory->isHidden(), !pane);
+        form->StorageThumbGrid1->setActive(active);
+        form->setBatchUpdate(batch);
+        form->setSearching(searching);
+        form->setWorking(working);
+        form->UpdateControlsEnabled();
+
+        const QStringList generalCommands{
+            "MenuFichier",      "MenuChercher",   "MenuOptions",     "ToolbarButtonExplorer", "Chercher1",
+            "Scannerundisque1", "Ouvrirunalbum1", "MenuItemVersion", "MenuItemSize64",        "MenuItemLanguageEnglish",
+            "Quitter1"};
+        const QStringList gridCommands{"MenuEdition",
+                                       "MenuTrier",
+                                       "MenuItemPageSetup",
+                                       "MenuItemPrintPreviewThumb",
+                                       "MenuItemPrintThumb",
+                                       "ToolbarButtonCopyImage",
+                                       "ToolbarButtonFullScreen",
+                                       "ToolbarButtonViewInfo",
+                                       "ToolbarButtonViewImage",
+                                       "ToolbarButtonFunctions",
+                                       "ToolbarButtonRefresh",
+                                       "ImageTrash",
+                                       "BitBtnValid",
+                                       "ToolBarButtonCategoryPlus",
+                                       "ToolBarButtonCategoryMinus",
+                                       "ToolBarButtonkeywordPlus",
+                                       "ToolBarButtonkeywordMinus",
+                                       "ToolbarButtonRename",
+                                       "Copierdanspressepapier1",
+                                       "MenuItemSortDate",
+                                       "MenuItemFunctions",
+                                       "MenuItemViewFullScreen"};
+        const QStringList folderCommands{"MenuItemNewFolder",        "MenuItemOpenFolder",     "MenuItemCopyFolder",
+                                         "MenuItemCutFolder",        "MenuItemPasteFolder",    "MenuItemDeleteFolder",
+                                         "MenuItemPropertiesFolder", "MenuItemReReadDirectory"};
+        for (const QString &name : generalCommands)
+            QVERIFY2(commandEnabled(*form, name) == general, qPrintable(name));
+        for (const QString &name : gridCommands)
+            QVERIFY2(commandEnabled(*form, name) == grid, qPrintable(name));
+        for (const QString &name : folderCommands)
+            QVERIFY2(commandEnabled(*form, name) == folder, qPrintable(name));
+        // Edition's Voir Explorer follows the Explorer button, inside the Edition menu.
+        QCOMPARE(commandEnabled(*form, QStringLiteral("MenuItemViewExplorer")), general && grid);
+        // The Opérations menu is hidden; its items are the grid pop-up's.
+        QCOMPARE(commandEnabled(*form, QStringLiteral("MenuItemRebuild")), grid);
+        // Not in the rule: always available.
+        QVERIFY(commandEnabled(*form, QStringLiteral("ToolbarButtonMMviewer")));
+        QVERIFY(commandEnabled(*form, QStringLiteral("MenuItemAbout")));
+    }
+
+    // Options › Langue switches every text at once, menu captions and
+    // message texts alike, and back.
+    void languageSwitch()
+    {
+        QTemporaryDir folder;
+        auto form = makeForm(folder.path(), false);
+        QVERIFY(showForm(*form));
+        QCOMPARE(form->MenuFichier->title(), QStringLiteral("&Fichier"));
+        QCOMPARE(form->Quitter1->text(), QStringLiteral("Quitter"));
+        QCOMPARE(form->statusText(1), QString::fromUtf8("Choisissez un répertoire contenant des images"));
+        QVERIFY(form->MenuItemLanguageFrench->isChecked());
+
+        form->MenuItemLanguageEnglish->trigger();
+        QCOMPARE(form->MenuFichier->title(), QStringLiteral("&File"));
+        QCOMPARE(form->Quitter1->text(), QStringLiteral("Quit"));
+        QCOMPARE(form->ToolbarButtonMMviewer->text(), QStringLiteral("Sounds, videos"));
+        QCOMPARE(form->CheckBoxAutomaticUpdate->text(), QStringLiteral("Automatic update"));
+        QCOMPARE(TMainBrowserForm::MessageText(QStringLiteral("NoDirSelected")),
+                 QStringLiteral("No disk or directory selected"));
+        QCOMPARE(form->statusText(1), QStringLiteral("Choose a directory containing images"));
+        QVERIFY(form->MenuItemLanguageEnglish->isChecked());
+        QVERIFY(!form->MenuItemLanguageFrench->isChecked());
+
+        form->MenuItemLanguageFrench->trigger();
+        QCOMPARE(form->MenuFichier->title(), QStringLiteral("&Fichier"));
+        QCOMPARE(TMainBrowserForm::MessageText(QStringLiteral("NoDirSelected")),
+                 QString::fromUtf8("Aucun disque ou répertoire sélectionné"));
+    }
+
+    void defaultLanguageFollowsTheLocale()
+    {
+        QTemporaryDir folder;
+        auto english = makeForm(folder.path(), false, QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(english->MenuFichier->title(), QStringLiteral("&File"));
+        english.reset();
+        auto french = makeForm(folder.path(), false, QLocale(QLocale::French, QLocale::Canada));
+        QCOMPARE(french->MenuFichier->title(), QStringLiteral("&Fichier"));
+    }
+
+    void sizeItems_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("size");
+        QTest::newRow("32x32") << "MenuItemSize32" << 32;
+        QTest::newRow("48x48") << "MenuItemSize48" << 48;
+        QTest::newRow("64x64 sets 65") << "MenuItemSize64" << 65;
+        QTest::newRow("84x84") << "MenuItemSize84" << 84;
+        QTest::newRow("100x100") << "MenuItemSize100" << 100;
+        QTest::newRow("120x120") << "MenuItemSize120" << 120;
+    }
+
+    void sizeItems()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, size);
+        QTemporaryDir folder;
+        auto form = makeForm(folder.path(), false);
+        QVERIFY(showForm(*form));
+        form->findChild<QAction *>(item)->trigger();
+        QCOMPARE(form->TrackBarThumbsSize->value(), size);
+        QCOMPARE(form->ToolbarButtonThumbSize->text(), QString::number(size));
+        QCOMPARE(form->ActiveGrid()->ThumbWidth(), size);
+        QCOMPARE(form->ActiveGrid()->ThumbHeight(), size);
+    }
+
+    void viewCommands()
+    {
+        QTemporaryDir folder;
+        auto form = makeForm(folder.path(), false);
+        QVERIFY(showForm(*form));
+        // The track bar follows the grid at start and drives it after.
+        QCOMPARE(form->TrackBarThumbsSize->value(), 100);
+        form->TrackBarThumbsSize->setValue(57);
+        QCOMPARE(form->ToolbarButtonThumbSize->text(), QStringLiteral("57"));
+        QCOMPARE(form->ActiveGrid()->ThumbWidth(), 57);
+        form->TrackBarThumbInterval->setValue(11);
+        QCOMPARE(form->ActiveGrid()->GridLineWidth(), 11);
+        form->CheckBoxDrawFrame3D->click();
+        QVERIFY(!form->ActiveGrid()->DrawFrame3D());
+        form->CheckBoxDrawTransparent->click();
+        QVERIFY(form->StorageThumbGrid1->DrawTransparent());
+        QVERIFY(!form->CheckBoxAutomaticUpdate->isChecked());
+        form->CheckBoxAutomaticUpdate->click();
+        QVERIFY(!form->StorageThumbGrid1->ForceNoUpdate());
+
+        // Both "Rester au dessus" items show the state.
+        form->MenuItemStayOnTop->trigger();
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(form->MenuItemStayOnTop2->isChecked());
+        form->StorageThumbGrid1->setActive(true); // the pop-up's items need an open storage
+        form->UpdateControlsEnabled();
+        form->MenuItemStayOnTop2->trigger();
+        QVERIFY(!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!form->MenuItemStayOnTop->isChecked());
+
+        // Sort: the direction passed is the check of "Tri ascendant"; "Aucun" only moves the check.
+        form->MenuItemDescendingSort->trigger();
+        form->findChild<QAction *>(QStringLiteral("MenuItemSortDate"))->trigger();
+        QCOMPARE(form->ActiveGrid()->ListOrdered(), GridPlaceholder::TListOrder::loDateTime);
+        QVERIFY(!form->ActiveGrid()->DescendingSort());
+        form->MenuItemAscendingSort->trigger();
+        QVERIFY(form->ActiveGrid()->DescendingSort());
+        form->MenuItemSortNone->trigger();
+        QVERIFY(form->MenuItemSortNone->isChecked());
+        QCOMPARE(form->ActiveGrid()->ListOrdered(), GridPlaceholder::TListOrder::loDateTime);
+
+        // Roll-up keeps the right edge and only the bars; unrolling restores the size.
+        const QRect before = form->geometry();
+        form->Widget1->click();
+        QVERIFY(form->isRolledUp());
+        QVERIFY(form->centralWidget()->isHidden());
+        QCOMPARE(form->geometry().width(), 330);
+        QCOMPARE(form->geometry().right(), before.right());
+        form->Widget1->click();
+        QVERIFY(!form->isRolledUp());
+        QCOMPARE(form->geometry(), before);
+    }
+
+    // Escape and keypad minus are seen by the window whatever control has the
+    // focus; the main keyboard's minus asks nothing.
+    void keyPreview()
+    {
+        QTemporaryDir folder;
+        auto form = makeForm(folder.path(), false);
+        QVERIFY(showForm(*form));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->FileListBoxNames->setFocus();
+        QCOMPARE(QApplication::focusWidget(), form->FileListBoxNames);
+
+        QTest::keyClick(form->FileListBoxNames, Qt::Key_Minus);
+        QVERIFY(!form->KeyRequest());
+        QVERIFY(!form->ActiveGrid()->UserAbort());
+
+        QTest::keyClick(form->FileListBoxNames, Qt::Key_Minus, Qt::KeypadModifier);
+        QVERIFY(form->KeyRequest());
+        QVERIFY(form->SkipFolder());
+        QVERIFY(form->ActiveGrid()->UserAbort());
+
+        form->setKeyRequest(false);
+        form->ActiveGrid()->setUserAbort(false);
+        QTest::keyClick(form->FileListBoxNames, Qt::Key_Escape);
+        QVERIFY(form->KeyRequest());
+        QVERIFY(!form->SkipFolder());
+        QVERIFY(form->ActiveGrid()->UserAbort());
+    }
+
+    void closingRefusedWhileBusy()
+    {
+        QTemporaryDir folder;
+        auto form = makeForm(folder.path(), false);
+        QVERIFY(showForm(*form));
+        form->setBusy(true);
+        form->Quitter1->trigger();
+        QVERIFY(form->isVisible());
+        form->setBusy(false);
+        form->Quitter1->trigger();
+        QVERIFY(!form->isVisible());
+    }
+
+    // Settings written when the window goes and read when it is next shown.
+    void settingsRoundTrip()
+    {
+        QTemporaryDir folder;
+        {
+            auto form = makeForm(folder.path(), true);
+            QVERIFY(showForm(*form));
+            form->findChild<QAction *>(QStringLiteral("MenuItemSize120"))->trigger();
+            form->TrackBarThumbInterval->setValue(7);
+            form->CheckBoxDrawFrame3D->click();
+            form->CheckBoxDrawTransparent->click();
+            form->ToolbarButtonExplorer->trigger();
+            form->setGeometry(QRect(30, 40, 900, 650));
+        }
+        const QString ini = folder.filePath(QStringLiteral("vistello.ini"));
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("TMainBrowserForm"));
+        QCOMPARE(settings.value(QStringLiteral("StorageThumbGrid1.ThumbWidth")).toInt(), 120);
+        QCOMPARE(settings.value(QStringLiteral("StorageThumbGrid1.GridLineWidth")).toInt(), 7);
+        QCOMPARE(settings.value(QStringLiteral("StorageThumbGrid1.DrawFrame3D")).toString(), QStringLiteral("False"));
+        QCOMPARE(settings.value(QStringLiteral("StorageThumbGrid1.Color")).toInt(), 15780518);
+        QCOMPARE(settings.value(QStringLiteral("SplitterPanelDirectory.Visible")).toString(), QStringLiteral("False"));
+        QCOMPARE(settings.value(QStringLiteral("StorageThumbGrid1.ThumbStoreExt")).toString(), QStringLiteral(".bmp"));
+
+        auto form = makeForm(folder.path(), true);
+        QVERIFY(showForm(*form));
+        QCOMPARE(form->TrackBarThumbsSize->value(), 120);
+        QCOMPARE(form->ToolbarButtonThumbSize->text(), QStringLiteral("120"));
+        QCOMPARE(form->TrackBarThumbInterval->value(), 7);
+        QVERIFY(!form->CheckBoxDrawFrame3D->isChecked());
+        QVERIFY(form->CheckBoxDrawTransparent->isChecked());
+        QVERIFY(form->SplitterPanelDirectory->isHidden());
+        QCOMPARE(form->geometry().size(), QSize(900, 650));
+    }
+
+    // A read-only program folder: the settings file is neither read nor
+    // written, no data folder appears, and there is no message.
+    void readOnlyProgramFolder()
+    {
+        QTemporaryDir folder;
+        const QString ini = folder.filePath(QStringLiteral("vistello.ini"));
+        {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[TMainBrowserForm]\nStorageThumbGrid1.ThumbWidth=50\n");
+        }
+        const QByteArray before = fileBytes(ini);
+        {
+            auto form = makeForm(folder.path(), false);
+            QVERIFY(showForm(*form));
+            QCOMPARE(form->TrackBarThumbsSize->value(), 100);
+            form->findChild<QAction *>(QStringLiteral("MenuItemSize32"))->trigger();
+            form->Lists().StrHolderKeyword.add(QStringLiteral("mer"));
+            form->SaveListFiles();
+        }
+        QCOMPARE(fileBytes(ini), before);
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Data"))));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"vistello.ini"});
+    }
+
+    // The lists are read at start and written back at shutdown, the data
+    // folder made when it is missing.
+    void listFilesAtStartAndShutdown()
+    {
+        QTemporaryDir folder;
+        {
+            auto form = makeForm(folder.path(), true);
+            QVERIFY(form->Lists().StrHolderPaths.isEmpty());
+            form->Lists().StrHolderPaths.add(QStringLiteral("/photos/|ZZBrwse.ltb|DATA|3|0A1B2C3D||False"));
+            form->Lists().StrHolderCategory.add(QStringLiteral("Mer"));
+        }
+        const QString data = folder.filePath(QStringLiteral("Data/"));
+        QCOMPARE(fileBytes(data + QStringLiteral("Vistello.dat")),
+                 QByteArray("/photos/|ZZBrwse.ltb|DATA|3|0A1B2C3D||False\r\n"));
+        QCOMPARE(fileBytes(data + QStringLiteral("CData.Dat")), QByteArray("Mer\r\n"));
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("KWData.Dat")));
+
+        auto form = makeForm(folder.path(), true);
+        QCOMPARE(form->Lists().StrHolderPaths.lines(), QStringList{"/photos/|ZZBrwse.ltb|DATA|3|0A1B2C3D||False"});
+        QCOMPARE(form->Lists().StrHolderCategory.lines(), QStringList{"Mer"});
+        QVERIFY(form->Lists().StrHolderKeyword.isEmpty());
+    }
+
+    // The first activation writes the folder verb (or removes it when the
+    // choice is off) and selects the folder named on the command line.
+    void firstActivation()
+    {
+        QTemporaryDir folder;
+        const QString photos = folder.filePath(QStringLiteral("Mes photos"));
+        QVERIFY(QDir().mkpath(photos));
+        QFile::remove(DesktopEntry::entryPath());
+        {
+            auto form = makeForm(folder.path(), true, French, photos);
+            QVERIFY(showForm(*form));
+            QTRY_VERIFY(QFileInfo::exists(DesktopEntry::entryPath()));
+            QTRY_COMPARE(form->ShellModel->filePath(form->PTShellTree1->currentIndex()), photos);
+            form->MenuItemAddExplorer->setChecked(false);
+        }
+        // The choice is stored; the next start removes the entry.
+        {
+            auto form = makeForm(folder.path(), true, French, folder.filePath(QStringLiteral("vistello.ini")));
+            QVERIFY(showForm(*form));
+            QTRY_VERIFY(!QFileInfo::exists(DesktopEntry::entryPath()));
+            // A file on the command line is not a folder: nothing is selected.
+            QVERIFY(!form->PTShellTree1->currentIndex().isValid());
+        }
+    }
+};
+
+QTEST_MAIN(TestMainBrowser)
+#include "tst_mainbrowser.moc"
