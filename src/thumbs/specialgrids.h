@@ -79,9 +79,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TScrollDirections)
  * only ever takes mmNormal and mmSelecting. Tab navigation (gfTabs) is built.
  *
  * For TStorageThumbGrid: its constructor sets FixedColCount and FixedRowCount
- * to 0 (in that order, before any count change), GridLineWidth to 3, Color,
- * and GridFlags without gfRangeSelect (gfThumbTracking follows ThumbTrack);
- * its layout sets the cell size with SetStandardColWidth and
+ * to 0, GridLineWidth to 3, Color, and GridFlags without gfRangeSelect
+ * (gfThumbTracking follows ThumbTrack; EGridError is declared above for its
+ * selection flags); its layout sets the cell size with SetStandardColWidth and
  * SetStandardRowHeight and both counts at once with resizeGrid. It overrides
  * DrawCell (all cells of the visible area, empty ones included, are drawn
  * through it), SelectCell (asked before every move of the current cell;
@@ -91,9 +91,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TScrollDirections)
  * handlers, calling this class's handler first. CellAtPoint, CellBounds,
  * RepaintCell, MoveCurrentCell, SetTopLeft and FirstVisibleRow serve its
  * ThumbIndexAt, Focus and DragScroll. The owner's handlers connect to OnClick,
- * OnDblClick, OnKeyDown, OnMouseDown, OnMouseMove and OnMouseUp; the veto
- * OnSelectCell and the selection flags, with their EGridError, belong to the
- * descendant. Exceptions thrown by SelectCell or GridResized in an input
+ * OnDblClick, OnKeyDown, OnMouseDown, OnMouseMove and OnMouseUp; this class
+ * has no OnSelectCell: the veto by thumbnail index belongs to the descendant,
+ * asked from its SelectCell. Exceptions thrown by SelectCell or GridResized in an input
  * handler are caught and logged there.
  */
 class TCustomThumbGrid : public QAbstractScrollArea
