@@ -17,7 +17,6 @@ namespace
 
 constexpr quint32 NoSector = 0xFFFFFFFF;
 constexpr quint8 Reserved = 4; // SectorFlag for the range-lock sector
-constexpr quint64 CopyChunk = 4 * 1024 * 1024;
 constexpr quint64 ZeroChunk = 256 * 1024;
 const unsigned char Signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 

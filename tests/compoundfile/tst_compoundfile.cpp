@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -54,8 +55,20 @@ bool readStream(Storage storage, const QString &name, QByteArray *data)
 struct RawFile {
     QByteArray bytes;
 
-    quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(bytes.constData() + at); }
-    void setU32(qsizetype at, quint32 v) { qToLittleEndian<quint32>(v, bytes.data() + at); }
+    quint32 u32(qsizetype at) const
+    {
+        quint32 v = 0;
+        if (at >= 0 && at + 4 <= bytes.size())
+            std::memcpy(&v, bytes.constData() + at, 4);
+        return qFromLittleEndian(v);
+    }
+    void setU32(qsizetype at, quint32 v)
+    {
+        v = qToLittleEndian(v);
+        if (at >= 0 && at + 4 <= bytes.size())
+            std::memcpy(bytes.data() + at, &v, 4);
+    }
+    quint16 u16(qsizetype at) const { return quint16(u32(at) & 0xFFFF); }
     static qsizetype sector(quint32 s) { return (qsizetype(s) + 1) * 512; }
     quint32 fatSector(int i) const { return u32(0x4C + 4 * i); }
     qsizetype fatEntry(quint32 s) const { return sector(fatSector(int(s / 128))) + 4 * (s % 128); }
@@ -67,8 +80,8 @@ struct RawFile {
         for (int guard = 0; s < 0xFFFFFFFA && guard < 1000; ++guard, s = next(s)) {
             for (int i = 0; i < 4; ++i) {
                 const qsizetype at = sector(s) + 128 * i;
-                const int length = qFromLittleEndian<quint16>(bytes.constData() + at + 0x40) / 2 - 1;
-                if (length == name.size()
+                const int length = u16(at + 0x40) / 2 - 1;
+                if (at + 128 <= bytes.size() && length == name.size()
                     && QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + at), length) == name)
                     return at;
             }
