@@ -181,6 +181,32 @@ void drawIcon(QPainter &p, const QString &name, const Colours &c)
         p.setPen(stroke(QColor(0x27, 0xae, 0x60), 2.4));
         p.drawLine(QPointF(5, 12.5), QPointF(10, 17.5));
         p.drawLine(QPointF(10, 17.5), QPointF(19, 7));
+    } else if (name == QLatin1String("folder") || name == QLatin1String("drive")) {
+        if (name == QLatin1String("folder")) {
+            QPainterPath folder;
+            folder.moveTo(3, 18.5);
+            folder.lineTo(3, 6.5);
+            folder.quadTo(3, 5, 4.5, 5);
+            folder.lineTo(9, 5);
+            folder.lineTo(11, 7.5);
+            folder.lineTo(19.5, 7.5);
+            folder.quadTo(21, 7.5, 21, 9);
+            folder.lineTo(21, 18.5);
+            folder.quadTo(21, 20, 19.5, 20);
+            folder.lineTo(4.5, 20);
+            folder.quadTo(3, 20, 3, 18.5);
+            QColor fill = c.accent;
+            fill.setAlpha(70);
+            p.setBrush(fill);
+            p.setPen(stroke(c.accent, 1.4));
+            p.drawPath(folder);
+        } else {
+            p.setBrush(c.paper);
+            p.drawRoundedRect(QRectF(3, 7, 18, 10), 2, 2);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x27, 0xae, 0x60));
+            p.drawEllipse(QPointF(17, 12), 1.3, 1.3);
+        }
     } else if (name == QLatin1String("rollup") || name == QLatin1String("rolldown")) {
         const bool up = name == QLatin1String("rollup");
         p.setPen(stroke(c.ink, 2.0));

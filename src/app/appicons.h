@@ -10,7 +10,7 @@
  * ratio they are asked for, in the colours of the current palette (so they
  * follow a dark or light desktop theme). Names: "explorer", "refresh",
  * "copy", "viewimage", "fullscreen", "functions", "info", "media", "trash",
- * "thumbsize", "windowdirectory", "rename", "plus", "minus", "check",
+ * "thumbsize", "windowdirectory", "rename", "plus", "minus", "check", "folder", "drive",
  * "rollup", "rolldown", "vistello" (the program's own icon).
  */
 namespace AppIcons

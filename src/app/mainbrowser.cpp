@@ -43,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcMainBrowser, "vistello.app.mainbrowser")
 
@@ -76,6 +77,16 @@ QLabel *paneCaption(const char *name, QWidget *parent)
 }
 
 } // namespace
+
+QIcon FolderIconProvider::icon(IconType type) const
+{
+    return AppIcons::icon(type == Drive ? QStringLiteral("drive") : QStringLiteral("folder"));
+}
+
+QIcon FolderIconProvider::icon(const QFileInfo &info) const
+{
+    return AppIcons::icon(info.isRoot() ? QStringLiteral("drive") : QStringLiteral("folder"));
+}
 
 TMainBrowserForm::TMainBrowserForm(const MainBrowserEnvironment &environment, QWidget *parent)
     : QMainWindow(parent), m_environment(environment)
@@ -111,6 +122,10 @@ TMainBrowserForm::~TMainBrowserForm()
 {
     qApp->removeEventFilter(this);
     FormDestroy();
+    // The model's gatherer thread uses the icon provider, a member: end it first.
+    PTShellTree1->setModel(nullptr);
+    delete ShellModel;
+    ShellModel = nullptr;
 }
 
 QString TMainBrowserForm::MessageText(const QString &key)
@@ -442,10 +457,12 @@ void TMainBrowserForm::createToolbars()
          {ToolbarButtonExplorer, ToolbarButtonRefresh, ToolbarButtonCopyImage, ToolbarButtonViewImage,
           ToolbarButtonFullScreen, ToolbarButtonFunctions, ToolbarButtonViewInfo, ToolbarButtonMMviewer})
         ToolbarMain->addAction(button);
-    if (auto *functions = qobject_cast<QToolButton *>(ToolbarMain->widgetForAction(ToolbarButtonFunctions)))
+    // "Fonctions" drops the grid's pop-up menu down; the caption says so, no arrow.
+    if (auto *functions = qobject_cast<QToolButton *>(ToolbarMain->widgetForAction(ToolbarButtonFunctions))) {
         functions->setPopupMode(QToolButton::InstantPopup);
-    if (auto *functions = qobject_cast<QToolButton *>(ToolbarMain->widgetForAction(ToolbarButtonFunctions)))
         functions->setMenu(PopupMenuStgGrid);
+        functions->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    }
     auto *spacer = new QWidget(ToolbarMain);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     ToolbarMain->addWidget(spacer);
@@ -477,7 +494,7 @@ void TMainBrowserForm::createToolbars()
     TrackBarThumbsSize->setRange(16, 179);
     TrackBarThumbsSize->setPageStep(8);
     TrackBarThumbsSize->setValue(87);
-    TrackBarThumbsSize->setFixedWidth(150);
+    TrackBarThumbsSize->setFixedWidth(120);
     connect(TrackBarThumbsSize, &QSlider::valueChanged, this, &TMainBrowserForm::TrackBarThumbsSizeChange);
     BkgdPanel8->addWidget(TrackBarThumbsSize);
 
@@ -496,7 +513,7 @@ void TMainBrowserForm::createToolbars()
     TrackBarThumbInterval->setObjectName(QStringLiteral("TrackBarThumbInterval"));
     TrackBarThumbInterval->setRange(0, 24);
     TrackBarThumbInterval->setValue(3);
-    TrackBarThumbInterval->setFixedWidth(100);
+    TrackBarThumbInterval->setFixedWidth(72);
     connect(TrackBarThumbInterval, &QSlider::valueChanged, this, &TMainBrowserForm::TrackBarThumbIntervalChange);
     BkgdPanel8->addWidget(TrackBarThumbInterval);
     BkgdPanel8->addSeparator();
@@ -539,6 +556,7 @@ void TMainBrowserForm::createPanes()
     directoryLayout->addWidget(directorySplitter);
 
     ShellModel = new QFileSystemModel(this);
+    ShellModel->setIconProvider(&m_folderIcons);
     ShellModel->setObjectName(QStringLiteral("ShellModel"));
     ShellModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     ShellModel->setRootPath(QStringLiteral("/"));
@@ -1057,10 +1075,20 @@ void TMainBrowserForm::FormActivate()
     RegisterExplorerVerb(MenuItemAddExplorer->isChecked());
     const QString folder = m_environment.commandLineFolder;
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        const QModelIndex index = ShellModel->index(QFileInfo(folder).absoluteFilePath());
+        const QString path = QFileInfo(folder).absoluteFilePath();
+        const QModelIndex index = ShellModel->index(path);
         if (index.isValid()) {
             PTShellTree1->setCurrentIndex(index);
             PTShellTree1->scrollTo(index);
+            // The tree fills in the background: show the folder once its parent is listed.
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = connect(ShellModel, &QFileSystemModel::directoryLoaded, this,
+                                  [this, connection, parent = QFileInfo(path).absolutePath()](const QString &loaded) {
+                                      if (loaded != parent)
+                                          return;
+                                      PTShellTree1->scrollTo(PTShellTree1->currentIndex());
+                                      disconnect(*connection);
+                                  });
         }
     }
     m_firstActivate = false;

@@ -6,6 +6,7 @@
 #include "app/mainsettings.h"
 #include "app/programpaths.h"
 
+#include <QAbstractFileIconProvider>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPoint>
@@ -37,6 +38,14 @@ class QTreeView;
 class QTreeWidget;
 
 /// What the main window is given by the start-up code (and by tests).
+/// The folder tree's icons: the program's own, whatever the desktop's icon theme.
+class FolderIconProvider : public QAbstractFileIconProvider
+{
+public:
+    QIcon icon(IconType type) const override;
+    QIcon icon(const QFileInfo &info) const override;
+};
+
 struct MainBrowserEnvironment {
     ProgramPaths paths;
     QString executablePath;
@@ -348,6 +357,7 @@ public:
     QAction *MenuItemPgImageStretch = nullptr;
 
 private:
+    FolderIconProvider m_folderIcons;
     MainBrowserEnvironment m_environment;
     MainBrowserSettings m_settings;
     ListFiles m_lists;
