@@ -1,6 +1,7 @@
 #include "app/applanguage.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace
@@ -13,7 +14,16 @@ QTranslator *englishTranslator()
     return &translator;
 }
 
+// Qt's own texts (standard buttons of message boxes, dialogs) in French,
+// when the desktop has Qt's translations installed; English is Qt's own.
+QTranslator *qtFrenchTranslator()
+{
+    static QTranslator translator;
+    return &translator;
+}
+
 AppLanguage::Language currentLanguage = AppLanguage::Language::French;
+bool languageApplied = false;
 
 } // namespace
 
@@ -27,20 +37,27 @@ Language defaultFor(const QLocale &locale)
 
 bool setLanguage(Language language, QString *errorString)
 {
-    if (language == currentLanguage)
+    if (languageApplied && language == currentLanguage)
         return true;
-    QTranslator *translator = englishTranslator();
+    QTranslator *english = englishTranslator();
+    QTranslator *qtFrench = qtFrenchTranslator();
     if (language == Language::English) {
-        if (translator->isEmpty() && !translator->load(QStringLiteral(":/i18n/vistello_en.qm"))) {
+        if (english->isEmpty() && !english->load(QStringLiteral(":/i18n/vistello_en.qm"))) {
             if (errorString)
                 *errorString = QStringLiteral("The English translation is missing from the program's resources");
             return false;
         }
-        QCoreApplication::installTranslator(translator);
+        QCoreApplication::removeTranslator(qtFrench);
+        QCoreApplication::installTranslator(english);
     } else {
-        QCoreApplication::removeTranslator(translator);
+        QCoreApplication::removeTranslator(english);
+        if (qtFrench->isEmpty())
+            (void)qtFrench->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        if (!qtFrench->isEmpty())
+            QCoreApplication::installTranslator(qtFrench);
     }
     currentLanguage = language;
+    languageApplied = true;
     return true;
 }
 

@@ -1159,6 +1159,7 @@ void TMainBrowserForm::RestoreFormStorage()
     EditDefaultImageEditor->setText(m_settings.defaultImageEditor);
     MenuItemAddExplorer->setChecked(m_settings.addExplorerVerb);
 
+    UpdateControlsEnabled();
     if (!m_formStorageActive)
         return;
     if (!m_settings.toolbarState.isEmpty())
@@ -1169,7 +1170,6 @@ void TMainBrowserForm::RestoreFormStorage()
     setGeometry(ViewCommands::PlacementOnScreen(m_settings.placement, available, geometry()));
     if (m_settings.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
-    UpdateControlsEnabled();
 }
 
 void TMainBrowserForm::SaveFormStorage()
