@@ -22,7 +22,13 @@
  * last committed state does not use; flush() and close() write the new
  * allocation tables and directory elsewhere and commit them by rewriting the
  * header last. A process killed at any moment therefore leaves a file that
- * opens with the content of its last completed flush.
+ * opens with the content of its last completed flush. Space freed by destroyed
+ * or shrunk streams is reused by later writes; the file itself shrinks only
+ * when free sectors lie at its end.
+ *
+ * A file that is truncated, damaged or not a compound file at all fails to
+ * open with a message; every chain and the directory tree are checked when
+ * the file is opened. Streams hold at most 2 GB (a limit of version 3).
  *
  * Storage and Stream are light handles naming one directory element of an
  * open CompoundFile; they stay valid until the element is destroyed or the
@@ -64,9 +70,13 @@ public:
     [[nodiscard]] bool destroyElement(const QString &name);
     /** True when an element of that name exists; its type in *type. */
     bool hasElement(const QString &name, ElementType *type = nullptr) const;
-    /** The elements directly inside this storage, in directory order. */
+    /** The elements directly inside this storage, in directory order (shorter names first, then by upper case). */
     QList<ElementInfo> elements() const;
-    /** Copies every element of this storage, recursively, into target. */
+    /**
+     * Copies every element of this storage, recursively, into target, which
+     * may belong to another file; elements of the same name in target are
+     * replaced. Refused when target is this storage or lies inside it.
+     */
     [[nodiscard]] bool copyTo(Storage &target) const;
 
 private:
@@ -113,10 +123,13 @@ public:
     CompoundFile(const CompoundFile &) = delete;
     CompoundFile &operator=(const CompoundFile &) = delete;
 
-    /** Creates a new, empty compound file, replacing any file of that name. */
+    /**
+     * Creates a new, empty compound file, replacing any file of that name,
+     * unless another holder has that file open ("in use").
+     */
     [[nodiscard]] bool create(const QString &path);
     enum class OpenMode { ReadWrite, ReadOnly };
-    /** Opens an existing compound file; ReadOnly refuses every change. */
+    /** Opens an existing compound file; ReadOnly refuses every change but is exclusive too. */
     [[nodiscard]] bool open(const QString &path, OpenMode mode = OpenMode::ReadWrite);
     /**
      * Opens a compound file image held in memory instead of a file: no lock,
@@ -128,7 +141,10 @@ public:
     QByteArray memoryImage() const;
     /** Commits pending changes so that the file opens with them after a crash. */
     [[nodiscard]] bool flush();
-    /** Commits and closes; handles become invalid. */
+    /**
+     * Commits and closes; handles become invalid. The file is closed even when
+     * the commit fails (false), and then keeps its last committed content.
+     */
     [[nodiscard]] bool close();
     bool isOpen() const;
     QString path() const;

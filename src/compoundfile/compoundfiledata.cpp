@@ -1280,14 +1280,19 @@ bool CompoundFileData::commit()
         return ioError(true);
     }
 
-    // The new state is the committed one: what it does not use is free.
-    for (quint8 &flags : sectors)
+    // The new state is the committed one: what it does not use is free. The
+    // new tables are still marked Used here, so they are not taken for free.
+    allocHint = quint32(sectors.size());
+    for (size_t s = 0; s < sectors.size(); ++s) {
+        quint8 &flags = sectors[s];
         flags = (flags & Used) ? quint8(Used | Committed) : quint8(flags & Reserved);
+        if (flags == 0 && s < allocHint)
+            allocHint = quint32(s);
+    }
     for (auto *list : {&dirChain, &miniFatChain, &fatList, &difatList}) {
         for (const quint32 s : *list)
             sectors[s] = Committed;
     }
-    allocHint = 0;
     dirty = false;
 
     // Drop the free sectors at the end of the file; only the size it would
@@ -1296,6 +1301,7 @@ bool CompoundFileData::commit()
     while (last > 0 && (sectors[last - 1] & (Used | Committed)) == 0)
         --last;
     sectors.resize(last);
+    allocHint = std::min(allocHint, quint32(last));
     const quint64 wanted = (quint64(last) + 1) * SectorSize;
     if (file.size() != wanted)
         (void)file.resize(wanted);

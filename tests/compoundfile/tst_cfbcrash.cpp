@@ -1,7 +1,6 @@
 #include "compoundfile/compoundfile.h"
 #include "crashmodel.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,8 +28,10 @@ private slots:
 
 void TestCfbCrash::killedWriterLeavesLastFlush()
 {
-    const quint32 seed = qEnvironmentVariableIsSet("CFB_CRASH_SEED") ? qEnvironmentVariableIntValue("CFB_CRASH_SEED")
-                                                                     : quint32(QDateTime::currentMSecsSinceEpoch());
+    // The seed fixes the edits and how the kill points spread; the exact
+    // moment of each kill still varies from run to run.
+    const quint32 seed
+        = qEnvironmentVariableIsSet("CFB_CRASH_SEED") ? qEnvironmentVariable("CFB_CRASH_SEED").toUInt() : 20240611u;
     const int kills
         = qEnvironmentVariableIsSet("CFB_CRASH_KILLS") ? qEnvironmentVariableIntValue("CFB_CRASH_KILLS") : 200;
     qInfo("seed %u (set CFB_CRASH_SEED to repeat), %d kills", seed, kills);
