@@ -31,16 +31,51 @@ public:
     }
 };
 
+void setUpCommandLine(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Vistello, photo browser and cataloguer"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder to show at start"),
+                                 QStringLiteral("[FOLDER]"));
+}
+
+void setApplicationNames()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("vistello"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VISTELLO_VERSION));
+}
+
+// --help and --version answer on the terminal, also where no display can be
+// opened; the window's own options (-style, ...) are left for QApplication.
+void answerHelpAndVersion(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    setApplicationNames();
+    QCommandLineParser parser;
+    setUpCommandLine(parser);
+    (void)parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    answerHelpAndVersion(argc, argv);
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vistello"));
-    QApplication::setApplicationVersion(QStringLiteral(VISTELLO_VERSION));
+    setApplicationNames();
     QApplication::setDesktopFileName(QStringLiteral("vistello-folder"));
     QApplication::setStyle(new HintStyle);
     QApplication::setWindowIcon(AppIcons::icon(QStringLiteral("vistello")));
+
+    QCommandLineParser parser;
+    setUpCommandLine(parser);
+    parser.process(app);
 
     // SIGTERM and SIGINT close the window as Quitter does, so that its files
     // are saved; one that arrives before the window exists closes it at once.
@@ -53,14 +88,6 @@ int main(int argc, char *argv[])
         else
             closeRequested = true;
     });
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Vistello, photo browser and cataloguer"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder to show at start"),
-                                 QStringLiteral("[FOLDER]"));
-    parser.process(app);
 
     // One copy per user and executable: a second start brings the first to
     // the front and ends (its folder argument is not passed on).
