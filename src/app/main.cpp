@@ -83,10 +83,14 @@ int main(int argc, char *argv[])
     TMainBrowserForm *mainForm = nullptr;
     bool closeRequested = false;
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &app, [&] {
-        if (mainForm)
-            mainForm->Quitter1Click();
-        else
+        if (!mainForm) {
             closeRequested = true;
+            return;
+        }
+        // An open dialog is cancelled first, so that its own loop ends.
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+        QTimer::singleShot(0, mainForm, &TMainBrowserForm::Quitter1Click);
     });
 
     // One copy per user and executable: a second start brings the first to
