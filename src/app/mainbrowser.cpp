@@ -608,6 +608,7 @@ void TMainBrowserForm::createPanes()
     connect(PGImage1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &point) { PopupMenuPgImage->popup(PGImage1->mapToGlobal(point)); });
     imageLayout->addWidget(PGImage1);
+    SplitterPanelPgImage->setMinimumWidth(160);
     SplitterPanelPgImage->hide();
 
     // Grid pane: the grid above a one-line list of file names.
@@ -688,6 +689,7 @@ void TMainBrowserForm::createPanes()
     infoLayout->addWidget(LabelDescription);
     infoLayout->addWidget(MemoDescription, 1);
     infoLayout->addWidget(BitBtnValid, 0, Qt::AlignRight);
+    SplitterPanelInfo->setMinimumWidth(180);
     SplitterPanelInfo->hide();
 
     SplitterWork->setStretchFactor(0, 0);
