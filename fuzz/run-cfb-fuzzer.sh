@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Makes the seed corpus (our writer and gsf createole) and runs cfb_fuzzer.
 # Usage: fuzz/run-cfb-fuzzer.sh BUILD_DIR [SECONDS] [WORKERS]
-# Corpus and crash files go to fuzz-corpus/ at the top of the tree (ignored by git).
+# Corpus and crash files go to fuzz-corpus/cfb at the top of the tree (ignored by
+# git), or to $CFB_FUZZ_DIR.
 set -euo pipefail
 build=$(realpath "$1")
 seconds=${2:-600}
 workers=${3:-4}
 top=$(cd "$(dirname "$0")/.." && pwd)
-work="$top/fuzz-corpus/cfb"
+work="${CFB_FUZZ_DIR:-$top/fuzz-corpus/cfb}"
 mkdir -p "$work/seeds" "$work/corpus" "$work/artifacts"
 "$build/fuzz/cfb_fuzz_seeds" "$work/seeds"
 if command -v gsf >/dev/null; then

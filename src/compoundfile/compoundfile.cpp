@@ -127,7 +127,7 @@ bool Storage::openStorage(const QString &name, Storage *result) const
         return false;
     CompoundFileData *d = m_file->d.get();
     const Entry *self = d->storageEntry(m_id, m_serial);
-    if (!self || !d->checkName(name))
+    if (!self || !d->checkLookupName(name))
         return false;
     const quint32 id = d->findChild(*self, name);
     if (id == Format::NoStream)
@@ -159,7 +159,7 @@ bool Storage::openStream(const QString &name, Stream *result) const
         return false;
     CompoundFileData *d = m_file->d.get();
     const Entry *self = d->storageEntry(m_id, m_serial);
-    if (!self || !d->checkName(name))
+    if (!self || !d->checkLookupName(name))
         return false;
     const quint32 id = d->findChild(*self, name);
     if (id == Format::NoStream)
@@ -179,7 +179,7 @@ bool Storage::destroyElement(const QString &name)
     if (!d->checkWritable())
         return false;
     const Entry *self = d->storageEntry(m_id, m_serial);
-    if (!self || !d->checkName(name))
+    if (!self || !d->checkLookupName(name))
         return false;
     const quint32 id = d->findChild(*self, name);
     if (id == Format::NoStream)
@@ -190,7 +190,7 @@ bool Storage::destroyElement(const QString &name)
 
 bool Storage::hasElement(const QString &name, ElementType *type) const
 {
-    if (!m_file || !m_file->d->isOpen || name.isEmpty() || name.size() > Format::MaxNameLength)
+    if (!m_file || !m_file->d->isOpen || name.size() > Format::MaxNameLength)
         return false;
     const CompoundFileData *d = m_file->d.get();
     if (m_id >= d->entries.size() || d->entries[m_id].serial != m_serial || !d->entries[m_id].isStorage())

@@ -100,7 +100,10 @@ public:
     Entry *storageEntry(quint32 id, quint32 serial) const;
     Entry *streamEntry(quint32 id, quint32 serial) const;
     bool checkWritable() const;
+    /** The rules for a new element's name: 1 to 31 characters, none of / \\ : ! */
     bool checkName(const QString &name) const;
+    /** Looking up accepts any name a file may hold, up to the length limit. */
+    bool checkLookupName(const QString &name) const;
     quint32 findChild(const Entry &storage, const QString &name) const;
     /** Creates an element, replacing one of that name unless it holds protectedId. */
     bool createElement(quint32 parent, const QString &name, quint8 type, quint32 *id, quint32 protectedId);

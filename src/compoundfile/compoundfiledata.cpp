@@ -1010,6 +1010,15 @@ bool CompoundFileData::checkName(const QString &name) const
     return true;
 }
 
+bool CompoundFileData::checkLookupName(const QString &name) const
+{
+    if (name.size() > MaxNameLength) {
+        error = CompoundFile::nameTooLongMessage(name);
+        return false;
+    }
+    return true;
+}
+
 quint32 CompoundFileData::findChild(const Entry &storage, const QString &name) const
 {
     const auto it = storage.children.find(upperKey(name));

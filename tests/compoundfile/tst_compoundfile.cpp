@@ -127,6 +127,7 @@ private slots:
     void caseInsensitiveNames();
     void nameRules_data();
     void nameRules();
+    void oddNamesInForeignFiles();
     void newElementReplacesOld();
     void manyChildren();
     void largeFileUsesDifat();
@@ -463,11 +464,59 @@ void TestCompoundFile::nameRules()
         QCOMPARE(file.errorString(), message);
     QVERIFY(!file.root().createStorage(name, &storage));
     QVERIFY(file.errorString().startsWith(message));
+    // Lookups refuse a long name with the same text; other names are looked
+    // up as they are, since a foreign file may hold them.
+    const QString notFound = name.size() > 31 ? message : QStringLiteral("STG: Element not found");
     QVERIFY(!file.root().openStream(name, &stream));
-    QVERIFY(file.errorString().startsWith(message));
+    QVERIFY2(file.errorString().startsWith(notFound), qPrintable(file.errorString()));
     QVERIFY(!file.root().destroyElement(name));
-    QVERIFY(file.errorString().startsWith(message));
+    QVERIFY(file.errorString().startsWith(notFound));
     QVERIFY(file.root().elements().isEmpty());
+}
+
+// A file from elsewhere may hold names we would not create (empty, with a
+// "/"): they are listed, opened by the listed name, and copied. (Found by the
+// fuzzer: such an element was listed but could not be opened.)
+void TestCompoundFile::oddNamesInForeignFiles()
+{
+    const QString path = filePath("odd.cfb");
+    {
+        CompoundFile file;
+        QVERIFY(file.create(path));
+        Stream stream;
+        Storage storage;
+        QVERIFY(file.root().createStream("aaaa", &stream));
+        QVERIFY(stream.writeAll(pattern(100, 1)));
+        QVERIFY(file.root().createStorage("bbbb", &storage));
+        QVERIFY(storage.createStream("cccc", &stream));
+        QVERIFY(stream.writeAll(pattern(5000, 2)));
+        QVERIFY(file.close());
+    }
+    RawFile raw{readFileBytes(path)};
+    const qsizetype empty = raw.entry("aaaa");
+    raw.setU32(empty, 0);
+    raw.bytes[empty + 0x40] = 2; // the terminator alone
+    const qsizetype slash = raw.entry("cccc");
+    raw.bytes[slash + 2] = '/';
+    writeFileBytes(path, raw.bytes);
+
+    CompoundFile file, copy;
+    QVERIFY2(file.open(path), qPrintable(file.errorString()));
+    QByteArray back;
+    QVERIFY(readStream(file.root(), QString(), &back));
+    QCOMPARE(back, pattern(100, 1));
+    Storage storage;
+    QVERIFY(file.root().openStorage("bbbb", &storage));
+    QCOMPARE(storage.elements().first().name, QStringLiteral("c/cc"));
+    QVERIFY(readStream(storage, QStringLiteral("c/cc"), &back));
+    QCOMPARE(back, pattern(5000, 2));
+    QVERIFY(copy.create(filePath("oddcopy.cfb")));
+    Storage from = file.root(), to = copy.root();
+    QVERIFY(from.copyTo(to));
+    QVERIFY(readStream(copy.root(), QString(), &back));
+    QCOMPARE(back, pattern(100, 1));
+    QVERIFY(file.root().destroyElement(QString()));
+    QVERIFY(!file.root().hasElement(QString()));
 }
 
 // Creating an element replaces one of the same name, of either type.
