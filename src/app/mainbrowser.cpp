@@ -994,10 +994,10 @@ void TMainBrowserForm::FormCreate()
     m_dragStart = QPoint(-1, -1);
     m_activeGrid = StorageThumbGrid1;
 
-    // The defaults of the stored properties; the settings file replaces them
-    // when the window is first shown.
-    StorageThumbGrid1->setThumbStoreExt(m_settings.thumbStoreExt);
-    StorageThumbGrid1->setThumbSizeCreation(m_settings.thumbSizeCreation);
+    // The window's own values of the stored properties (ThumbStoreExt ".bmp",
+    // ThumbSizeCreation 100 among them); the settings file replaces them when
+    // the window is first shown.
+    applyStoredProperties();
     m_currentPath.clear();
 
     m_lists.load(DataFolder());
@@ -1137,11 +1137,8 @@ void TMainBrowserForm::SaveListFiles()
         qCWarning(lcMainBrowser) << "lists not saved:" << error;
 }
 
-void TMainBrowserForm::RestoreFormStorage()
+void TMainBrowserForm::applyStoredProperties()
 {
-    if (m_formStorageActive)
-        m_settings.load(m_environment.paths.settingsFile);
-
     StorageThumbGrid1->setColor(m_settings.gridColor);
     StorageThumbGrid1->setDrawFrame3D(m_settings.drawFrame3D);
     StorageThumbGrid1->setSelColor(m_settings.selColor);
@@ -1160,7 +1157,14 @@ void TMainBrowserForm::RestoreFormStorage()
     ToolbarButtonWindowDirectory->setVisible(m_settings.windowDirectoryButtonVisible);
     EditDefaultImageEditor->setText(m_settings.defaultImageEditor);
     MenuItemAddExplorer->setChecked(m_settings.addExplorerVerb);
+}
 
+void TMainBrowserForm::RestoreFormStorage()
+{
+    if (m_formStorageActive)
+        m_settings.load(m_environment.paths.settingsFile);
+    m_formStorageRestored = true;
+    applyStoredProperties();
     UpdateControlsEnabled();
     if (!m_formStorageActive)
         return;
@@ -1197,7 +1201,8 @@ void TMainBrowserForm::SaveFormStorage()
     m_settings.placement = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
     m_settings.toolbarState = saveState();
 
-    if (!m_formStorageActive)
+    // A window that was never shown never read the file: keep what it holds.
+    if (!m_formStorageActive || !m_formStorageRestored)
         return;
     QString error;
     if (!m_settings.save(m_environment.paths.settingsFile, &error))

@@ -204,6 +204,7 @@ private:
     void RegisterExplorerVerb(bool add);
     void ApplyToolbarMode();
     void RestoreFormStorage();
+    void applyStoredProperties();
     void SaveFormStorage();
     void applyThumbSize(int size);
     void retranslateUi();
@@ -387,6 +388,7 @@ private:
     TStorageThumbGrid *m_activeGrid = nullptr;
     TButtonDisplayMode m_toolbarDisplayMode = TButtonDisplayMode::dmBoth;
     bool m_formStorageActive = false;
+    bool m_formStorageRestored = false;
     QString m_statusKey; ///< message key shown in status panel 1, kept across a language switch
 
     // Roll-up state (a program-wide flag in the original, kept per window here).

@@ -361,6 +361,25 @@ private slots:
         QCOMPARE(form->geometry().size(), QSize(900, 650));
     }
 
+    // A window destroyed before it was ever shown has not read the settings
+    // and must not overwrite them with its defaults.
+    void unshownWindowKeepsSettings()
+    {
+        QTemporaryDir folder;
+        const QString ini = folder.filePath(QStringLiteral("vistello.ini"));
+        {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[TMainBrowserForm]\nStorageThumbGrid1.ThumbWidth=50\n");
+        }
+        const QByteArray before = fileBytes(ini);
+        makeForm(folder.path(), true).reset();
+        QCOMPARE(fileBytes(ini), before);
+        auto form = makeForm(folder.path(), true);
+        QVERIFY(showForm(*form));
+        QCOMPARE(form->TrackBarThumbsSize->value(), 50);
+    }
+
     // A read-only program folder: the settings file is neither read nor
     // written, no data folder appears, and there is no message.
     void readOnlyProgramFolder()
