@@ -3,7 +3,7 @@
 #include "app/pictavosplash.h"
 #include "app/programpaths.h"
 #include "app/singleinstance.h"
-#include "app/terminationsignals.h"
+#include "platform/terminationsignals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
