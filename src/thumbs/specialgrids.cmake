@@ -5,5 +5,8 @@ vistello_add_module(grids
     SOURCES
         ${VISTELLO_GRIDS_DIR}/specialgrids.cpp ${VISTELLO_GRIDS_DIR}/specialgrids.h
         ${VISTELLO_GRIDS_DIR}/specialgrids_geometry.cpp ${VISTELLO_GRIDS_DIR}/specialgrids_geometry.h
-    PUBLIC_LIBS Qt6::Widgets
+        ${VISTELLO_GRIDS_DIR}/stgthumbgrd.cpp ${VISTELLO_GRIDS_DIR}/stgthumbgrd.h
+        ${VISTELLO_GRIDS_DIR}/stgthumbgrd_making.cpp
+    PUBLIC_LIBS vistello_thumbs Qt6::Widgets
+    PRIVATE_LIBS vistello_util
 )

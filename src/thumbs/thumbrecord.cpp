@@ -2,6 +2,18 @@
 
 #include "util/kovexstrutil.h"
 
+QString ThumbRecord::dateTimeText(const QDateTime &dateTime)
+{
+    return dateTime.toLocalTime().toString(dateTimeFormat());
+}
+
+QDateTime ThumbRecord::parseDateTime(const QString &text)
+{
+    QDateTime dateTime = QDateTime::fromString(text, dateTimeFormat());
+    dateTime.setTimeSpec(Qt::LocalTime);
+    return dateTime;
+}
+
 ThumbRecord::ThumbRecord()
 {
     clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,12 @@ public:
 
     /** The stream name of a record whose image could not be decoded. */
     static QString invalidFileName() { return QStringLiteral("InvalidFile"); }
+
+    /** The one form of field 2, local time: "dd/MM/yyyy HH:mm:ss". */
+    static QString dateTimeFormat() { return QStringLiteral("dd/MM/yyyy HH:mm:ss"); }
+    static QString dateTimeText(const QDateTime &dateTime);
+    /** Field 2 read back as a local date-time; invalid when the text is not in dateTimeFormat(). */
+    static QDateTime parseDateTime(const QString &text);
 
     ThumbRecord();
     static ThumbRecord fromLine(const QString &line);

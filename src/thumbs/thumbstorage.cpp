@@ -562,9 +562,9 @@ bool ThumbStorage::copyThumbnailFrom(const ThumbStorage &source, int sourceIndex
     if (!record.isStorable(&error))
         return fail(ErrorKind::Refused, error);
     const QString sourceStream = record.streamName();
-    QByteArray picture;
-    if (ThumbRecord::hasStream(sourceStream) && !source.readThumbnailStream(sourceStream, &picture))
-        return fail(source.errorKind(), source.errorString());
+    Cfb::Stream from;
+    if (ThumbRecord::hasStream(sourceStream) && !source.m_thumbs.openStream(sourceStream, &from))
+        return fail(ErrorKind::Storage, source.m_file->errorString());
 
     int number = 0;
     if (!takeStreamNumber(&number))
@@ -574,9 +574,25 @@ bool ThumbStorage::copyThumbnailFrom(const ThumbStorage &source, int sourceIndex
     if (ThumbRecord::hasStream(sourceStream)) {
         const qsizetype dot = sourceStream.indexOf(u'.');
         const QString newName = QString::number(number) + (dot < 0 ? QString() : sourceStream.mid(dot));
-        Cfb::Stream stream;
-        if (!m_thumbs.createStream(newName.toLower(), &stream) || !stream.writeAll(picture))
-            return failStorage(tr("cannot write the thumbnail stream %1").arg(newName.toLower()));
+        const QString streamName = newName.toLower();
+        Cfb::Stream to;
+        const quint64 size = from.size();
+        // Sized first, so that the stream is laid out once, then filled piece by piece.
+        bool ok = m_thumbs.createStream(streamName, &to) && to.resize(size);
+        bool readFailed = false;
+        QByteArray chunk;
+        for (quint64 offset = 0; ok && offset < size; offset += CopyChunkSize) {
+            readFailed = !from.read(offset, CopyChunkSize, &chunk);
+            ok = !readFailed && to.write(offset, chunk);
+        }
+        if (!ok) {
+            if (readFailed)
+                fail(ErrorKind::Storage, source.m_file->errorString());
+            else
+                failStorage(tr("cannot write the thumbnail stream %1").arg(streamName));
+            static_cast<void>(m_thumbs.destroyElement(streamName));
+            return false;
+        }
         record.setField(ThumbRecord::StreamName, newName);
     }
     if (!insertRecord(position, record.toLine()))
@@ -604,7 +620,7 @@ bool ThumbStorage::duplicateThumbnail(int index, int position, int *newIndex)
     return true;
 }
 
-bool ThumbStorage::deleteThumbnail(int index)
+bool ThumbStorage::releaseThumbnailStream(int index)
 {
     if (!checkWritable() || !checkIndex(index))
         return false;
@@ -615,6 +631,13 @@ bool ThumbStorage::deleteThumbnail(int index)
     if (ThumbRecord::hasStream(name) && !shared && m_thumbs.hasElement(name, &type) && type == Cfb::ElementType::Stream
         && !m_thumbs.destroyElement(name))
         return failStorage(tr("cannot destroy the thumbnail stream %1").arg(name));
+    return true;
+}
+
+bool ThumbStorage::deleteThumbnail(int index)
+{
+    if (!releaseThumbnailStream(index))
+        return false;
     countStreamUser(m_records.at(index), -1);
     m_records.removeAt(index);
     m_modified = true;

@@ -41,6 +41,8 @@ class ThumbStorage
     Q_DECLARE_TR_FUNCTIONS(ThumbStorage)
 public:
     enum class OpenMode { ReadWrite, ReadOnly };
+    /** The piece size of a picture copied between files. */
+    static constexpr int CopyChunkSize = 128;
     /** Why the last call failed; Format means the file opened but is no storage file. */
     enum class ErrorKind { None, NotFound, Storage, Format, Refused };
 
@@ -127,7 +129,8 @@ public:
     /**
      * Copies record sourceIndex of source and its picture into this file under
      * the next stream number. Into a selection file the record remembers
-     * source's path in field 15; elsewhere that field is cleared.
+     * source's path in field 15; elsewhere that field is cleared. The picture
+     * goes across in pieces of CopyChunkSize bytes.
      */
     [[nodiscard]] bool copyThumbnailFrom(const ThumbStorage &source, int sourceIndex, int position = -1,
                                          int *index = nullptr);
@@ -139,6 +142,12 @@ public:
      * removal; a stream that cannot be destroyed keeps the record.
      */
     [[nodiscard]] bool deleteThumbnail(int index);
+    /**
+     * The first half of deleteThumbnail(): destroys the record's picture
+     * stream unless another record names it, and leaves the record, so that
+     * a caller can announce the removal before it happens.
+     */
+    [[nodiscard]] bool releaseThumbnailStream(int index);
     [[nodiscard]] bool readThumbnail(int index, QByteArray *picture) const;
     [[nodiscard]] bool readThumbnailStream(const QString &streamName, QByteArray *picture) const;
     bool hasThumbnailStream(const QString &streamName) const;

@@ -1,0 +1,47 @@
+#include "thumbs/thumbfolderlisting.h"
+
+#include "thumbs/thumbrecord.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcFolderListing, "vistello.thumbs.listing")
+
+namespace ThumbFolderListing
+{
+
+QStringList ImageMasks()
+{
+    return {QStringLiteral("*.bmp"),  QStringLiteral("*.dib"), QStringLiteral("*.gif"), QStringLiteral("*.jif"),
+            QStringLiteral("*.jpeg"), QStringLiteral("*.jpg"), QStringLiteral("*.pbm"), QStringLiteral("*.pcx"),
+            QStringLiteral("*.pgm"),  QStringLiteral("*.png"), QStringLiteral("*.ppm"), QStringLiteral("*.tif"),
+            QStringLiteral("*.tga"),  QStringLiteral("*.wmf"), QStringLiteral("*.emf"), QStringLiteral("*.ico"),
+            QStringLiteral("*.pcd")};
+}
+
+QList<QFileInfo> ListImageFiles(const QString &folder)
+{
+    QDir dir(folder);
+    // Name filters of QDir ignore case unless told otherwise: PHOTO.JPG is listed.
+    const QFileInfoList entries = dir.entryInfoList(ImageMasks(), QDir::Files);
+    QList<QFileInfo> files;
+    files.reserve(entries.size());
+    for (const QFileInfo &info : entries) {
+        if (!ThumbRecord::isStorableText(info.absoluteFilePath())) {
+            qCInfo(lcFolderListing) << "left out, its name cannot be stored in a record:" << info.absoluteFilePath();
+            continue;
+        }
+        files.append(info);
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(files.begin(), files.end(), [&](const QFileInfo &a, const QFileInfo &b) {
+        return collator.compare(a.absoluteFilePath(), b.absoluteFilePath()) < 0;
+    });
+    return files;
+}
+
+} // namespace ThumbFolderListing

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCache>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class ThumbStorage;
+
+/** Reading the pictures of thumbnail streams. */
+namespace ThumbPicture
+{
+
+/**
+ * Decodes one thumbnail stream: a name ending (in lower case) in ".bmp" is
+ * read as a Windows bitmap, ".jpg" by libjpeg with the fast integer
+ * transform and without fancy upsampling; any other name, and bytes that do
+ * not decode, give a null image.
+ */
+QImage decode(const QByteArray &bytes, const QString &streamName);
+
+/** The picture in the form the grid paints fastest: RGB32, or with transparent an ARGB32 premultiplied copy
+ * where every pixel of the top-left pixel's colour is see-through. */
+QImage forPainting(const QImage &picture, bool transparent);
+
+} // namespace ThumbPicture
+
+/**
+ * The decoded pictures a grid has painted lately, so that a cell scrolled
+ * out and back in is not decoded again. Bounded by the bytes of its
+ * pictures (the least recently used go first); a stream is decoded only
+ * when a cell that shows it is painted. Pictures are kept in the form
+ * ThumbPicture::forPainting() gives.
+ */
+class ThumbPictureCache
+{
+public:
+    explicit ThumbPictureCache(qint64 maxBytes = DefaultMaxBytes);
+
+    /** About 1 000 thumbnails of 100 x 75, several screens of the largest window. */
+    static constexpr qint64 DefaultMaxBytes = 32 * 1024 * 1024;
+
+    /** The picture of a stream of storage; null when the stream is missing or does not decode. */
+    QImage streamPicture(const ThumbStorage &storage, const QString &streamName, bool transparent);
+    /** The picture of an image file, read as the thumbnail maker reads it. */
+    QImage filePicture(const QString &path, bool transparent);
+
+    /** Forgets a stream that was destroyed or rewritten. */
+    void removeStream(const QString &streamName);
+    void clear();
+
+    qint64 maxBytes() const { return m_maxBytes; }
+    void setMaxBytes(qint64 maxBytes);
+    /** Bytes held by the cached pictures. */
+    qint64 bytes() const;
+
+    /** Streams and files decoded so far, and pictures answered from the cache. */
+    int decodeCount() const { return m_decodes; }
+    int hitCount() const { return m_hits; }
+
+private:
+    QImage lookUp(const QString &key, const std::function<QImage()> &decode, bool transparent);
+
+    QCache<QString, QImage> m_cache; // costs in KiB
+    qint64 m_maxBytes;
+    int m_decodes = 0;
+    int m_hits = 0;
+};
