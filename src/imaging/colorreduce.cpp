@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <tuple>
 #include <vector>
 
 namespace Imaging
@@ -174,6 +176,236 @@ QImage reduceColors(const QImage &image, int maxColors)
         uchar *out = result.scanLine(y);
         for (int x = 0; x < rgb.width(); ++x)
             out[x] = indexOfBin[binOf(in[x])];
+    }
+    return result;
+}
+
+} // namespace Imaging
+
+namespace Imaging
+{
+
+namespace
+{
+
+// Nearest-colour search over a palette sorted by green: the search walks
+// outwards from the entry nearest in green and stops once the green
+// distance alone exceeds the best match, so it looks at a handful of entries.
+class NearestColour
+{
+public:
+    explicit NearestColour(const QList<QRgb> &palette)
+    {
+        m_entries.reserve(palette.size());
+        for (int i = 0; i < int(palette.size()); ++i)
+            m_entries.push_back({qRed(palette[i]), qGreen(palette[i]), qBlue(palette[i]), i});
+        std::sort(m_entries.begin(), m_entries.end(),
+                  [](const Entry &a, const Entry &b) { return a.g != b.g ? a.g < b.g : a.index < b.index; });
+    }
+
+    int indexOf(int r, int g, int b) const
+    {
+        const int count = int(m_entries.size());
+        int start = int(std::lower_bound(m_entries.begin(), m_entries.end(), g,
+                                         [](const Entry &e, int green) { return e.g < green; })
+                        - m_entries.begin());
+        int best = -1;
+        int bestDistance = INT_MAX;
+        auto consider = [&](const Entry &e) {
+            const int dr = e.r - r, dg = e.g - g, db = e.b - b;
+            const int distance = dr * dr + dg * dg + db * db;
+            if (distance < bestDistance || (distance == bestDistance && e.index < best)) {
+                bestDistance = distance;
+                best = e.index;
+            }
+        };
+        for (int up = start, down = start - 1; up < count || down >= 0;) {
+            if (up < count) {
+                const int dg = m_entries[up].g - g;
+                if (dg * dg > bestDistance)
+                    up = count;
+                else
+                    consider(m_entries[up++]);
+            }
+            if (down >= 0) {
+                const int dg = g - m_entries[down].g;
+                if (dg * dg > bestDistance)
+                    down = -1;
+                else
+                    consider(m_entries[down--]);
+            }
+        }
+        return best;
+    }
+
+private:
+    struct Entry {
+        int r, g, b, index;
+    };
+    std::vector<Entry> m_entries;
+};
+
+// One occupied cell of the 5-6-5 histogram.
+struct Cell {
+    int r5, g6, b5;
+    quint32 count = 0;
+    quint64 sumR = 0, sumG = 0, sumB = 0;
+    int paletteIndex = 0;
+};
+
+struct CellBox {
+    int begin = 0, end = 0; // a range of the cell array
+    quint64 pixels = 0;
+};
+
+// The widest channel of a box in 8-bit units (red and blue cells span 8 levels, green 4).
+int widestChannel(const std::vector<Cell> &cells, const CellBox &box, int *range)
+{
+    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+    for (int i = box.begin; i < box.end; ++i) {
+        const int v[3] = {cells[i].r5 * 8, cells[i].g6 * 4, cells[i].b5 * 8};
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], v[c]);
+            high[c] = std::max(high[c], v[c]);
+        }
+    }
+    int widest = 1; // green first when equal: the eye is most sensitive to it
+    for (int c : {0, 2}) {
+        if (high[c] - low[c] > high[widest] - low[widest])
+            widest = c;
+    }
+    *range = high[widest] - low[widest];
+    return widest;
+}
+
+} // namespace
+
+QImage mapToPalette(const QImage &image, const QList<QRgb> &palette)
+{
+    if (image.isNull() || palette.isEmpty() || palette.size() > 256)
+        return {};
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QImage result(rgb.size(), QImage::Format_Indexed8);
+    if (rgb.isNull() || result.isNull())
+        return {};
+    result.setColorTable(palette);
+    const NearestColour nearest(palette);
+    QHash<QRgb, uchar> cache;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *out = result.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = in[x] | 0xFF000000u;
+            auto it = cache.constFind(c);
+            if (it == cache.constEnd())
+                it = cache.insert(c, uchar(nearest.indexOf(qRed(c), qGreen(c), qBlue(c))));
+            out[x] = *it;
+        }
+    }
+    return result;
+}
+
+QImage reduceMedianCut565(const QImage &image, int maxColors)
+{
+    maxColors = std::clamp(maxColors, 2, 256);
+    if (image.isNull())
+        return {};
+    QImage exact = indexExactly(image, maxColors);
+    if (!exact.isNull())
+        return exact;
+
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QImage result(rgb.size(), QImage::Format_Indexed8);
+    if (rgb.isNull() || result.isNull())
+        return {};
+
+    // The histogram, kept as the list of occupied cells: a thumbnail has a
+    // few thousand pixels, far fewer than the 65536 cells.
+    std::vector<int> cellOf(1 << 16, -1);
+    std::vector<Cell> cells;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const int r = qRed(in[x]), g = qGreen(in[x]), b = qBlue(in[x]);
+            const int key = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+            int &slot = cellOf[key];
+            if (slot < 0) {
+                slot = int(cells.size());
+                cells.push_back({r >> 3, g >> 2, b >> 3});
+            }
+            Cell &cell = cells[slot];
+            ++cell.count;
+            cell.sumR += r;
+            cell.sumG += g;
+            cell.sumB += b;
+        }
+    }
+
+    std::vector<CellBox> boxes{{0, int(cells.size()), quint64(rgb.width()) * quint64(rgb.height())}};
+    while (int(boxes.size()) < maxColors) {
+        int chosen = -1;
+        for (int i = 0; i < int(boxes.size()); ++i) {
+            if (boxes[i].end - boxes[i].begin > 1 && (chosen < 0 || boxes[i].pixels > boxes[chosen].pixels))
+                chosen = i;
+        }
+        if (chosen < 0)
+            break;
+        CellBox &box = boxes[chosen];
+        int range = 0;
+        const int channel = widestChannel(cells, box, &range);
+        auto value = [channel](const Cell &c) { return channel == 0 ? c.r5 : channel == 1 ? c.g6 : c.b5; };
+        std::sort(cells.begin() + box.begin, cells.begin() + box.end, [&](const Cell &a, const Cell &b) {
+            const int va = value(a), vb = value(b);
+            if (va != vb)
+                return va < vb;
+            return std::tie(a.r5, a.g6, a.b5) < std::tie(b.r5, b.g6, b.b5);
+        });
+        // The cut: the first cell past half the pixels, leaving at least one cell on each side.
+        quint64 seen = 0;
+        int cut = box.begin + 1;
+        for (int i = box.begin; i < box.end - 1; ++i) {
+            seen += cells[i].count;
+            cut = i + 1;
+            if (seen * 2 >= box.pixels)
+                break;
+        }
+        CellBox upper{cut, box.end, box.pixels - seen};
+        box.end = cut;
+        box.pixels = seen;
+        boxes.push_back(upper);
+    }
+
+    QList<QRgb> palette;
+    palette.reserve(qsizetype(boxes.size()));
+    for (const CellBox &box : boxes) {
+        quint64 r = 0, g = 0, b = 0, n = 0;
+        for (int i = box.begin; i < box.end; ++i) {
+            r += cells[i].sumR;
+            g += cells[i].sumG;
+            b += cells[i].sumB;
+            n += cells[i].count;
+        }
+        n = qMax<quint64>(1, n);
+        palette.append(qRgb(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n)));
+    }
+
+    // Each cell goes to the palette entry nearest to its mean colour.
+    const NearestColour nearest(palette);
+    for (int i = 0; i < int(cells.size()); ++i) {
+        Cell &cell = cells[i];
+        const quint64 n = cell.count;
+        cell.paletteIndex
+            = nearest.indexOf(int((cell.sumR + n / 2) / n), int((cell.sumG + n / 2) / n), int((cell.sumB + n / 2) / n));
+        cellOf[(cell.r5 << 11) | (cell.g6 << 5) | cell.b5] = i;
+    }
+    result.setColorTable(palette);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *out = result.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            const int key = ((qRed(in[x]) >> 3) << 11) | ((qGreen(in[x]) >> 2) << 5) | (qBlue(in[x]) >> 3);
+            out[x] = uchar(cells[cellOf[key]].paletteIndex);
+        }
     }
     return result;
 }

@@ -216,8 +216,17 @@ int fileBitsPerPixel(QIODevice *device, const QByteArray &format)
         return tiffBits(r, true);
 
     const QByteArray kind = format.toLower();
-    if (kind == "tga")
-        return int(qMax<qint64>(0, r.number(16, 1)));
+    if (kind == "tga") {
+        // 16-bit TGA pixels are 5-5-5 with one attribute bit.
+        const qint64 depth = r.number(16, 1);
+        return depth == 16 ? 15 : int(qMax<qint64>(0, depth));
+    }
+    if (kind == "pcx") {
+        const qint64 bits = r.number(3, 1), planes = r.number(65, 1);
+        return bits < 0 || planes < 0 ? 0 : int(bits * planes);
+    }
+    if (kind == "pcd")
+        return 24; // always YCC at 8 bits a channel
     if (kind == "ico" || kind == "cur")
         return int(qMax<qint64>(0, r.number(12, 2)));
     return 0;

@@ -13,7 +13,8 @@ namespace Imaging
  * 24 or 32 for true colour, and so on. Decoders hand out wider formats than
  * the file holds (Qt decodes a 4-bit BMP as 8 bits and a 24-bit BMP as 32),
  * so the colour class must come from here. Reads BMP, PNG, GIF, JPEG,
- * PBM/PGM/PPM and TIFF by their signatures, TGA, ICO and CUR when format
+ * PBM/PGM/PPM and TIFF by their signatures, TGA (16 bits: 15, its pixels are
+ * 5-5-5), PCX, PCD, ICO and CUR when format
  * (the reader's format name) says so. 0 when the header is not understood.
  * The device's position is left where it was.
  */

@@ -1,14 +1,13 @@
 #include "imaging/picture.h"
 
 #include "imaging/colorreduce.h"
-#include "imaging/fileheader.h"
+#include "imaging/decoder.h"
 #include "imaging/gifwriter.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -116,12 +115,7 @@ Picture::Picture(int width, int height, int bitsPerPixel)
     m_bitsPerPixel = m_image.isNull() ? 24 : bitsPerPixel;
 }
 
-Picture Picture::fromImage(const QImage &image)
-{
-    return fromDecoded(image, 0);
-}
-
-Picture Picture::fromDecoded(const QImage &decoded, int fileBits)
+Picture Picture::fromImage(const QImage &decoded, int fileBits)
 {
     Picture picture;
     picture.m_fileBitsPerPixel = fileBits;
@@ -165,30 +159,15 @@ Picture Picture::fromDecoded(const QImage &decoded, int fileBits)
 
 bool Picture::load(const QString &fileName, const LoadOptions &options)
 {
-    Q_UNUSED(options); // fastDecode: see LoadOptions
-    // The reader is chosen by the file's content, then by its extension for
-    // formats without a signature. Content first also reads a ".dib" file,
-    // which Qt's extension rule would take for a BMP without its file header.
-    QImageReader reader(fileName);
-    reader.setAutoTransform(false);
-    reader.setDecideFormatFromContent(true);
-    QImage decoded = reader.read();
-    QByteArray format = reader.format();
-    if (decoded.isNull()) {
-        QImageReader byExtension(fileName);
-        byExtension.setAutoTransform(false);
-        decoded = byExtension.read();
-        format = byExtension.format();
-        if (decoded.isNull()) {
-            m_errorString = tr("Cannot read %1: %2").arg(fileName, reader.errorString());
-            return false;
-        }
+    DecodeOptions decodeOptions;
+    decodeOptions.fastDecode = options.fastDecode;
+    DecodedPicture decoded;
+    QString reason;
+    if (!decodePictureFile(fileName, decodeOptions, &decoded, &reason)) {
+        m_errorString = tr("Cannot read %1: %2").arg(fileName, reason);
+        return false;
     }
-    int fileBits = 0;
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly))
-        fileBits = Imaging::fileBitsPerPixel(&file, format);
-    *this = fromDecoded(decoded, fileBits);
+    *this = fromImage(decoded.image, decoded.fileBitsPerPixel);
     m_errorString.clear();
     return true;
 }

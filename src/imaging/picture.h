@@ -10,11 +10,7 @@ namespace Imaging
 
 /** How a file is read. */
 struct LoadOptions {
-    /**
-     * Decode JPEG files with the fast integer transform (the thumbnail maker's
-     * mode). Qt's reader has no such mode: it takes effect once JPEG files
-     * are read by libjpeg directly.
-     */
+    /** Decode JPEG files with the fast integer transform (the thumbnail maker's mode). */
     bool fastDecode = false;
 };
 
@@ -26,7 +22,9 @@ struct LoadOptions {
  * the bits per pixel its file declares (fileBitsPerPixel()), which may
  * differ: a 16-bit BMP becomes a 24-bit picture but stays 16 bits there.
  *
- * Reading goes through Qt's readers, the reader chosen by the file; writing
+ * Reading goes through decodePicture() (JPEG through libjpeg, PCX, TGA,
+ * PhotoCD and WMF through GraphicsMagick, EMF through libemf2svg, the rest
+ * through Qt's readers), the reader chosen by the file; writing
  * picks the writer by the lower-cased extension (GIF through giflib) and
  * goes through a temporary file in the target's folder that replaces the
  * target only when the whole write succeeded.
@@ -39,8 +37,13 @@ public:
     /** A picture of that size and depth (1, 4, 8 or 24), zeroed; paletted depths get a grey ramp. */
     Picture(int width, int height, int bitsPerPixel);
 
-    /** The picture of image: Mono becomes 1 bit, Indexed8 4 or 8 bits by its colour count, grey 8 bits, the rest 24. */
-    static Picture fromImage(const QImage &image);
+    /**
+     * The picture of image: Mono becomes 1 bit, Indexed8 4 or 8 bits by its
+     * colour count, grey 8 bits, the rest 24. With fileBitsPerPixel (what
+     * the image's file declared, 1 to 8), a true-colour image holding no more
+     * colours than that depth allows becomes paletted at that depth.
+     */
+    static Picture fromImage(const QImage &image, int fileBitsPerPixel = 0);
 
     bool isEmpty() const { return m_image.isNull(); }
     int width() const { return m_image.width(); }
@@ -63,8 +66,6 @@ public:
     static QStringList writableExtensions();
 
 private:
-    static Picture fromDecoded(const QImage &image, int fileBitsPerPixel);
-
     QImage m_image;
     int m_bitsPerPixel = 24;
     int m_fileBitsPerPixel = 0;

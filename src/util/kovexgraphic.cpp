@@ -1,12 +1,6 @@
 #include "util/kovexgraphic.h"
 
-#include <algorithm>
-#include <cfloat>
-#include <climits>
-#include <cmath>
-
-// The fitted sizes depend on the 64-bit mantissa of the x87 extended format.
-static_assert(LDBL_MANT_DIG == 64, "ScaleToFit needs an 80-bit extended long double");
+#include "imaging/fitsize.h"
 
 namespace KovexGraphic
 {
@@ -39,14 +33,7 @@ bool LoadImageToBitmap(QImage &Bitmap, bool NoFastDecode, const QString &FileNam
 
 QSize ScaleToFit(int BoxWidth, int BoxHeight, int SourceWidth, int SourceHeight)
 {
-    if (SourceWidth <= 0 || SourceHeight <= 0 || BoxWidth <= 0 || BoxHeight <= 0)
-        return QSize(0, 0);
-    const float horizontal = float(static_cast<long double>(BoxWidth) / SourceWidth * 100);
-    const float vertical = float(static_cast<long double>(BoxHeight) / SourceHeight * 100);
-    const long double percent = std::trunc(static_cast<long double>(vertical < horizontal ? vertical : horizontal));
-    const long double width = std::trunc(static_cast<long double>(SourceWidth) * 0.01L * percent);
-    const long double height = std::trunc(static_cast<long double>(SourceHeight) * 0.01L * percent);
-    return QSize(int(std::min<long double>(width, INT_MAX)), int(std::min<long double>(height, INT_MAX)));
+    return Imaging::fitSize(BoxWidth, BoxHeight, SourceWidth, SourceHeight);
 }
 
 } // namespace KovexGraphic

@@ -31,15 +31,7 @@ namespace KovexGraphic
 [[nodiscard]] bool LoadImageToBitmap(QImage &Bitmap, bool NoFastDecode, const QString &FileName,
                                      int *fileBitsPerPixel = nullptr, QString *errorString = nullptr);
 
-/**
- * The size of a SourceWidth x SourceHeight picture fitted into a box: a
- * whole percentage p := Trunc(min(BW / SW x 100, BH / SH x 100)), each
- * quotient held as a single-precision float, then Trunc(SW x 0.01 x p) by
- * Trunc(SH x 0.01 x p), computed in 80-bit extended precision where 0.01 lies
- * slightly below one hundredth: 640 x 480 in 160 x 120 gives 159 x 119.
- * Smaller pictures are enlarged by the same rule. An empty source or box
- * gives 0 x 0.
- */
+/** The size of a SourceWidth x SourceHeight picture fitted into a box: Imaging::fitSize(). */
 QSize ScaleToFit(int BoxWidth, int BoxHeight, int SourceWidth, int SourceHeight);
 
 } // namespace KovexGraphic

@@ -1,0 +1,256 @@
+#include "imaging/decoder.h"
+
+#include "imaging/emfreader.h"
+#include "imaging/fileheader.h"
+#include "imaging/fitsize.h"
+#include "imaging/jpegcodec.h"
+#include "imaging/magickreader.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <string>
+
+namespace Imaging
+{
+
+namespace
+{
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Imaging", text);
+}
+
+quint32 le32(const QByteArray &data, int at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(data[at + i]);
+    return value;
+}
+
+bool isPcx(const QByteArray &head)
+{
+    if (head.size() < 128 || quint8(head[0]) != 0x0A)
+        return false;
+    const int version = quint8(head[1]), encoding = quint8(head[2]), bits = quint8(head[3]);
+    return (version <= 5 && version != 1) && encoding <= 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
+}
+
+bool isWmf(const QByteArray &head)
+{
+    if (head.size() >= 4 && le32(head, 0) == 0x9AC6CDD7u) // the placeable header
+        return true;
+    // A bare metafile header: type 1 (memory) or 2 (disk), 9 words long, version 0x0100 or 0x0300.
+    if (head.size() < 18)
+        return false;
+    const int type = quint8(head[0]) | quint8(head[1]) << 8;
+    const int words = quint8(head[2]) | quint8(head[3]) << 8;
+    const int version = quint8(head[4]) | quint8(head[5]) << 8;
+    return (type == 1 || type == 2) && words == 9 && (version == 0x0100 || version == 0x0300);
+}
+
+// The depth of decoded pixels, for files whose header tells nothing.
+int decodedDepth(const QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return 1;
+    case QImage::Format_Indexed8:
+        return image.colorCount() <= 2 ? 1 : image.colorCount() <= 16 ? 4 : 8;
+    case QImage::Format_Grayscale8:
+        return 8;
+    default:
+        return image.hasAlphaChannel() ? 32 : 24;
+    }
+}
+
+bool readJpeg(const QByteArray &data, const DecodeOptions &options, DecodedPicture *picture, QString *errorString)
+{
+    JpegDecodeOptions jpegOptions;
+    jpegOptions.fastDecode = options.fastDecode;
+    jpegOptions.thumbnailBox = options.thumbnailBox;
+    JpegPicture jpeg;
+    if (!decodeJpeg(data, jpegOptions, &jpeg, errorString))
+        return false;
+    picture->image = std::move(jpeg.image);
+    picture->fileSize = QSize(jpeg.width, jpeg.height);
+    picture->fileBitsPerPixel = jpeg.bitsPerPixel;
+    return true;
+}
+
+bool readMagick(const QByteArray &data, const QByteArray &format, DecodedPicture *picture, QString *errorString)
+{
+    MagickPixels pixels;
+    std::string reason;
+    if (!readWithMagick(reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()),
+                        format.toUpper().constData(), &pixels, &reason)) {
+        *errorString = QString::fromStdString(reason);
+        return false;
+    }
+    // The pixels are copied out of the vector before it goes.
+    const QImage wrapped(pixels.bgra.data(), pixels.width, pixels.height, pixels.width * 4, QImage::Format_ARGB32);
+    picture->image = wrapped.convertToFormat(QImage::Format_RGB32);
+    if (picture->image.isNull()) {
+        *errorString = tr("out of memory");
+        return false;
+    }
+    picture->fileSize = picture->image.size();
+    if (format == "wmf") {
+        picture->fileBitsPerPixel = 0;
+    } else {
+        QBuffer buffer(const_cast<QByteArray *>(&data));
+        buffer.open(QIODevice::ReadOnly);
+        picture->fileBitsPerPixel = fileBitsPerPixel(&buffer, format);
+    }
+    return true;
+}
+
+bool readEmf(const QByteArray &data, const DecodeOptions &options, DecodedPicture *picture, QString *errorString)
+{
+    QImage image;
+    QSize own;
+    if (!renderEmf(data, options.thumbnailBox, &image, &own, errorString))
+        return false;
+    picture->image = std::move(image);
+    picture->fileSize = own;
+    picture->fileBitsPerPixel = 0;
+    return true;
+}
+
+bool readQt(const QByteArray &data, const QByteArray &format, DecodedPicture *picture, QString *errorString)
+{
+    QBuffer buffer(const_cast<QByteArray *>(&data));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        *errorString = reader.errorString();
+        return false;
+    }
+    buffer.seek(0);
+    int bits = fileBitsPerPixel(&buffer, format);
+    if (bits <= 0)
+        bits = decodedDepth(image);
+    picture->fileSize = image.size();
+    picture->image = std::move(image);
+    picture->fileBitsPerPixel = bits;
+    return true;
+}
+
+} // namespace
+
+QByteArray pictureFormat(const QByteArray &head, const QString &extension)
+{
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (head.startsWith("BM"))
+        return "bmp";
+    if (head.startsWith("GIF8"))
+        return "gif";
+    if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))
+        return "tiff";
+    if (head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6'
+        && QByteArray(" \t\r\n#").contains(head[2]))
+        return "pbm"; // Qt's PNM reader reads all six kinds under this name
+    if (looksLikeEmf(head))
+        return "emf";
+    if (isWmf(head))
+        return "wmf";
+    if (head.size() >= 0x807 && head.mid(0x800, 7) == "PCD_IPI")
+        return "pcd";
+    if (isPcx(head))
+        return "pcx";
+    if (head.startsWith(QByteArray("\0\0\1\0", 4)))
+        return "ico";
+
+    const QString ext = extension.toLower();
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("jif")
+        || ext == QLatin1String("jpe") || ext == QLatin1String("jfif"))
+        return "jpeg";
+    if (ext == QLatin1String("dib"))
+        return "bmp";
+    if (ext == QLatin1String("tif"))
+        return "tiff";
+    if (ext == QLatin1String("pgm") || ext == QLatin1String("ppm"))
+        return "pbm";
+    for (const char *known : {"png", "bmp", "gif", "tiff", "pbm", "pcx", "tga", "pcd", "wmf", "emf", "ico"}) {
+        if (ext == QLatin1String(known))
+            return known;
+    }
+    return {};
+}
+
+bool decodePicture(const QByteArray &data, const QString &extension, const DecodeOptions &options,
+                   DecodedPicture *picture, QString *errorString)
+{
+    QString reason;
+    DecodedPicture decoded;
+    decoded.format = pictureFormat(data.left(0x810), extension);
+    bool ok = false;
+    if (data.isEmpty()) {
+        reason = tr("the file is empty");
+    } else if (decoded.format.isEmpty()) {
+        // Neither the content nor the extension tells: let Qt's readers try.
+        QBuffer buffer(const_cast<QByteArray *>(&data));
+        buffer.open(QIODevice::ReadOnly);
+        decoded.format = QImageReader::imageFormat(&buffer);
+        ok = !decoded.format.isEmpty() && readQt(data, decoded.format, &decoded, &reason);
+        if (decoded.format.isEmpty())
+            reason = tr("unknown picture format");
+    } else if (decoded.format == "jpeg") {
+        ok = readJpeg(data, options, &decoded, &reason);
+    } else if (decoded.format == "pcx" || decoded.format == "tga" || decoded.format == "pcd"
+               || decoded.format == "wmf") {
+        ok = readMagick(data, decoded.format, &decoded, &reason);
+    } else if (decoded.format == "emf") {
+        ok = readEmf(data, options, &decoded, &reason);
+    } else {
+        ok = readQt(data, decoded.format, &decoded, &reason);
+    }
+    if (ok && (decoded.image.isNull() || decoded.fileSize.isEmpty())) {
+        ok = false;
+        reason = tr("no picture");
+    }
+    if (!ok) {
+        if (errorString)
+            *errorString = reason;
+        return false;
+    }
+    *picture = std::move(decoded);
+    return true;
+}
+
+bool decodePictureFile(const QString &fileName, const DecodeOptions &options, DecodedPicture *picture,
+                       QString *errorString)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorString)
+            *errorString = file.errorString();
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (errorString)
+            *errorString = file.errorString();
+        return false;
+    }
+    QString reason;
+    if (!decodePicture(data, QFileInfo(fileName).suffix(), options, picture, &reason)) {
+        if (errorString)
+            *errorString = reason;
+        return false;
+    }
+    return true;
+}
+
+} // namespace Imaging

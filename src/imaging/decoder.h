@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace Imaging
+{
+
+/** How a picture file is decoded. */
+struct DecodeOptions {
+    /** JPEG: the fast integer transform. */
+    bool fastDecode = false;
+    /**
+     * When above 0, the caller wants only the thumbnail in a square box of
+     * that many pixels: JPEG files are decoded at the smallest DCT scale that
+     * still covers it and metafiles are drawn at its size. The file's own
+     * size is reported all the same.
+     */
+    int thumbnailBox = 0;
+};
+
+/** A decoded picture file. */
+struct DecodedPicture {
+    /** The pixels, in whatever format the reader gave (possibly reduced in size, see DecodeOptions). */
+    QImage image;
+    /** The file's own width and height. */
+    QSize fileSize;
+    /**
+     * The bits per pixel the file declares (fileBitsPerPixel()); for raster
+     * files whose header says nothing, the depth of the decoded pixels. 0 for
+     * metafiles, which have no depth of their own.
+     */
+    int fileBitsPerPixel = 0;
+    /** The reader: "jpeg", "png", "bmp", "gif", "tiff", "pbm", "ico", "pcx", "tga", "pcd", "wmf", "emf", ... */
+    QByteArray format;
+};
+
+/**
+ * The reader for a file: by its content where the format has a signature,
+ * otherwise by the lower-cased extension (without the dot). Empty when
+ * neither tells.
+ */
+QByteArray pictureFormat(const QByteArray &head, const QString &extension);
+
+/**
+ * Decodes the picture file held in data, whose name has the given extension
+ * (without the dot; used only for formats without a signature). JPEG goes
+ * through libjpeg, PCX, TGA, PhotoCD and WMF through GraphicsMagick, EMF
+ * through libemf2svg and Qt's SVG renderer, every other format through Qt's
+ * readers. False with a reason on any error; never throws. Thread-safe.
+ */
+[[nodiscard]] bool decodePicture(const QByteArray &data, const QString &extension, const DecodeOptions &options,
+                                 DecodedPicture *picture, QString *errorString);
+
+/** decodePicture() on the contents of the file fileName. */
+[[nodiscard]] bool decodePictureFile(const QString &fileName, const DecodeOptions &options, DecodedPicture *picture,
+                                     QString *errorString);
+
+} // namespace Imaging

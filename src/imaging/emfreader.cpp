@@ -1,0 +1,90 @@
+#include "imaging/emfreader.h"
+
+#include "imaging/fitsize.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cstdlib>
+
+#include <emf2svg.h>
+
+namespace Imaging
+{
+
+namespace
+{
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Imaging", text);
+}
+
+quint32 le32(const QByteArray &data, int at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(data[at + i]);
+    return value;
+}
+
+// The largest side we draw a metafile at: its frame is only a claim of the file.
+constexpr int maxSide = 8192;
+
+} // namespace
+
+bool looksLikeEmf(const QByteArray &data)
+{
+    return data.size() >= 88 && le32(data, 0) == 1 && data.mid(40, 4) == " EMF";
+}
+
+bool renderEmf(const QByteArray &data, int thumbnailBox, QImage *image, QSize *size, QString *errorString)
+{
+    auto fail = [errorString](const QString &reason) {
+        if (errorString)
+            *errorString = reason;
+        return false;
+    };
+    if (!looksLikeEmf(data))
+        return fail(tr("not an EMF file"));
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return fail(tr("drawing a metafile needs the graphical application"));
+
+    // libemf2svg takes a writable buffer; it is given a copy.
+    QByteArray input = data;
+    generatorOptions options{};
+    options.nameSpace = const_cast<char *>("svg");
+    options.svgDelimiter = true;
+    options.emfplus = true;
+    char *svg = nullptr;
+    size_t svgLength = 0;
+    const int ok = emf2svg(input.data(), size_t(input.size()), &svg, &svgLength, &options);
+    const QByteArray document = svg ? QByteArray(svg, qsizetype(svgLength)) : QByteArray();
+    std::free(svg);
+    if (!ok || document.isEmpty())
+        return fail(tr("the metafile cannot be converted"));
+
+    QSvgRenderer renderer(document);
+    if (!renderer.isValid())
+        return fail(tr("the metafile cannot be drawn"));
+    const QSize own = renderer.defaultSize();
+    if (own.width() <= 0 || own.height() <= 0 || own.width() > maxSide || own.height() > maxSide)
+        return fail(tr("the metafile has no usable size"));
+    const QSize target = thumbnailBox > 0 ? thumbnailSize(thumbnailBox, own.width(), own.height()) : own;
+
+    QImage canvas(target, QImage::Format_RGB32);
+    if (canvas.isNull())
+        return fail(tr("out of memory"));
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(target)));
+    painter.end();
+    *image = std::move(canvas);
+    *size = own;
+    return true;
+}
+
+} // namespace Imaging

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace Imaging
+{
+
+/** How a JPEG file is decoded. */
+struct JpegDecodeOptions {
+    /** The fast integer transform (less exact, noticeably quicker). */
+    bool fastDecode = false;
+    /**
+     * When above 0, the picture is decoded at the smallest DCT-domain scale
+     * (M/8, M = 1 to 8) whose result still covers its thumbnail in a square
+     * box of that many pixels (thumbnailSize()), so that a large photo is
+     * never decoded at full size. 0 decodes at full size.
+     */
+    int thumbnailBox = 0;
+};
+
+/** A decoded JPEG file. */
+struct JpegPicture {
+    /** Format_RGB32, or Format_Grayscale8 for a grey file; possibly scaled down. */
+    QImage image;
+    /** The file's own size, whatever the scale it was decoded at. */
+    int width = 0;
+    int height = 0;
+    /** Bits per sample times components: 8 for grey, 24 for YCbCr, 32 for CMYK. */
+    int bitsPerPixel = 0;
+};
+
+/** Decodes a JPEG file held in data with libjpeg; false with a reason on any error. */
+[[nodiscard]] bool decodeJpeg(const QByteArray &data, const JpegDecodeOptions &options, JpegPicture *picture,
+                              QString *errorString);
+
+/**
+ * Encodes image as a baseline JFIF file at the codec's default settings
+ * (quality 75). Grey images (Format_Grayscale8, or paletted with a grey
+ * palette) become grey JPEGs, every other image is written in colour.
+ */
+[[nodiscard]] bool encodeJpeg(const QImage &image, QByteArray *encoded, QString *errorString);
+
+} // namespace Imaging
