@@ -69,7 +69,12 @@ bool renderEmf(const QByteArray &data, int thumbnailBox, QImage *image, QSize *s
     QSvgRenderer renderer(document);
     if (!renderer.isValid())
         return fail(tr("the metafile cannot be drawn"));
-    const QSize own = renderer.defaultSize();
+    // The header's bounds are inclusive device pixels (0 to 199 is 200 wide).
+    const qint64 boundsWidth = qint64(qint32(le32(data, 16))) - qint32(le32(data, 8)) + 1;
+    const qint64 boundsHeight = qint64(qint32(le32(data, 20))) - qint32(le32(data, 12)) + 1;
+    const QSize own = boundsWidth > 0 && boundsHeight > 0 && boundsWidth <= maxSide && boundsHeight <= maxSide
+        ? QSize(int(boundsWidth), int(boundsHeight))
+        : renderer.defaultSize();
     if (own.width() <= 0 || own.height() <= 0 || own.width() > maxSide || own.height() > maxSide)
         return fail(tr("the metafile has no usable size"));
     const QSize target = thumbnailBox > 0 ? thumbnailSize(thumbnailBox, own.width(), own.height()) : own;

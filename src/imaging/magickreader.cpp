@@ -35,6 +35,10 @@ bool readWithMagick(const unsigned char *data, std::size_t size, const char *for
     try {
         Magick::Image image;
         image.magick(format);
+        // A PhotoCD pack holds Base/16, Base/4 and Base: read Base (768 x 512),
+        // the picture's own size (Magick++ would ask for the first, Base/16).
+        if (std::string(format) == "PCD")
+            image.subImage(3);
         const Magick::Blob blob(data, size);
         try {
             image.read(blob);

@@ -1,0 +1,732 @@
+#include "imaging/thumbnail.h"
+#include "imaging/decoder.h"
+#include "imaging/fitsize.h"
+#include "imaging/picture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <thread>
+#include <vector>
+
+using namespace Imaging;
+
+namespace
+{
+
+const QRgb red = qRgb(255, 0, 0);
+const QRgb blue = qRgb(0, 0, 255);
+const QRgb green = qRgb(0, 255, 0);
+const QRgb white = qRgb(255, 255, 255);
+const QRgb black = qRgb(0, 0, 0);
+
+// The fixture of every raster format: the left half one colour, the right half another.
+QImage halves(int width, int height, QRgb left, QRgb right)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, x < width / 2 ? left : right);
+    }
+    return image;
+}
+
+QByteArray encodedByQt(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        qWarning("Qt cannot write %s", format);
+    return bytes;
+}
+
+void append16(QByteArray &bytes, quint32 value)
+{
+    bytes.append(char(value & 0xFF));
+    bytes.append(char((value >> 8) & 0xFF));
+}
+
+void append32(QByteArray &bytes, quint32 value)
+{
+    append16(bytes, value & 0xFFFF);
+    append16(bytes, value >> 16);
+}
+
+// A bottom-up BMP of bits per pixel whose pixels are all 0 except the first
+// byte of every row: 1, 4 and 8 bits with a palette, 16 bits 5-5-5 (BI_RGB)
+// or, with bitFields, 5-6-5 (BI_BITFIELDS), 24 and 32 bits BI_RGB.
+QByteArray bmp(int width, int height, int bits, bool bitFields = false)
+{
+    const int paletteEntries = bits <= 8 ? 1 << bits : 0;
+    const int rowBytes = ((width * bits + 31) / 32) * 4;
+    const int masks = bitFields ? 12 : 0;
+    const int offset = 14 + 40 + masks + 4 * paletteEntries;
+    QByteArray bytes("BM");
+    append32(bytes, quint32(offset + rowBytes * height));
+    append32(bytes, 0);
+    append32(bytes, quint32(offset));
+    append32(bytes, 40);
+    append32(bytes, quint32(width));
+    append32(bytes, quint32(height));
+    append16(bytes, 1);
+    append16(bytes, quint32(bits));
+    append32(bytes, bitFields ? 3 : 0);
+    append32(bytes, quint32(rowBytes * height));
+    append32(bytes, 2835);
+    append32(bytes, 2835);
+    append32(bytes, quint32(paletteEntries));
+    append32(bytes, 0);
+    if (bitFields) {
+        append32(bytes, 0xF800);
+        append32(bytes, 0x07E0);
+        append32(bytes, 0x001F);
+    }
+    for (int i = 0; i < paletteEntries; ++i)
+        append32(bytes, quint32(i * 0x010101 * (255 / (paletteEntries - 1))));
+    for (int y = 0; y < height; ++y) {
+        QByteArray row(rowBytes, '\0');
+        row[0] = char(0xFF);
+        bytes.append(row);
+    }
+    return bytes;
+}
+
+// An uncompressed TGA without the 2.0 footer: true colour (type 2, 24 bits)
+// or colour-mapped (type 1, 8 bits), bottom-up.
+QByteArray tga(const QImage &image, bool colourMapped)
+{
+    QByteArray bytes;
+    bytes.append(char(0)); // no id
+    bytes.append(char(colourMapped ? 1 : 0)); // colour map present
+    bytes.append(char(colourMapped ? 1 : 2)); // image type
+    append16(bytes, 0); // first map entry
+    append16(bytes, colourMapped ? 256 : 0); // map length
+    bytes.append(char(colourMapped ? 24 : 0));
+    append16(bytes, 0);
+    append16(bytes, 0);
+    append16(bytes, quint32(image.width()));
+    append16(bytes, quint32(image.height()));
+    bytes.append(char(colourMapped ? 8 : 24));
+    bytes.append(char(0)); // origin bottom left
+    QList<QRgb> palette;
+    if (colourMapped) {
+        palette = {image.pixel(0, 0), image.pixel(image.width() - 1, 0)};
+        for (int i = 0; i < 256; ++i) {
+            const QRgb c = palette.value(i, black);
+            bytes.append(char(qBlue(c)));
+            bytes.append(char(qGreen(c)));
+            bytes.append(char(qRed(c)));
+        }
+    }
+    for (int y = image.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (colourMapped) {
+                bytes.append(char(palette.indexOf(c)));
+            } else {
+                bytes.append(char(qBlue(c)));
+                bytes.append(char(qGreen(c)));
+                bytes.append(char(qRed(c)));
+            }
+        }
+    }
+    return bytes;
+}
+
+// Run-length encoded PCX scanline bytes.
+void appendPcxRun(QByteArray &bytes, const QByteArray &line)
+{
+    for (qsizetype i = 0; i < line.size();) {
+        qsizetype run = 1;
+        while (i + run < line.size() && run < 63 && line[i + run] == line[i])
+            ++run;
+        if (run > 1 || (quint8(line[i]) & 0xC0) == 0xC0)
+            bytes.append(char(0xC0 | run));
+        bytes.append(line[i]);
+        i += run;
+    }
+}
+
+// A version 5 PCX: 8 bits with the 256-colour palette at the end, or 24 bits in three planes.
+QByteArray pcx(const QImage &image, bool trueColour)
+{
+    const int width = image.width(), height = image.height();
+    const int lineBytes = (width + 1) & ~1;
+    QByteArray bytes(128, '\0');
+    bytes[0] = 0x0A;
+    bytes[1] = 5;
+    bytes[2] = 1;
+    bytes[3] = 8;
+    qToLittleEndian<quint16>(quint16(width - 1), bytes.data() + 8);
+    qToLittleEndian<quint16>(quint16(height - 1), bytes.data() + 10);
+    qToLittleEndian<quint16>(72, bytes.data() + 12);
+    qToLittleEndian<quint16>(72, bytes.data() + 14);
+    bytes[65] = char(trueColour ? 3 : 1);
+    qToLittleEndian<quint16>(quint16(lineBytes), bytes.data() + 66);
+    qToLittleEndian<quint16>(1, bytes.data() + 68);
+    const QList<QRgb> palette{image.pixel(0, 0), image.pixel(width - 1, 0)};
+    for (int y = 0; y < height; ++y) {
+        for (int plane = 0; plane < (trueColour ? 3 : 1); ++plane) {
+            QByteArray line(lineBytes, '\0');
+            for (int x = 0; x < width; ++x) {
+                const QRgb c = image.pixel(x, y);
+                line[x] = char(!trueColour      ? palette.indexOf(c)
+                                   : plane == 0 ? qRed(c)
+                                   : plane == 1 ? qGreen(c)
+                                                : qBlue(c));
+            }
+            appendPcxRun(bytes, line);
+        }
+    }
+    if (!trueColour) {
+        bytes.append(char(0x0C));
+        for (int i = 0; i < 256; ++i) {
+            const QRgb c = palette.value(i, black);
+            bytes.append(char(qRed(c)));
+            bytes.append(char(qGreen(c)));
+            bytes.append(char(qBlue(c)));
+        }
+    }
+    return bytes;
+}
+
+// A PhotoCD image pack of the Base resolution (768 x 512) only, YCC 4:2:0:
+// luma rising from left to right, neutral chroma.
+QByteArray photoCd()
+{
+    const int width = 768, height = 512;
+    QByteArray bytes(0x30000 + width * height * 3 / 2, '\0');
+    bytes.replace(0x800, 7, "PCD_IPI");
+    char *out = bytes.data() + 0x30000;
+    for (int y = 0; y < height; y += 2) {
+        for (int row = 0; row < 2; ++row) {
+            for (int x = 0; x < width; ++x)
+                *out++ = char(x / 3);
+        }
+        out = std::fill_n(out, width / 2, char(156)); // C1 and C2 of a grey
+        out = std::fill_n(out, width / 2, char(137));
+    }
+    return bytes;
+}
+
+// A placeable WMF of 2 x 1 inches (144 x 72 pixels at 72 dpi): red on the
+// left, blue on the right. (libwmf fits what is drawn into the picture, so
+// the two rectangles cover all of it.)
+QByteArray wmf()
+{
+    QByteArray body;
+    auto record = [&body](quint16 function, std::initializer_list<quint16> words) {
+        append32(body, quint32(3 + words.size()));
+        append16(body, function);
+        for (const quint16 word : words)
+            append16(body, word);
+    };
+    record(0x020B, {0, 0}); // SETWINDOWORG y, x
+    record(0x020C, {1440, 2880}); // SETWINDOWEXT y, x
+    record(0x02FC, {0, 0x00FF, 0x0000, 0}); // CREATEBRUSHINDIRECT solid, COLORREF red, hatch: object 0
+    record(0x02FC, {0, 0x0000, 0x00FF, 0}); // the same in blue: object 1
+    record(0x012D, {0}); // SELECTOBJECT red
+    record(0x041B, {1440, 1440, 0, 0}); // RECTANGLE bottom, right, top, left: the left half
+    record(0x012D, {1}); // SELECTOBJECT blue
+    record(0x041B, {1440, 2880, 0, 1440}); // the right half
+    record(0x0000, {}); // end of file
+    QByteArray header;
+    append16(header, 1);
+    append16(header, 9);
+    append16(header, 0x0300);
+    append32(header, quint32((18 + body.size()) / 2));
+    append16(header, 2); // objects
+    append32(header, 8);
+    append16(header, 0);
+    QByteArray placeable;
+    append32(placeable, 0x9AC6CDD7);
+    append16(placeable, 0);
+    for (quint32 v : {0, 0, 2880, 1440, 1440})
+        append16(placeable, v);
+    append32(placeable, 0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= qFromLittleEndian<quint16>(placeable.constData() + i);
+    append16(placeable, checksum);
+    return placeable + header + body;
+}
+
+// An EMF of 200 x 100 device pixels: a green rectangle over most of it.
+QByteArray emf()
+{
+    auto record = [](quint32 type, const QByteArray &data) {
+        QByteArray r;
+        append32(r, type);
+        append32(r, quint32(8 + data.size()));
+        return r + data;
+    };
+    auto numbers = [](std::initializer_list<quint32> values) {
+        QByteArray d;
+        for (const quint32 v : values)
+            append32(d, v);
+        return d;
+    };
+    QByteArray records = record(39, numbers({1, 0, 0x0000FF00, 0})); // CREATEBRUSHINDIRECT: green
+    records += record(37, numbers({1})); // SELECTOBJECT
+    records += record(43, numbers({10, 10, 190, 90})); // RECTANGLE
+    records += record(14, numbers({0, 0, 20})); // EOF
+    QByteArray header = numbers({0, 0, 199, 99, 0, 0, 5291, 2619}); // bounds, frame (0.01 mm)
+    header += " EMF";
+    header += numbers({0x10000, 0, 5});
+    append16(header, 2); // handles
+    append16(header, 0);
+    header += numbers({0, 0, 0, 1024, 768, 271, 203});
+    QByteArray file = record(1, header) + records;
+    qToLittleEndian<quint32>(quint32(file.size()), file.data() + 48);
+    return file;
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 48)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+int bmpBits(const QByteArray &stream)
+{
+    return stream.size() >= 30 && stream.startsWith("BM") ? qFromLittleEndian<quint16>(stream.constData() + 28) : 0;
+}
+
+int bmpColoursUsed(const QByteArray &stream)
+{
+    return stream.size() >= 50 ? int(qFromLittleEndian<quint32>(stream.constData() + 46)) : -1;
+}
+
+QString describe(const QImage &image, int x, int y)
+{
+    return QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(image.pixel(x, y), 8, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+/** Thumbnails of every picture format: sizes, colour classes, palette reduction, damaged files. */
+class ThumbnailTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qWarning("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void sizes_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::newRow("640 x 480: 15 %, one pixel under") << 100 << QSize(640, 480) << QSize(95, 71);
+        QTest::newRow("100 x 300: 33 %") << 100 << QSize(100, 300) << QSize(33, 99);
+        QTest::newRow("4000 x 3000: 2 %") << 100 << QSize(4000, 3000) << QSize(80, 60);
+        QTest::newRow("1920 x 1080: 5 %, one pixel under") << 100 << QSize(1920, 1080) << QSize(95, 54);
+        QTest::newRow("exactly the box") << 100 << QSize(100, 100) << QSize(100, 100);
+        QTest::newRow("smaller keeps its size") << 100 << QSize(40, 7) << QSize(40, 7);
+        QTest::newRow("one side over") << 100 << QSize(101, 10) << QSize(99, 9);
+        QTest::newRow("empty") << 100 << QSize(0, 0) << QSize(0, 0);
+        QTest::newRow("box 160") << 160 << QSize(640, 480) << QSize(159, 119);
+    }
+
+    void sizes()
+    {
+        QFETCH(int, box);
+        QFETCH(QSize, source);
+        QFETCH(QSize, thumbnail);
+        QCOMPARE(thumbnailSize(box, source.width(), source.height()), thumbnail);
+    }
+
+    // One row per extension of the folder mask, each file made here.
+    void readsEveryFormat_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QString>("colorClass");
+        QTest::addColumn<QRgb>("left"); // at a quarter of the width, half the height
+        QTest::addColumn<QRgb>("right"); // at three quarters
+
+        const QImage rb = halves(240, 120, red, blue);
+        QImage mono = halves(240, 120, black, white).convertToFormat(QImage::Format_Mono);
+        QImage grey
+            = halves(240, 120, qRgb(40, 40, 40), qRgb(200, 200, 200)).convertToFormat(QImage::Format_Grayscale8);
+        QImage icon = halves(64, 48, red, blue);
+        QByteArray gif;
+        {
+            const QString path = m_dir.filePath("fixture.gif");
+            QVERIFY(Picture::fromImage(rb).save(path));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            gif = file.readAll();
+        }
+        const QByteArray jpeg = encodedByQt(rb, "JPEG");
+        const QSize wide(240, 120);
+        QTest::newRow("bmp") << "bmp" << encodedByQt(rb, "BMP") << wide << 24 << "16000000" << red << blue;
+        QTest::newRow("dib") << "dib" << encodedByQt(rb, "BMP") << wide << 24 << "16000000" << red << blue;
+        QTest::newRow("gif") << "gif" << gif << wide << 1 << "2" << red << blue;
+        QTest::newRow("jpg") << "jpg" << jpeg << wide << 24 << "16000000" << red << blue;
+        QTest::newRow("jpeg") << "jpeg" << jpeg << wide << 24 << "16000000" << red << blue;
+        QTest::newRow("jif") << "jif" << jpeg << wide << 24 << "16000000" << red << blue;
+        QTest::newRow("grey jpg") << "jpg" << encodedByQt(grey, "JPEG") << wide << 8 << "256" << qRgb(40, 40, 40)
+                                  << qRgb(200, 200, 200);
+        QTest::newRow("pbm") << "pbm" << encodedByQt(mono, "PBM") << wide << 1 << "2" << black << white;
+        QTest::newRow("pgm") << "pgm" << encodedByQt(grey, "PGM") << wide << 8 << "256" << qRgb(40, 40, 40)
+                             << qRgb(200, 200, 200);
+        QTest::newRow("ppm") << "ppm" << encodedByQt(rb, "PPM") << wide << 24 << "16000000" << red << blue;
+        QTest::newRow("pcx 8") << "pcx" << pcx(rb, false) << wide << 8 << "256" << red << blue;
+        QTest::newRow("pcx 24") << "pcx" << pcx(rb, true) << wide << 24 << "16000000" << red << blue;
+        QTest::newRow("png") << "png" << encodedByQt(rb, "PNG") << wide << 24 << "16000000" << red << blue;
+        QTest::newRow("tif") << "tif" << encodedByQt(rb, "TIFF") << wide << 24 << "16000000" << red << blue;
+        QTest::newRow("tga 24") << "tga" << tga(rb, false) << wide << 24 << "16000000" << red << blue;
+        QTest::newRow("tga 8") << "tga" << tga(rb, true) << wide << 8 << "256" << red << blue;
+        QTest::newRow("ico") << "ico" << encodedByQt(icon, "ICO") << QSize(64, 48) << 32 << "16000000" << red << blue;
+        QTest::newRow("pcd") << "pcd" << photoCd() << QSize(768, 512) << 24 << "16000000" << qRgb(64, 64, 64)
+                             << qRgb(192, 192, 192);
+        QTest::newRow("wmf") << "wmf" << wmf() << QSize(144, 72) << 0 << "Unknown" << red << blue;
+        QTest::newRow("emf") << "emf" << emf() << QSize(200, 100) << 0 << "Unknown" << green << green;
+    }
+
+    void readsEveryFormat()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QFETCH(int, bits);
+        QFETCH(QString, colorClass);
+        QFETCH(QRgb, left);
+        QFETCH(QRgb, right);
+        QVERIFY(!bytes.isEmpty());
+        const QString path = write(QStringLiteral("picture.") + extension, bytes);
+
+        for (const char *storeExt : {".bmp", ".jpg"}) {
+            ThumbnailOptions options;
+            options.storeExt = QLatin1String(storeExt);
+            options.thumb256Colors = false;
+            const ThumbnailResult result = makeThumbnail(path, options);
+            QVERIFY2(result.valid, qPrintable(result.error));
+            QCOMPARE(QSize(result.fileWidth, result.fileHeight), size);
+            QCOMPARE(result.fileBitsPerPixel, bits);
+            QCOMPARE(result.colorClass, colorClass);
+            QCOMPARE(result.thumbSize, thumbnailSize(100, size.width(), size.height()));
+
+            const QImage stream = decodeThumbnailStream(result.streamBytes, QStringLiteral("7") + storeExt);
+            QCOMPARE(stream.size(), result.thumbSize);
+            const int y = stream.height() / 2;
+            // The PhotoCD luma ramp is not linear in RGB: only its order is checked.
+            if (extension == QLatin1String("pcd")) {
+                QVERIFY(qGray(stream.pixel(stream.width() / 4, y)) + 40
+                        < qGray(stream.pixel(stream.width() * 3 / 4, y)));
+                continue;
+            }
+            QVERIFY2(near(stream.pixel(stream.width() / 4, y), left),
+                     qPrintable(describe(stream, stream.width() / 4, y)));
+            QVERIFY2(near(stream.pixel(stream.width() * 3 / 4, y), right),
+                     qPrintable(describe(stream, stream.width() * 3 / 4, y)));
+        }
+    }
+
+    // Every depth a BMP can declare, its colour class, and what the
+    // reduction does to its thumbnail stream.
+    void colourClassesAndReduction_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QString>("colorClass");
+        QTest::addColumn<int>("reducedStreamBits");
+        QTest::newRow("1") << bmp(30, 20, 1) << 1 << "2" << 1;
+        QTest::newRow("4") << bmp(30, 20, 4) << 4 << "16" << 4;
+        QTest::newRow("8") << bmp(30, 20, 8) << 8 << "256" << 8;
+        QTest::newRow("16, 5-5-5") << bmp(30, 20, 16) << 15 << "32000" << 8;
+        QTest::newRow("16, 5-6-5") << bmp(30, 20, 16, true) << 16 << "65000" << 8;
+        QTest::newRow("24") << bmp(30, 20, 24) << 24 << "16000000" << 8;
+        QTest::newRow("32") << bmp(30, 20, 32) << 32 << "16000000" << 8;
+    }
+
+    void colourClassesAndReduction()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, bits);
+        QFETCH(QString, colorClass);
+        QFETCH(int, reducedStreamBits);
+        ThumbnailOptions options;
+        options.thumb256Colors = true;
+        const ThumbnailResult reduced = makeThumbnailFromData(bytes, QStringLiteral("bmp"), options);
+        QVERIFY2(reduced.valid, qPrintable(reduced.error));
+        QCOMPARE(reduced.fileBitsPerPixel, bits);
+        QCOMPARE(reduced.colorClass, colorClass);
+        QCOMPARE(bmpBits(reduced.streamBytes), reducedStreamBits);
+        QVERIFY(bmpColoursUsed(reduced.streamBytes) <= (reducedStreamBits == 8 ? 236 : 1 << reducedStreamBits));
+
+        options.thumb256Colors = false;
+        const ThumbnailResult kept = makeThumbnailFromData(bytes, QStringLiteral("bmp"), options);
+        QCOMPARE(bmpBits(kept.streamBytes), bits <= 8 ? bits : 24);
+        QCOMPARE(Imaging::colorClass(bits), colorClass);
+    }
+
+    // A photo-like picture of many colours: at most 236 of them in the
+    // bitmap, close to the source; JPEG thumbnails are never reduced.
+    void reducesManyColours()
+    {
+        QImage source(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < source.height(); ++y) {
+            for (int x = 0; x < source.width(); ++x)
+                source.setPixel(x, y, qRgb(x * 255 / 299, y * 255 / 199, (x + y) * 255 / 498));
+        }
+        const QString path = write("many.png", encodedByQt(source, "PNG"));
+        ThumbnailOptions options;
+        const ThumbnailResult reduced = makeThumbnail(path, options);
+        QVERIFY(reduced.valid);
+        QCOMPARE(reduced.thumbSize, QSize(99, 66));
+        QCOMPARE(bmpBits(reduced.streamBytes), 8);
+        const int used = bmpColoursUsed(reduced.streamBytes);
+        QVERIFY2(used > 100 && used <= 236, qPrintable(QString::number(used)));
+
+        options.thumb256Colors = false;
+        const ThumbnailResult full = makeThumbnail(path, options);
+        const QImage a = decodeThumbnailStream(reduced.streamBytes, "0.bmp").convertToFormat(QImage::Format_RGB32);
+        const QImage b = decodeThumbnailStream(full.streamBytes, "1.bmp").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(a.size(), b.size());
+        qint64 error = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                error += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            }
+        }
+        const double mean = double(error) / (3.0 * a.width() * a.height());
+        QVERIFY2(mean < 6.0, qPrintable(QString::number(mean)));
+
+        options.storeExt = ".JPG";
+        const ThumbnailResult jpeg = makeThumbnail(path, options);
+        QVERIFY(jpeg.streamBytes.startsWith("\xFF\xD8\xFF"));
+        options.thumb256Colors = true;
+        QCOMPARE(makeThumbnail(path, options).streamBytes, jpeg.streamBytes);
+    }
+
+    // A 16-colour picture keeps its palette exactly, whatever the reduction switch.
+    void fourBitSourceKeepsItsPalette()
+    {
+        QImage source(200, 100, QImage::Format_Indexed8);
+        QList<QRgb> palette;
+        for (int i = 0; i < 16; ++i)
+            palette.append(qRgb(i * 17, 255 - i * 17, (i * 97) % 256));
+        source.setColorTable(palette);
+        for (int y = 0; y < source.height(); ++y) {
+            for (int x = 0; x < source.width(); ++x)
+                source.setPixel(x, y, uint((x / 13 + y / 7) % 16));
+        }
+        const QByteArray bytes = encodedByQt(source, "BMP");
+        ThumbnailOptions options;
+        const ThumbnailResult result = makeThumbnailFromData(bytes, "bmp", options);
+        QCOMPARE(result.fileBitsPerPixel, 4);
+        QCOMPARE(result.colorClass, QStringLiteral("16"));
+        QCOMPARE(bmpBits(result.streamBytes), 4);
+        const QImage thumbnail = decodeThumbnailStream(result.streamBytes, "3.bmp");
+        for (int y = 0; y < thumbnail.height(); ++y) {
+            for (int x = 0; x < thumbnail.width(); ++x)
+                QVERIFY(palette.contains(thumbnail.pixel(x, y)));
+        }
+    }
+
+    // Area averaging: a one-pixel checkerboard becomes grey, not black or white.
+    void scalingAverages_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("png") << "png";
+        QTest::newRow("jpg, DCT-scaled") << "jpg";
+    }
+
+    void scalingAverages()
+    {
+        QFETCH(QString, extension);
+        QImage board(800, 800, QImage::Format_RGB32);
+        for (int y = 0; y < board.height(); ++y) {
+            for (int x = 0; x < board.width(); ++x)
+                board.setPixel(x, y, (x + y) % 2 ? white : black);
+        }
+        QByteArray bytes;
+        if (extension == QLatin1String("jpg")) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(board.save(&buffer, "JPEG", 100));
+        } else {
+            bytes = encodedByQt(board, "PNG");
+        }
+        ThumbnailOptions options;
+        options.thumb256Colors = false;
+        const ThumbnailResult result = makeThumbnailFromData(bytes, extension, options);
+        QCOMPARE(result.thumbSize, QSize(96, 96)); // 12 %, one pixel under
+        const QImage thumbnail = decodeThumbnailStream(result.streamBytes, "0.bmp");
+        for (int y = 0; y < thumbnail.height(); y += 9) {
+            for (int x = 0; x < thumbnail.width(); x += 9)
+                QVERIFY2(std::abs(qGray(thumbnail.pixel(x, y)) - 128) < 24, qPrintable(describe(thumbnail, x, y)));
+        }
+    }
+
+    // A JPEG is decoded at the smallest eighth that still covers its thumbnail.
+    void jpegDecodesAtReducedScale_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("4000 x 3000 at 1/8") << QSize(4000, 3000) << QSize(500, 375);
+        QTest::newRow("1920 x 1080 at 1/8") << QSize(1920, 1080) << QSize(240, 135);
+        QTest::newRow("640 x 480 at 2/8 (95 x 71 needs more than 80 x 60)") << QSize(640, 480) << QSize(160, 120);
+        QTest::newRow("fits the box: full size") << QSize(90, 60) << QSize(90, 60);
+    }
+
+    void jpegDecodesAtReducedScale()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, decoded);
+        const QByteArray bytes = encodedByQt(halves(size.width(), size.height(), red, blue), "JPEG");
+        DecodeOptions options;
+        options.fastDecode = true;
+        options.thumbnailBox = 100;
+        DecodedPicture picture;
+        QString error;
+        QVERIFY2(decodePicture(bytes, "jpg", options, &picture, &error), qPrintable(error));
+        QCOMPARE(picture.fileSize, size);
+        QCOMPARE(picture.image.size(), decoded);
+
+        const ThumbnailResult result = makeThumbnailFromData(bytes, "jpg", ThumbnailOptions{});
+        QCOMPARE(QSize(result.fileWidth, result.fileHeight), size);
+        QCOMPARE(result.thumbSize, thumbnailSize(100, size.width(), size.height()));
+    }
+
+    // Damaged and foreign files never crash; those with nothing to decode fail with a reason.
+    void damagedFilesFailCleanly_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("mustFail");
+        const QImage rb = halves(64, 40, red, blue);
+        const QList<QPair<QString, QByteArray>> files{
+            {"bmp", encodedByQt(rb, "BMP")},
+            {"jpg", encodedByQt(rb, "JPEG")},
+            {"png", encodedByQt(rb, "PNG")},
+            {"ppm", encodedByQt(rb, "PPM")},
+            {"tif", encodedByQt(rb, "TIFF")},
+            {"ico", encodedByQt(rb, "ICO")},
+            {"pcx", pcx(rb, false)},
+            {"tga", tga(rb, false)},
+            {"pcd", photoCd()},
+            {"wmf", wmf()},
+            {"emf", emf()},
+            {"gif", QByteArray("GIF89a") + char(64)},
+        };
+        for (const auto &[extension, bytes] : files) {
+            const QByteArray name = extension.toLatin1();
+            QTest::newRow(name + ", empty") << extension << QByteArray() << true;
+            QTest::newRow(name + ", 12 bytes") << extension << bytes.left(12) << true;
+            QTest::newRow(name + ", half") << extension << bytes.left(bytes.size() / 2) << false;
+            QByteArray scrambled = bytes;
+            for (qsizetype i = 10; i < scrambled.size(); i += 7)
+                scrambled[i] = char(scrambled[i] ^ 0x5A);
+            QTest::newRow(name + ", scrambled") << extension << scrambled << false;
+            QByteArray huge = bytes;
+            for (qsizetype i = 4; i < qMin<qsizetype>(huge.size(), 40); ++i)
+                huge[i] = char(0xFF);
+            QTest::newRow(name + ", header of 0xFF") << extension << huge << false;
+            QTest::newRow(name + ", text") << extension << QByteArray(300, 'x') << true;
+        }
+    }
+
+    void damagedFilesFailCleanly()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, mustFail);
+        for (const char *storeExt : {".bmp", ".jpg"}) {
+            ThumbnailOptions options;
+            options.storeExt = QLatin1String(storeExt);
+            const ThumbnailResult result = makeThumbnailFromData(bytes, extension, options);
+            if (mustFail)
+                QVERIFY(!result.valid);
+            if (!result.valid) {
+                QVERIFY(!result.error.isEmpty());
+                QVERIFY(result.streamBytes.isEmpty());
+                QCOMPARE(result.fileWidth, 0);
+                QVERIFY(result.colorClass.isEmpty());
+            } else {
+                QVERIFY(result.fileWidth > 0 && result.fileHeight > 0);
+                QCOMPARE(decodeThumbnailStream(result.streamBytes, QStringLiteral("0") + storeExt).size(),
+                         result.thumbSize);
+            }
+        }
+    }
+
+    void missingFileIsInvalid()
+    {
+        const ThumbnailResult result = makeThumbnail(m_dir.filePath("no such file.jpg"), ThumbnailOptions{});
+        QVERIFY(!result.valid);
+        QVERIFY(!result.error.isEmpty());
+    }
+
+    void storedStreamsDecodeByExtension()
+    {
+        const QImage rb = halves(20, 10, red, blue);
+        QCOMPARE(decodeThumbnailStream(encodedByQt(rb, "BMP"), "4.BMP").size(), QSize(20, 10));
+        QCOMPARE(decodeThumbnailStream(encodedByQt(rb, "JPEG"), "5.jpg").size(), QSize(20, 10));
+        QVERIFY(decodeThumbnailStream(encodedByQt(rb, "PNG"), "6.png").isNull());
+        QVERIFY(decodeThumbnailStream(encodedByQt(rb, "BMP"), "7.jpg").isNull());
+        QVERIFY(decodeThumbnailStream("BM garbage", "8.bmp").isNull());
+    }
+
+    // Worker threads making thumbnails of every kind at once get what one thread gets.
+    void threadsShareNothing()
+    {
+        const QImage rb = halves(500, 300, red, blue);
+        const QList<QPair<QString, QByteArray>> files{
+            {"jpg", encodedByQt(rb, "JPEG")},
+            {"png", encodedByQt(rb, "PNG")},
+            {"pcx", pcx(rb, true)},
+            {"tga", tga(rb, false)},
+            {"wmf", wmf()},
+            {"emf", emf()},
+            {"tif", encodedByQt(rb, "TIFF")},
+            {"bmp", encodedByQt(rb, "BMP")},
+        };
+        std::vector<QByteArray> expected;
+        for (const auto &file : files)
+            expected.push_back(makeThumbnailFromData(file.second, file.first, ThumbnailOptions{}).streamBytes);
+        const int rounds = 6;
+        std::vector<std::vector<QByteArray>> got(8, std::vector<QByteArray>(files.size() * rounds));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < int(files.size()) * rounds; ++i) {
+                    const auto &file = files[(i + t) % files.size()];
+                    got[t][i] = makeThumbnailFromData(file.second, file.first, ThumbnailOptions{}).streamBytes;
+                }
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        for (int t = 0; t < 8; ++t) {
+            for (int i = 0; i < int(files.size()) * rounds; ++i) {
+                const qsizetype k = (i + t) % files.size();
+                QVERIFY2(got[t][i] == expected[k] && !expected[k].isEmpty(), qPrintable(files[k].first));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(ThumbnailTest)
+#include "thumbnailtest.moc"
