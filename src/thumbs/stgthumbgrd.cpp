@@ -7,7 +7,6 @@
 #include "util/kovexstrutil.h"
 
 #include <QApplication>
-#include <QCollator>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -693,11 +692,9 @@ int TStorageThumbGrid::addPosition(const QString &line, int position, bool dupli
     if (!m_thumbsListSorted)
         return -1;
     // A sorted list keeps its lines in order without regard to case.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const ThumbSort::TextOrder order;
     const QStringList &records = m_storage->records();
-    const auto it = std::upper_bound(records.begin(), records.end(), line,
-                                     [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    const auto it = std::upper_bound(records.begin(), records.end(), line, order);
     return int(it - records.begin());
 }
 

@@ -1,8 +1,8 @@
 #include "thumbs/thumbfolderlisting.h"
 
 #include "thumbs/thumbrecord.h"
+#include "thumbs/thumbsort.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QLoggingCategory>
 
@@ -36,10 +36,9 @@ QList<QFileInfo> ListImageFiles(const QString &folder)
         }
         files.append(info);
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const ThumbSort::TextOrder order;
     std::stable_sort(files.begin(), files.end(), [&](const QFileInfo &a, const QFileInfo &b) {
-        return collator.compare(a.absoluteFilePath(), b.absoluteFilePath()) < 0;
+        return order(a.absoluteFilePath(), b.absoluteFilePath());
     });
     return files;
 }

@@ -3,9 +3,6 @@
 #include "thumbs/thumbrecord.h"
 #include "util/kovexstrutil.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
-
 #include <algorithm>
 #include <vector>
 
@@ -34,6 +31,21 @@ qint64 numberOrZero(const QString &text)
     return ok ? value : 0;
 }
 } // namespace
+
+TextOrder::TextOrder()
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+int TextOrder::compare(const QString &a, const QString &b) const
+{
+    return m_collator.compare(a.toCaseFolded(), b.toCaseFolded());
+}
+
+QCollatorSortKey TextOrder::sortKey(const QString &text) const
+{
+    return m_collator.sortKey(text.toCaseFolded());
+}
 
 quint32 DosDateTime(const QDateTime &dateTime)
 {
@@ -100,12 +112,11 @@ QString SortKey(const QString &line, TListOrder order)
 
 QList<int> SortOrder(const QStringList &lines, TListOrder order, bool ascending)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const TextOrder textOrder;
     std::vector<QCollatorSortKey> keys;
     keys.reserve(std::size_t(lines.size()));
     for (const QString &line : lines)
-        keys.push_back(collator.sortKey(SortKey(line, order)));
+        keys.push_back(textOrder.sortKey(SortKey(line, order)));
 
     QList<int> indices(lines.size());
     for (qsizetype i = 0; i < indices.size(); ++i)

@@ -2,6 +2,8 @@
 
 #include "thumbs/stgthumbtypes.h"
 
+#include <QCollator>
+#include <QCollatorSortKey>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -18,6 +20,23 @@
  */
 namespace ThumbSort
 {
+
+/**
+ * The locale's order of user texts without regard to case. Texts are case
+ * folded before they are collated, so that case is ignored also where the
+ * collator cannot do it itself (the "C" locale).
+ */
+class TextOrder
+{
+public:
+    TextOrder();
+    int compare(const QString &a, const QString &b) const;
+    QCollatorSortKey sortKey(const QString &text) const;
+    bool operator()(const QString &a, const QString &b) const { return compare(a, b) < 0; }
+
+private:
+    QCollator m_collator;
+};
 
 /**
  * The MS-DOS file date and time of a local date-time: the date in the upper
