@@ -1,68 +1,27 @@
 #include "thumbs/thumbpicture.h"
 
+#include "imaging/jpegcodec.h"
 #include "thumbs/thumbstorage.h"
 #include "util/kovexgraphic.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
-#include <csetjmp>
-#include <cstdio>
 #include <functional>
-
-#include <jpeglib.h>
 
 namespace ThumbPicture
 {
 
 namespace
 {
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-void jpegErrorExit(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError *>(info->err)->jump, 1);
-}
-
-void jpegSilence(j_common_ptr, int)
-{
-}
-
 QImage decodeJpeg(const QByteArray &bytes)
 {
-    jpeg_decompress_struct info;
-    JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegSilence;
-    QImage image;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
+    Imaging::JpegDecodeOptions options;
+    options.fastDecode = true;
+    Imaging::JpegPicture picture;
+    if (!Imaging::decodeJpeg(bytes, options, &picture, nullptr))
         return QImage();
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.dct_method = JDCT_IFAST;
-    info.do_fancy_upsampling = FALSE;
-    info.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&info);
-    image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
-    if (image.isNull()) {
-        jpeg_destroy_decompress(&info);
-        return QImage();
-    }
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.scanLine(int(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return image;
+    return picture.image;
 }
 
 QImage decodeBitmap(const QByteArray &bytes)

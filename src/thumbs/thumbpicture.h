@@ -16,8 +16,8 @@ namespace ThumbPicture
 /**
  * Decodes one thumbnail stream: a name ending (in lower case) in ".bmp" is
  * read as a Windows bitmap, ".jpg" by libjpeg with the fast integer
- * transform and without fancy upsampling; any other name, and bytes that do
- * not decode, give a null image.
+ * transform; any other name, and bytes that do not decode, give a null
+ * image.
  */
 QImage decode(const QByteArray &bytes, const QString &streamName);
 
