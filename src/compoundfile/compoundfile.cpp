@@ -67,6 +67,11 @@ bool CompoundFile::close()
     return d->closeFile();
 }
 
+void CompoundFile::abandon()
+{
+    d->abandonFile();
+}
+
 bool CompoundFile::isOpen() const
 {
     return d->isOpen;
@@ -87,6 +92,11 @@ Storage CompoundFile::root()
 QString CompoundFile::errorString() const
 {
     return d->error;
+}
+
+ErrorKind CompoundFile::errorKind() const
+{
+    return d->errorKind;
 }
 
 QString CompoundFile::nameTooLongMessage(const QString &name)
@@ -131,7 +141,7 @@ bool Storage::openStorage(const QString &name, Storage *result) const
         return false;
     const quint32 id = d->findChild(*self, name);
     if (id == Format::NoStream)
-        return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name));
+        return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name), ErrorKind::NotFound);
     if (!d->entries[id].isStorage())
         return d->setError(CompoundFileData::tr("Not a storage - \"%1\"").arg(name));
     if (result)
@@ -163,7 +173,7 @@ bool Storage::openStream(const QString &name, Stream *result) const
         return false;
     const quint32 id = d->findChild(*self, name);
     if (id == Format::NoStream)
-        return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name));
+        return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name), ErrorKind::NotFound);
     if (d->entries[id].type != Entry::StreamType)
         return d->setError(CompoundFileData::tr("Not a stream - \"%1\"").arg(name));
     if (result)
@@ -183,7 +193,7 @@ bool Storage::destroyElement(const QString &name)
         return false;
     const quint32 id = d->findChild(*self, name);
     if (id == Format::NoStream)
-        return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name));
+        return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name), ErrorKind::NotFound);
     d->destroyTree(id);
     return true;
 }

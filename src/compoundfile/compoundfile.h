@@ -42,6 +42,17 @@ class CompoundFileData;
 
 enum class ElementType { Storage, Stream };
 
+/** Broad classes of failure, for callers that react differently to each. */
+enum class ErrorKind {
+    None,
+    NotFound, // no such file, or no such element
+    InUse, // another holder has the file locked
+    AccessDenied, // the system refuses the access
+    Corrupt, // not a compound file, an unsupported version or a damaged structure
+    Io, // a read or write of the system failed: disk full and the like
+    Refused, // a call the library refuses: a bad name, a read-only file, a stale handle
+};
+
 struct ElementInfo {
     QString name;
     ElementType type = ElementType::Stream;
@@ -146,11 +157,19 @@ public:
      * the commit fails (false), and then keeps its last committed content.
      */
     [[nodiscard]] bool close();
+    /**
+     * Closes without committing: the file keeps the content of its last
+     * commit, and everything written since is dropped. For a caller whose
+     * save failed half-way.
+     */
+    void abandon();
     bool isOpen() const;
     QString path() const;
 
     Storage root();
     QString errorString() const;
+    /** What kind of failure the last error was, so callers can tell a busy file from a broken one. */
+    ErrorKind errorKind() const;
 
     /** The message for a name longer than the format allows. */
     static QString nameTooLongMessage(const QString &name);

@@ -94,6 +94,7 @@ public:
     bool openMemory(const QByteArray &image, bool readOnly);
     bool commit();
     bool closeFile();
+    void abandonFile();
 
     // Element operations, reached through the handles.
     Entry *entry(quint32 id, quint32 serial) const;
@@ -115,7 +116,7 @@ public:
     bool replaceStream(Entry &e, const char *data, quint64 size);
     bool resizeStream(Entry &e, quint64 newSize);
 
-    bool setError(const QString &text) const;
+    bool setError(const QString &text, ErrorKind kind = ErrorKind::Refused) const;
     QString elementPath(quint32 id) const;
 
     CompoundFile *q;
@@ -126,6 +127,7 @@ public:
     bool inMemory = false;
     bool dirty = false;
     mutable QString error;
+    mutable ErrorKind errorKind = ErrorKind::None;
     QByteArray lastImage; // of a closed in-memory file
 
     std::deque<Entry> entries; // by directory id; a deque keeps references stable

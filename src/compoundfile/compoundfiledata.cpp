@@ -103,34 +103,35 @@ bool NameLess::operator()(const QString &a, const QString &b) const
 // ---------------------------------------------------------------------------
 // Errors
 
-bool CompoundFileData::setError(const QString &text) const
+bool CompoundFileData::setError(const QString &text, ErrorKind kind) const
 {
     error = QStringLiteral("STG: ") + text;
+    errorKind = kind;
     return false;
 }
 
 bool CompoundFileData::corrupt(const QString &what) const
 {
-    return setError(tr("Corrupt compound file (%1) - \"%2\"").arg(what, path));
+    return setError(tr("Corrupt compound file (%1) - \"%2\"").arg(what, path), ErrorKind::Corrupt);
 }
 
 bool CompoundFileData::ioError(bool writing) const
 {
     switch (file.errorCode()) {
     case ENOSPC:
-        return setError(tr("Disk full - \"%1\"").arg(path));
+        return setError(tr("Disk full - \"%1\"").arg(path), ErrorKind::Io);
     case EDQUOT:
-        return setError(tr("Disk quota exceeded - \"%1\"").arg(path));
+        return setError(tr("Disk quota exceeded - \"%1\"").arg(path), ErrorKind::Io);
     case EFBIG:
-        return setError(tr("File too large - \"%1\"").arg(path));
+        return setError(tr("File too large - \"%1\"").arg(path), ErrorKind::Io);
     case EROFS:
-        return setError(tr("Read-only file system - \"%1\"").arg(path));
+        return setError(tr("Read-only file system - \"%1\"").arg(path), ErrorKind::Io);
     default:
         break;
     }
     if (writing)
-        return setError(tr("Write error - %1 - \"%2\"").arg(file.systemMessage(), path));
-    return setError(tr("Read error - %1 - \"%2\"").arg(file.systemMessage(), path));
+        return setError(tr("Write error - %1 - \"%2\"").arg(file.systemMessage(), path), ErrorKind::Io);
+    return setError(tr("Read error - %1 - \"%2\"").arg(file.systemMessage(), path), ErrorKind::Io);
 }
 
 QString CompoundFileData::elementPath(quint32 id) const
@@ -176,22 +177,22 @@ bool CompoundFileData::openStatus(FileAccess::Status status)
     case FileAccess::Status::Ok:
         return true;
     case FileAccess::Status::NotFound:
-        return setError(tr("File not found - \"%1\"").arg(path));
+        return setError(tr("File not found - \"%1\"").arg(path), ErrorKind::NotFound);
     case FileAccess::Status::InUse:
-        return setError(tr("File in use by another program - \"%1\"").arg(path));
+        return setError(tr("File in use by another program - \"%1\"").arg(path), ErrorKind::InUse);
     case FileAccess::Status::Failed:
         break;
     }
     switch (file.errorCode()) {
     case EACCES:
     case EPERM:
-        return setError(tr("Access denied - \"%1\"").arg(path));
+        return setError(tr("Access denied - \"%1\"").arg(path), ErrorKind::AccessDenied);
     case EISDIR:
-        return setError(tr("Is a folder, not a compound file - \"%1\"").arg(path));
+        return setError(tr("Is a folder, not a compound file - \"%1\"").arg(path), ErrorKind::NotFound);
     case EINVAL:
-        return setError(tr("Not a regular file - \"%1\"").arg(path));
+        return setError(tr("Not a regular file - \"%1\"").arg(path), ErrorKind::NotFound);
     case ENOTDIR:
-        return setError(tr("File not found - \"%1\"").arg(path));
+        return setError(tr("File not found - \"%1\"").arg(path), ErrorKind::NotFound);
     default:
         return ioError(false);
     }
@@ -247,6 +248,17 @@ bool CompoundFileData::openMemory(const QByteArray &image, bool ro)
     return true;
 }
 
+void CompoundFileData::abandonFile()
+{
+    if (!isOpen)
+        return;
+    // Sectors written since the last commit lie outside the committed tables;
+    // readers ignore them, and the next commit reuses or truncates them.
+    if (inMemory)
+        lastImage = file.memoryImage();
+    reset();
+}
+
 bool CompoundFileData::closeFile()
 {
     if (!isOpen)
@@ -281,17 +293,17 @@ bool CompoundFileData::load()
 {
     const quint64 fileSize = file.size();
     if (fileSize < SectorSize)
-        return setError(tr("Not a compound file - \"%1\"").arg(path));
+        return setError(tr("Not a compound file - \"%1\"").arg(path), ErrorKind::Corrupt);
     char header[SectorSize];
     if (!file.read(0, header, SectorSize))
         return ioError(false);
     if (std::memcmp(header, Signature, sizeof Signature) != 0)
-        return setError(tr("Not a compound file - \"%1\"").arg(path));
+        return setError(tr("Not a compound file - \"%1\"").arg(path), ErrorKind::Corrupt);
     if (get16(header + 0x1C) != 0xFFFE)
         return corrupt(tr("header: byte order"));
     const quint16 major = get16(header + 0x1A);
     if (major != 3)
-        return setError(tr("Unsupported compound file version %1 - \"%2\"").arg(major).arg(path));
+        return setError(tr("Unsupported compound file version %1 - \"%2\"").arg(major).arg(path), ErrorKind::Corrupt);
     if (get16(header + 0x1E) != 9)
         return corrupt(tr("header: sector size"));
     if (get16(header + 0x20) != 6)
@@ -540,7 +552,7 @@ bool CompoundFileData::allocate(quint32 count, quint32 prefer, std::vector<quint
         }
         if (s >= MaxRegSect) {
             releaseTail(out, start);
-            return setError(tr("File too large - \"%1\"").arg(path));
+            return setError(tr("File too large - \"%1\"").arg(path), ErrorKind::Io);
         }
         ensureSectors(quint64(s) + 1);
         if (sectors[s] != 0) { // the range-lock sector
@@ -998,6 +1010,7 @@ bool CompoundFileData::checkName(const QString &name) const
 {
     if (name.size() > MaxNameLength) {
         error = CompoundFile::nameTooLongMessage(name);
+        errorKind = ErrorKind::Refused;
         return false;
     }
     if (name.isEmpty())
@@ -1014,6 +1027,7 @@ bool CompoundFileData::checkLookupName(const QString &name) const
 {
     if (name.size() > MaxNameLength) {
         error = CompoundFile::nameTooLongMessage(name);
+        errorKind = ErrorKind::Refused;
         return false;
     }
     return true;

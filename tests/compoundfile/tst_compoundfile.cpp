@@ -140,6 +140,8 @@ private slots:
     void exclusiveInProcess();
     void exclusiveAcrossProcesses();
     void snapshotHoldsLastFlush();
+    void abandonKeepsLastCommit();
+    void errorKinds();
     void writeFailureKeepsContent();
     void badInput_data();
     void badInput();
@@ -881,6 +883,61 @@ void TestCompoundFile::exclusiveAcrossProcesses()
 
 // A copy of the file taken at any point between flushes (what a crash would
 // leave) opens with exactly the content of the last flush.
+// Closing without a commit drops what was written since the last one, and the
+// file opens with the committed content.
+void TestCompoundFile::abandonKeepsLastCommit()
+{
+    const QString path = filePath("abandon.cfb");
+    CompoundFile file;
+    QVERIFY(file.create(path));
+    Stream stream;
+    QVERIFY(file.root().createStream("kept", &stream));
+    QVERIFY(stream.writeAll(pattern(6000, 1)));
+    QVERIFY(file.flush());
+    QVERIFY(file.root().destroyElement("kept"));
+    QVERIFY(file.root().createStream("dropped", &stream));
+    QVERIFY(stream.writeAll(pattern(9000, 2)));
+    file.abandon();
+    QVERIFY(!file.isOpen());
+
+    QVERIFY(file.open(path));
+    QVERIFY(!file.root().hasElement("dropped"));
+    QVERIFY(file.root().openStream("kept", &stream));
+    QByteArray back;
+    QVERIFY(stream.readAll(&back));
+    QCOMPARE(back, pattern(6000, 1));
+    QVERIFY(file.close());
+}
+
+// Callers tell a file in use from a damaged one by the kind of the error.
+void TestCompoundFile::errorKinds()
+{
+    const QString path = filePath("kinds.cfb");
+    buildSample(path);
+    CompoundFile first, second;
+    QCOMPARE(first.errorKind(), ErrorKind::None);
+    QVERIFY(first.open(path));
+    QVERIFY(!second.open(path));
+    QCOMPARE(second.errorKind(), ErrorKind::InUse);
+    Stream stream;
+    QVERIFY(!first.root().openStream("no such stream", &stream));
+    QCOMPARE(first.errorKind(), ErrorKind::NotFound);
+    QVERIFY(!first.root().createStream(QString(40, u'x'), &stream));
+    QCOMPARE(first.errorKind(), ErrorKind::Refused);
+    QVERIFY(first.close());
+
+    QVERIFY(!second.open(filePath("missing.cfb")));
+    QCOMPARE(second.errorKind(), ErrorKind::NotFound);
+    writeFileBytes(filePath("text.txt"), QByteArray(2048, 'x'));
+    QVERIFY(!second.open(filePath("text.txt")));
+    QCOMPARE(second.errorKind(), ErrorKind::Corrupt);
+    QByteArray broken = readFileBytes(path);
+    broken[0x1E] = 12; // sector shift
+    writeFileBytes(filePath("broken.cfb"), broken);
+    QVERIFY(!second.open(filePath("broken.cfb")));
+    QCOMPARE(second.errorKind(), ErrorKind::Corrupt);
+}
+
 void TestCompoundFile::snapshotHoldsLastFlush()
 {
     const QString path = filePath("live.cfb");
