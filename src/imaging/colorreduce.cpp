@@ -203,7 +203,8 @@ public:
                   [](const Entry &a, const Entry &b) { return a.g != b.g ? a.g < b.g : a.index < b.index; });
     }
 
-    int indexOf(int r, int g, int b) const
+    // hint: an entry likely to be near (its distance bounds the search from the start), or -1.
+    int indexOf(int r, int g, int b, int hint = -1) const
     {
         const int count = int(m_entries.size());
         int start = int(std::lower_bound(m_entries.begin(), m_entries.end(), g,
@@ -211,6 +212,11 @@ public:
                         - m_entries.begin());
         int best = -1;
         int bestDistance = INT_MAX;
+        if (hint >= 0) {
+            const Entry &e = m_entries[m_positionOf[hint]];
+            best = e.index;
+            bestDistance = (e.r - r) * (e.r - r) + (e.g - g) * (e.g - g) + (e.b - b) * (e.b - b);
+        }
         auto consider = [&](const Entry &e) {
             const int dr = e.r - r, dg = e.g - g, db = e.b - b;
             const int distance = dr * dr + dg * dg + db * db;
@@ -243,6 +249,7 @@ private:
         int r, g, b, index;
     };
     std::vector<Entry> m_entries;
+    std::vector<int> m_positionOf; // palette index -> position in m_entries
 };
 
 // One occupied cell of the 5-6-5 histogram.
@@ -354,21 +361,29 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
         int range = 0;
         const int channel = widestChannel(cells, box, &range);
         auto value = [channel](const Cell &c) { return channel == 0 ? c.r5 : channel == 1 ? c.g6 : c.b5; };
-        std::sort(cells.begin() + box.begin, cells.begin() + box.end, [&](const Cell &a, const Cell &b) {
-            const int va = value(a), vb = value(b);
-            if (va != vb)
-                return va < vb;
-            return std::tie(a.r5, a.g6, a.b5) < std::tie(b.r5, b.g6, b.b5);
-        });
-        // The cut: the first cell past half the pixels, leaving at least one cell on each side.
+        // The pixel median of that channel from a histogram of its (at most
+        // 64) levels, then one partition: linear, where sorting the cells of
+        // every box was the cost of the whole reduction.
+        quint64 perLevel[64] = {};
+        int low = 63, high = 0;
+        for (int i = box.begin; i < box.end; ++i) {
+            const int v = value(cells[i]);
+            perLevel[v] += cells[i].count;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
         quint64 seen = 0;
-        int cut = box.begin + 1;
-        for (int i = box.begin; i < box.end - 1; ++i) {
-            seen += cells[i].count;
-            cut = i + 1;
+        int median = low;
+        for (int level = low; level < high; ++level) {
+            seen += perLevel[level];
+            median = level;
             if (seen * 2 >= box.pixels)
                 break;
         }
+        // Both halves hold cells: low <= median < high.
+        const auto middle = std::partition(cells.begin() + box.begin, cells.begin() + box.end,
+                                           [&](const Cell &c) { return value(c) <= median; });
+        const int cut = int(middle - cells.begin());
         CellBox upper{cut, box.end, box.pixels - seen};
         box.end = cut;
         box.pixels = seen;
@@ -377,9 +392,11 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
 
     QList<QRgb> palette;
     palette.reserve(qsizetype(boxes.size()));
-    for (const CellBox &box : boxes) {
+    for (int boxIndex = 0; boxIndex < int(boxes.size()); ++boxIndex) {
+        const CellBox &box = boxes[boxIndex];
         quint64 r = 0, g = 0, b = 0, n = 0;
         for (int i = box.begin; i < box.end; ++i) {
+            cells[i].paletteIndex = boxIndex; // its own box: the first guess of the nearest entry
             r += cells[i].sumR;
             g += cells[i].sumG;
             b += cells[i].sumB;

@@ -1,0 +1,198 @@
+// Times the thumbnail pipeline (decode, scale, reduce, encode) on folders of
+// pictures, in one thread and in a pool of worker threads, and prints one
+// line per measurement in the columns of thumbs/anchors.sh, so that the two
+// tables can be read side by side:
+//   bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N]
+//                [--runs R] [--modes st,mt,decode] SETDIR...
+// st: one thread (run it under taskset -c CPU to keep it to one core);
+// mt: N worker threads (default: every hardware thread), one process;
+// decode: only the decode at the thumbnail's DCT scale, one thread.
+
+#include "imaging/decoder.h"
+#include "imaging/thumbnail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace
+{
+
+struct Measure {
+    double wall = 0;
+    double cpu = 0;
+    int ok = 0;
+};
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <typename Work>
+Measure timeRun(const QStringList &files, int threads, Work work)
+{
+    std::atomic<int> next{0};
+    std::atomic<int> ok{0};
+    auto worker = [&] {
+        for (int i = next++; i < int(files.size()); i = next++) {
+            if (work(files[i]))
+                ++ok;
+        }
+    };
+    const double cpu0 = cpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (threads <= 1) {
+        worker();
+    } else {
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back(worker);
+        for (std::thread &thread : pool)
+            thread.join();
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double>(t1 - t0).count(), cpuSeconds() - cpu0, ok.load()};
+}
+
+QStringList picturesIn(const QString &folder)
+{
+    QStringList files;
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        const QString suffix = QFileInfo(name).suffix().toLower();
+        static const QStringList known{"bmp", "dib", "gif", "jif",  "jpeg", "jpg", "pbm", "pgm", "ppm",
+                                       "pcx", "png", "tif", "tiff", "tga",  "wmf", "emf", "ico", "pcd"};
+        if (known.contains(suffix))
+            files.append(QDir(folder).filePath(name));
+    }
+    return files;
+}
+
+void warmCache(const QStringList &files)
+{
+    for (const QString &path : files) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            file.readAll();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // metafiles draw their text with Qt's fonts
+
+    Imaging::ThumbnailOptions options;
+    int threads = int(std::thread::hardware_concurrency());
+    int runs = 3;
+    QStringList modes{"st", "mt"};
+    QStringList sets;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+        if (a == "--threads") {
+            threads = value.toInt();
+            ++i;
+        } else if (a == "--store") {
+            options.storeExt = value;
+            ++i;
+        } else if (a == "--box") {
+            options.boxSize = value.toInt();
+            ++i;
+        } else if (a == "--runs") {
+            runs = std::max(1, value.toInt());
+            ++i;
+        } else if (a == "--modes") {
+            modes = value.split(',');
+            ++i;
+        } else if (a == "--no-reduce") {
+            options.thumb256Colors = false;
+        } else if (a.startsWith("--")) {
+            std::fprintf(stderr, "unknown option %s\n", qPrintable(a));
+            return 2;
+        } else {
+            sets.append(a);
+        }
+    }
+    if (sets.isEmpty()) {
+        std::fprintf(stderr,
+                     "usage: bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N] "
+                     "[--runs R] [--modes st,mt,decode] SETDIR...\n");
+        return 2;
+    }
+
+    std::printf("# bench_thumbs: box %d, store %s, 256 colours %s, %d worker threads, runs=%d\n", options.boxSize,
+                qPrintable(options.storeExt), options.thumb256Colors ? "on" : "off", threads, runs);
+    std::printf("# tool         mode set       files    ok median_s    img/s img/cpu-s  rss_MB sprd%%\n");
+    for (const QString &set : sets) {
+        const QStringList files = picturesIn(set);
+        if (files.isEmpty())
+            continue;
+        warmCache(files);
+        const QString setName = QFileInfo(QDir::cleanPath(set)).fileName();
+        for (const QString &mode : modes) {
+            std::vector<double> walls, cpus;
+            int ok = 0;
+            for (int r = 0; r < runs; ++r) {
+                Measure m;
+                if (mode == "decode") {
+                    m = timeRun(files, 1, [&options](const QString &path) {
+                        Imaging::DecodeOptions decode;
+                        decode.fastDecode = true;
+                        decode.thumbnailBox = options.boxSize;
+                        Imaging::DecodedPicture picture;
+                        QString error;
+                        return Imaging::decodePictureFile(path, decode, &picture, &error);
+                    });
+                } else {
+                    m = timeRun(files, mode == "mt" ? threads : 1, [&options](const QString &path) {
+                        return Imaging::makeThumbnail(path, options).valid;
+                    });
+                }
+                walls.push_back(m.wall);
+                cpus.push_back(m.cpu);
+                ok = m.ok;
+            }
+            const double wall = median(walls), cpu = median(cpus);
+            const double spread = wall > 0
+                ? 100 * (*std::max_element(walls.begin(), walls.end()) - *std::min_element(walls.begin(), walls.end()))
+                    / wall
+                : 0;
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            const QString tool = mode == "decode" ? "vistello-dec" : "vistello";
+            const QString shownMode = mode == "decode" ? "st" : mode;
+            std::printf("%-12s %-4s %-9s %5d %5d %8.2f %8.1f %8.1f %7.0f %5.0f\n", qPrintable(tool),
+                        qPrintable(shownMode), qPrintable(setName.left(9)), int(files.size()), ok, wall,
+                        files.size() / wall, cpu > 0 ? files.size() / cpu : 0, usage.ru_maxrss / 1024.0, spread);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
