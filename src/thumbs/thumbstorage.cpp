@@ -70,6 +70,20 @@ bool ThumbStorage::fail(ErrorKind kind, const QString &message) const
     return false;
 }
 
+bool ThumbStorage::failOpen(const Cfb::CompoundFile &file) const
+{
+    switch (file.errorKind()) {
+    case Cfb::ErrorKind::NotFound:
+        return fail(ErrorKind::NotFound, file.errorString());
+    case Cfb::ErrorKind::InUse:
+        return fail(ErrorKind::InUse, file.errorString());
+    case Cfb::ErrorKind::Corrupt:
+        return fail(ErrorKind::Format, file.errorString());
+    default:
+        return fail(ErrorKind::Storage, file.errorString());
+    }
+}
+
 bool ThumbStorage::failStorage(const QString &context) const
 {
     const QString reason = m_file ? m_file->errorString() : QString();
@@ -132,7 +146,7 @@ bool ThumbStorage::open(const QString &path, OpenMode mode)
     const auto cfbMode
         = mode == OpenMode::ReadOnly ? Cfb::CompoundFile::OpenMode::ReadOnly : Cfb::CompoundFile::OpenMode::ReadWrite;
     if (!file->open(info.absoluteFilePath(), cfbMode))
-        return fail(ErrorKind::Storage, file->errorString());
+        return failOpen(*file);
 
     // The four elements are looked for in turn so that the error names the first missing one.
     const auto findElement
@@ -229,7 +243,7 @@ bool ThumbStorage::create(const QString &path, const QStringList &headerLines, i
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     auto file = std::make_unique<Cfb::CompoundFile>();
     if (!file->create(absolutePath))
-        return fail(ErrorKind::Storage, file->errorString());
+        return failOpen(*file);
     m_file = std::move(file);
     Cfb::Storage root = m_file->root();
     // HeaderList is committed at once; ThumbsListNames only comes with the first
@@ -312,11 +326,14 @@ bool ThumbStorage::close()
         return true;
     m_errorKind = ErrorKind::None;
     m_error.clear();
-    bool ok = true;
-    if (m_modified && !m_readOnly)
-        ok = save();
-    if (!m_file->close() && ok)
-        ok = failStorage(tr("cannot close the storage file"));
+    if (m_modified && !m_readOnly && !save()) {
+        // Half-written text streams must not reach the file: it keeps the
+        // records and pictures of its last save.
+        m_file->abandon();
+        reset();
+        return false;
+    }
+    const bool ok = m_file->close() || failStorage(tr("cannot close the storage file"));
     reset();
     return ok;
 }

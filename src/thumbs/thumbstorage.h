@@ -43,8 +43,12 @@ public:
     enum class OpenMode { ReadWrite, ReadOnly };
     /** The piece size of a picture copied between files. */
     static constexpr int CopyChunkSize = 128;
-    /** Why the last call failed; Format means the file opened but is no storage file. */
-    enum class ErrorKind { None, NotFound, Storage, Format, Refused };
+    /**
+     * Why the last call failed. Format means the file is damaged or no storage
+     * file: only then may a caller delete and rebuild it. InUse means another
+     * holder has it open.
+     */
+    enum class ErrorKind { None, NotFound, InUse, Storage, Format, Refused };
 
     ThumbStorage();
     ~ThumbStorage(); // closes, saving when modified
@@ -167,6 +171,7 @@ public:
 private:
     bool fail(ErrorKind kind, const QString &message) const;
     bool failStorage(const QString &context) const;
+    bool failOpen(const Cfb::CompoundFile &file) const;
     bool checkWritable() const;
     bool checkIndex(int index) const;
     bool create(const QString &path, const QStringList &headerLines, int maxNumber);

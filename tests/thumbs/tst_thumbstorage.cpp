@@ -118,6 +118,7 @@ private slots:
     void newFolderStorage();
     void openRefusesBrokenFiles_data();
     void openRefusesBrokenFiles();
+    void fileInUseIsNotBroken();
     void readsForeignText_data();
     void readsForeignText();
     void writesUtf8WithCrLf();
@@ -247,7 +248,7 @@ void TestThumbStorage::openRefusesBrokenFiles_data()
         tree["Header/HeaderList"] = header;
         return tree;
     };
-    QTest::newRow("not a compound file") << Tree() << ThumbStorage::ErrorKind::Storage << "STG: ";
+    QTest::newRow("not a compound file") << Tree() << ThumbStorage::ErrorKind::Format << "STG: ";
     QTest::newRow("no Thumbnails") << without("Thumbnails/") << ThumbStorage::ErrorKind::Format << "Thumbnails";
     QTest::newRow("no records") << without("Header/ThumbsListNames") << ThumbStorage::ErrorKind::Format
                                 << "Header/ThumbsListNames";
@@ -292,6 +293,22 @@ void TestThumbStorage::openRefusesBrokenFiles()
     QVERIFY(!storage.isOpen());
     // A refused file is left exactly as it was: no element is created.
     QCOMPARE(fileBytes(file), before);
+}
+
+// A file someone else holds is "in use", never "broken": callers that rebuild
+// broken folder storages must not delete it.
+void TestThumbStorage::fileInUseIsNotBroken()
+{
+    const QString file = path("held.ltb");
+    ThumbStorage holder;
+    QVERIFY(holder.createFolderStorage(file, m_dir->path(), 100, true));
+    ThumbStorage second;
+    QVERIFY(!second.open(file));
+    QCOMPARE(second.errorKind(), ThumbStorage::ErrorKind::InUse);
+    QVERIFY(!second.createUserStorage(file, 100, true));
+    QCOMPARE(second.errorKind(), ThumbStorage::ErrorKind::InUse);
+    QVERIFY(holder.close());
+    QVERIFY(second.open(file));
 }
 
 void TestThumbStorage::readsForeignText_data()
