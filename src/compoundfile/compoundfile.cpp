@@ -117,21 +117,7 @@ QString Storage::name() const
     return d->entries[m_id].name;
 }
 
-bool Storage::createStorage(const QString &name, Storage *result)
-{
-    if (!m_file)
-        return false;
-    CompoundFileData *d = m_file->d.get();
-    quint32 id;
-    if (!d->checkWritable() || !d->storageEntry(m_id, m_serial) || !d->checkName(name)
-        || !d->createElement(m_id, name, Entry::StorageType, &id, Format::NoStream))
-        return false;
-    if (result)
-        *result = Storage(m_file, id, d->entries[id].serial);
-    return true;
-}
-
-bool Storage::openStorage(const QString &name, Storage *result) const
+bool Storage::findElement(const QString &name, quint32 *id) const
 {
     if (!m_file)
         return false;
@@ -139,9 +125,37 @@ bool Storage::openStorage(const QString &name, Storage *result) const
     const Entry *self = d->storageEntry(m_id, m_serial);
     if (!self || !d->checkLookupName(name))
         return false;
-    const quint32 id = d->findChild(*self, name);
-    if (id == Format::NoStream)
+    *id = d->findChild(*self, name);
+    if (*id == Format::NoStream)
         return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name), ErrorKind::NotFound);
+    return true;
+}
+
+bool Storage::addElement(const QString &name, int entryType, quint32 *id)
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    return d->checkWritable() && d->storageEntry(m_id, m_serial) && d->checkName(name)
+        && d->createElement(m_id, name, quint8(entryType), id, Format::NoStream);
+}
+
+bool Storage::createStorage(const QString &name, Storage *result)
+{
+    quint32 id;
+    if (!addElement(name, Entry::StorageType, &id))
+        return false;
+    if (result)
+        *result = Storage(m_file, id, m_file->d->entries[id].serial);
+    return true;
+}
+
+bool Storage::openStorage(const QString &name, Storage *result) const
+{
+    quint32 id;
+    if (!findElement(name, &id))
+        return false;
+    CompoundFileData *d = m_file->d.get();
     if (!d->entries[id].isStorage())
         return d->setError(CompoundFileData::tr("Not a storage - \"%1\"").arg(name));
     if (result)
@@ -151,29 +165,20 @@ bool Storage::openStorage(const QString &name, Storage *result) const
 
 bool Storage::createStream(const QString &name, Stream *result)
 {
-    if (!m_file)
-        return false;
-    CompoundFileData *d = m_file->d.get();
     quint32 id;
-    if (!d->checkWritable() || !d->storageEntry(m_id, m_serial) || !d->checkName(name)
-        || !d->createElement(m_id, name, Entry::StreamType, &id, Format::NoStream))
+    if (!addElement(name, Entry::StreamType, &id))
         return false;
     if (result)
-        *result = Stream(m_file, id, d->entries[id].serial);
+        *result = Stream(m_file, id, m_file->d->entries[id].serial);
     return true;
 }
 
 bool Storage::openStream(const QString &name, Stream *result) const
 {
-    if (!m_file)
+    quint32 id;
+    if (!findElement(name, &id))
         return false;
     CompoundFileData *d = m_file->d.get();
-    const Entry *self = d->storageEntry(m_id, m_serial);
-    if (!self || !d->checkLookupName(name))
-        return false;
-    const quint32 id = d->findChild(*self, name);
-    if (id == Format::NoStream)
-        return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name), ErrorKind::NotFound);
     if (d->entries[id].type != Entry::StreamType)
         return d->setError(CompoundFileData::tr("Not a stream - \"%1\"").arg(name));
     if (result)
@@ -183,18 +188,12 @@ bool Storage::openStream(const QString &name, Stream *result) const
 
 bool Storage::destroyElement(const QString &name)
 {
-    if (!m_file)
+    if (!m_file || !m_file->d->checkWritable())
         return false;
-    CompoundFileData *d = m_file->d.get();
-    if (!d->checkWritable())
+    quint32 id;
+    if (!findElement(name, &id))
         return false;
-    const Entry *self = d->storageEntry(m_id, m_serial);
-    if (!self || !d->checkLookupName(name))
-        return false;
-    const quint32 id = d->findChild(*self, name);
-    if (id == Format::NoStream)
-        return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name), ErrorKind::NotFound);
-    d->destroyTree(id);
+    m_file->d->destroyTree(id);
     return true;
 }
 

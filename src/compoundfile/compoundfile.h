@@ -94,6 +94,10 @@ private:
     friend class CompoundFile;
     friend class CompoundFileData;
     Storage(CompoundFile *file, quint32 id, quint32 serial = 0) : m_file(file), m_id(id), m_serial(serial) { }
+    /** The id of the child named name, with an error when there is none. */
+    bool findElement(const QString &name, quint32 *id) const;
+    /** Creates a child of the given directory entry type, replacing one of that name. */
+    bool addElement(const QString &name, int entryType, quint32 *id);
     CompoundFile *m_file = nullptr;
     quint32 m_id = 0;
     quint32 m_serial = 0; // tells this element from a later one in the same slot
