@@ -55,7 +55,7 @@ bool renderEmf(const QByteArray &data, int thumbnailBox, QImage *image, QSize *s
     // libemf2svg takes a writable buffer; it is given a copy.
     QByteArray input = data;
     generatorOptions options{};
-    options.nameSpace = const_cast<char *>("svg");
+    options.nameSpace = nullptr; // no prefix (a prefix is copied and never freed by libemf2svg)
     options.svgDelimiter = true;
     options.emfplus = true;
     char *svg = nullptr;
