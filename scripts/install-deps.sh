@@ -10,8 +10,9 @@ $SUDO apt-get install -y --no-install-recommends \
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools \
     qt6-image-formats-plugins qt6-translations-l10n libgl-dev libxkbcommon-dev \
     libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libblkid-dev \
+    libgraphicsmagick++1-dev libemf2svg-dev libwmf-dev qt6-svg-dev \
     clang libclang-rt-14-dev clang-format \
     python3-olefile libgsf-bin \
     libbenchmark-dev \
-    xvfb xauth x11-apps imagemagick \
+    xvfb xauth x11-apps imagemagick graphicsmagick libvips-tools netpbm \
     xdg-utils
