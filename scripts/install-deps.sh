@@ -8,7 +8,8 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
     build-essential cmake ninja-build pkg-config \
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools \
-    qt6-image-formats-plugins qt6-translations-l10n libgl-dev libxkbcommon-dev \
+    qt6-image-formats-plugins qt6-translations-l10n qt6-qpa-plugins fonts-dejavu-core \
+    libgl-dev libxkbcommon-dev \
     libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libblkid-dev \
     libgraphicsmagick++1-dev libemf2svg-dev libwmf-dev qt6-svg-dev \
     clang libclang-rt-14-dev clang-format \
