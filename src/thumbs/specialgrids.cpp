@@ -678,7 +678,10 @@ void TCustomThumbGrid::drawArea(QPainter &painter, const QRegion &region, const 
                     painter.fillRect(rect, pal.color(QPalette::Highlight));
                     painter.setPen(pal.color(QPalette::HighlightedText));
                 } else {
-                    painter.fillRect(rect, fixedArea ? m_fixedAreaColor : m_color);
+                    // The whole area to paint was filled with Color above.
+                    const QColor fill = fixedArea ? m_fixedAreaColor : m_color;
+                    if (fill != m_color)
+                        painter.fillRect(rect, fill);
                     painter.setPen(pal.color(QPalette::Text));
                 }
             }

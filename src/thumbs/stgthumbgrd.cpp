@@ -112,6 +112,7 @@ void TStorageThumbGrid::updateCellSize()
     SetStandardColWidth(cell.width());
     SetStandardRowHeight(cell.height());
     UpdateLayout();
+    updatePictureCacheLimit();
 }
 
 void TStorageThumbGrid::SetThumbWidth(int value)
@@ -169,6 +170,26 @@ void TStorageThumbGrid::SetThumbTrack(bool value)
     SetGridFlags(flags);
 }
 
+void TStorageThumbGrid::SetPictureCacheLimit(qint64 bytes)
+{
+    m_pictureCacheLimit = std::max<qint64>(0, bytes);
+    updatePictureCacheLimit();
+}
+
+void TStorageThumbGrid::updatePictureCacheLimit()
+{
+    if (m_pictureCacheLimit > 0) {
+        m_pictures.setMaxBytes(m_pictureCacheLimit);
+        return;
+    }
+    // The cells a screen shows, cut-off ones included, at 4 bytes a pixel of the picture box.
+    const qint64 across = viewport()->width() / std::max(1, StandardColWidth() + GridLineWidth()) + 1;
+    const qint64 down = viewport()->height() / std::max(1, StandardRowHeight() + GridLineWidth()) + 1;
+    const qint64 screen = across * down * qint64(std::max(1, m_thumbWidth)) * std::max(1, m_thumbHeight) * 4;
+    constexpr qint64 MinimumBytes = 2 * 1024 * 1024;
+    m_pictures.setMaxBytes(std::max(MinimumBytes, qint64(double(screen) * PictureCacheScreens)));
+}
+
 void TStorageThumbGrid::SetLimit(int value)
 {
     m_limit = std::max(0, value);
@@ -218,7 +239,10 @@ void TStorageThumbGrid::ViewScrolled()
 void TStorageThumbGrid::resizeEvent(QResizeEvent *event)
 {
     TCustomThumbGrid::resizeEvent(event);
-    guarded("resize", [&] { UpdateLayout(); });
+    guarded("resize", [&] {
+        UpdateLayout();
+        updatePictureCacheLimit();
+    });
 }
 
 int TStorageThumbGrid::ThumbIndexAt(int x, int y) const
@@ -246,9 +270,15 @@ void TStorageThumbGrid::DrawCell(QPainter &painter, int col, int row, const QRec
     const int index = row * ColCount() + col;
     const bool selected = index < m_selection.cellCount() && m_selection.isSelected(index);
     const QColor brush = selected ? m_selColor : Color();
+    // The base grid filled the cell already: with the highlight colour when
+    // it counts the cell selected (the current cell, unless it has the focus),
+    // otherwise with Color. Filling it again with the same colour is skipped.
+    const bool baseHighlight = state.testFlag(TGridDrawFlag::gdSelected)
+        && (!state.testFlag(TGridDrawFlag::gdFocused) || GridFlags().testFlag(TGridFlag::gfFocusSelected));
+    const QColor baseFill = baseHighlight ? palette().color(QPalette::Highlight) : Color();
     state.setFlag(TGridDrawFlag::gdSelected, selected);
     state.setFlag(TGridDrawFlag::gdFixed, false);
-    if (DefaultDrawing())
+    if (DefaultDrawing() && brush != baseFill)
         painter.fillRect(rect, brush);
 
     QRect eventRect = rect;

@@ -218,6 +218,14 @@ public:
 
     /** The decoded pictures kept for painting. */
     ThumbPictureCache &pictureCache() { return m_pictures; }
+    /**
+     * The most bytes of decoded pictures kept; 0 (the default) follows the
+     * window: enough for PictureCacheScreens screens of thumbnails, so that
+     * scrolling back a page or two decodes nothing again.
+     */
+    qint64 PictureCacheLimit() const { return m_pictureCacheLimit; }
+    void SetPictureCacheLimit(qint64 bytes);
+    static constexpr double PictureCacheScreens = 2.5;
     /** Shows the grid's information messages; a message box when unset. */
     std::function<void(const QString &text)> messageHandler;
 
@@ -274,6 +282,7 @@ private:
     void closeStorage();
     void listFolder();
     void updateCellSize();
+    void updatePictureCacheLimit();
     void showMessage(const QString &text);
     int addPosition(const QString &line, int position, bool duplicateBounds) const;
     void drawBevel(QPainter &painter, const QRect &rect, bool sunken) const;
@@ -284,6 +293,7 @@ private:
     std::unique_ptr<ThumbStorage> m_storage;
     ThumbSelection m_selection;
     ThumbPictureCache m_pictures;
+    qint64 m_pictureCacheLimit = 0;
 
     bool m_active = false;
     QString m_browserFileName;

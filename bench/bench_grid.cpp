@@ -1,0 +1,221 @@
+// The storage thumbnail grid on a large storage: the time to open it and
+// paint the first screen, the time of every page of scrolling from top to
+// bottom, and the process's peak memory. Run a Release build:
+//
+//   bench_grid [--dir DIR] [--count N] [--window WxH] [--jpeg] [--warm] [--cache MB] [--keep]
+//              [--screenshot FILE.png]
+//
+// The storage (N thumbnails of 100 x 75, 8-bit BMP unless --jpeg) is written
+// by a child process, so that its memory does not count, and dropped from
+// the page cache before the open unless --warm is given. The grid paints on
+// the offscreen platform, as in the tests.
+
+#include "bench_gridfixture.h"
+
+#include "thumbs/stgthumbgrd.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+double milliseconds(qint64 nanoseconds)
+{
+    return double(nanoseconds) / 1e6;
+}
+
+// Resident and peak resident set of this process, in MB.
+double residentMegabytes()
+{
+#ifdef Q_OS_LINUX
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (statm.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = statm.readAll().split(' ');
+        return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+    }
+#endif
+    return 0;
+}
+
+double peakMegabytes()
+{
+#ifdef Q_OS_LINUX
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) * 1024 / 1e6;
+#else
+    return 0;
+#endif
+}
+
+// So that the open reads the disk, not the page cache.
+void dropFromPageCache(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        ::fdatasync(file.handle());
+        ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    }
+#else
+    Q_UNUSED(path)
+#endif
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t index = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+const char *verdict(bool ok)
+{
+    return ok ? "ok" : "MISSED";
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Folder for the storage file."),
+                                       QStringLiteral("DIR"));
+    const QCommandLineOption countOption(QStringLiteral("count"), QStringLiteral("Number of thumbnails."),
+                                         QStringLiteral("N"), QStringLiteral("10000"));
+    const QCommandLineOption windowOption(QStringLiteral("window"), QStringLiteral("Size of the grid."),
+                                          QStringLiteral("WxH"), QStringLiteral("1280x960"));
+    const QCommandLineOption jpegOption(QStringLiteral("jpeg"), QStringLiteral("JPEG thumbnails."));
+    const QCommandLineOption warmOption(QStringLiteral("warm"), QStringLiteral("Open from the page cache."));
+    const QCommandLineOption cacheOption(QStringLiteral("cache"), QStringLiteral("Picture cache limit."),
+                                         QStringLiteral("MB"));
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"), QStringLiteral("Save the first screen as an image."), QStringLiteral("FILE"));
+    const QCommandLineOption keepOption(QStringLiteral("keep"), QStringLiteral("Keep an existing storage file."));
+    const QCommandLineOption generateOption(QStringLiteral("generate"), QStringLiteral("(internal) write PATH."),
+                                            QStringLiteral("PATH"));
+    parser.addOptions({dirOption, countOption, windowOption, jpegOption, warmOption, cacheOption, screenshotOption,
+                       keepOption, generateOption});
+    parser.process(app);
+    const int count = parser.value(countOption).toInt();
+
+    if (parser.isSet(generateOption)) {
+        BenchGridFixture::Options options;
+        options.count = count;
+        if (parser.isSet(jpegOption))
+            options.storeExt = QStringLiteral(".jpg");
+        QString error;
+        if (!BenchGridFixture::writeStorage(parser.value(generateOption), options, &error)) {
+            std::fprintf(stderr, "bench_grid: %s\n", qPrintable(error));
+            return 1;
+        }
+        return 0;
+    }
+
+    QTemporaryDir temporary;
+    const QString dir = parser.isSet(dirOption) ? parser.value(dirOption) : temporary.path();
+    const QString path = QDir(dir).filePath(QStringLiteral("bench_grid_%1%2.lta")
+                                                .arg(count)
+                                                .arg(parser.isSet(jpegOption) ? QStringLiteral("_jpg") : QString()));
+    if (!parser.isSet(keepOption) || !QFileInfo::exists(path)) {
+        QStringList arguments{QStringLiteral("--generate"), path, QStringLiteral("--count"), QString::number(count)};
+        if (parser.isSet(jpegOption))
+            arguments.append(QStringLiteral("--jpeg"));
+        QElapsedTimer timer;
+        timer.start();
+        if (QProcess::execute(QCoreApplication::applicationFilePath(), arguments) != 0)
+            return 1;
+        std::printf("storage: %d thumbnails, %.1f MB, written in %.1f s\n", count, double(QFileInfo(path).size()) / 1e6,
+                    timer.nsecsElapsed() / 1e9);
+    }
+    if (!parser.isSet(warmOption))
+        dropFromPageCache(path);
+
+    const QStringList window = parser.value(windowOption).split(u'x');
+    TStorageThumbGrid grid;
+    grid.SetBorderStyle(TBorderStyle::bsNone);
+    if (parser.isSet(cacheOption))
+        grid.SetPictureCacheLimit(qint64(parser.value(cacheOption).toDouble() * 1024 * 1024));
+    grid.resize(window.value(0).toInt(), window.value(1).toInt());
+    grid.show();
+    QCoreApplication::processEvents();
+    const double baseline = residentMegabytes();
+
+    // Open, lay out and paint the first screen.
+    QElapsedTimer timer;
+    timer.start();
+    grid.SetBrowserFileName(path);
+    grid.SetActive(true);
+    const qint64 opened = timer.nsecsElapsed();
+    grid.viewport()->repaint();
+    const qint64 painted = timer.nsecsElapsed();
+    if (!grid.Active()) {
+        std::fprintf(stderr, "bench_grid: %s: %s\n", qPrintable(path), qPrintable(grid.errorString()));
+        return 1;
+    }
+    const int firstDecodes = grid.pictureCache().decodeCount();
+    if (parser.isSet(screenshotOption)) {
+        // A few selected, one of them current, as a user would leave them.
+        grid.SelectThumb(3);
+        for (const int index : {14, 15, 16})
+            grid.SetSelected(index, true);
+        grid.grab().save(parser.value(screenshotOption));
+        grid.ClearSelection();
+    }
+    const double afterOpen = residentMegabytes();
+
+    // Page by page to the bottom, each page painted before the next.
+    QScrollBar *bar = grid.verticalScrollBar();
+    const int lastRow = grid.LastTopLeft(0, grid.RowCount() - 1).y();
+    std::vector<double> pages;
+    while (grid.FirstVisibleRow() < lastRow) {
+        timer.start();
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCoreApplication::processEvents();
+        pages.push_back(milliseconds(timer.nsecsElapsed()));
+        if (pages.size() > std::size_t(grid.RowCount()))
+            break;
+    }
+    const double total = std::accumulate(pages.begin(), pages.end(), 0.0);
+    const double worst = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
+    const double peak = peakMegabytes();
+
+    std::printf("grid: %dx%d, %d columns x %d rows, %d thumbnails per screen, %s page cache\n", grid.width(),
+                grid.height(), grid.ColCount(), grid.RowCount(), firstDecodes,
+                parser.isSet(warmOption) ? "warm" : "cold");
+    std::printf("open                  %8.2f ms\n", milliseconds(opened));
+    std::printf("open + first paint    %8.2f ms   (aim < 100 ms: %s)\n", milliseconds(painted),
+                verdict(milliseconds(painted) < 100));
+    std::printf("scroll, %4zu pages     %8.2f ms in all\n", pages.size(), total);
+    std::printf("  per page: mean %.2f ms, median %.2f ms, 95th %.2f ms, worst %.2f ms   (aim < 16 ms: %s)\n",
+                pages.empty() ? 0 : total / double(pages.size()), percentile(pages, 0.5), percentile(pages, 0.95),
+                worst, verdict(worst < 16));
+    std::printf("pictures decoded      %8d   (cache %.1f MB of %.1f MB)\n", grid.pictureCache().decodeCount(),
+                double(grid.pictureCache().bytes()) / 1e6, double(grid.pictureCache().maxBytes()) / 1e6);
+    std::printf("memory: resident %.1f MB before the open, %.1f MB after it; peak %.1f MB   (aim < 60 MB: %s)\n",
+                baseline, afterOpen, peak, verdict(peak < 60));
+    return 0;
+}
