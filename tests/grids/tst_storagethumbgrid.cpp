@@ -231,6 +231,12 @@ void TestStorageThumbGrid::defaultsAndCellSize()
     grid.SetThumbSize(80);
     QCOMPARE(grid.StandardColWidth(), 80 + 4 + 10);
     QCOMPARE(grid.StandardRowHeight(), 80 + 2 + 10 + grid.CaptionHeight());
+
+    // A record is built from the 16 fields, which are cleared for the next one.
+    grid.RecordFields[0] = QStringLiteral("/pics/a.jpg");
+    grid.RecordFields[13] = QStringLiteral("mer");
+    QCOMPARE(grid.BuildThumbRecord(), QStringLiteral("/pics/a.jpg|||||||||||||mer||"));
+    QCOMPARE(grid.RecordFields, QStringList(16, QString()));
 }
 
 void TestStorageThumbGrid::openAndCloseWriteNothing()
@@ -578,6 +584,11 @@ void TestStorageThumbGrid::selectionByMouse()
     QCOMPARE(selects.last().at(0).toInt(), 0);
     QVERIFY(selects.count() > before);
 
+    // SetThumbSelected reports the flag once more, changed or not.
+    flags.clear();
+    grid.SetThumbSelected(1, true);
+    grid.SetThumbSelected(1, true);
+    QCOMPARE(flags.count(), 3);
     grid.SelectAll();
     QCOMPARE(grid.SelCount(), 20);
     grid.ClearSelection();
@@ -721,6 +732,15 @@ void TestStorageThumbGrid::scrollingDecodesVisibleCellsOnce()
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
     QCOMPARE(grid.FirstVisibleRow(), 0);
     QCOMPARE(bar->value(), 0);
+
+    // During a drag the last 20 pixels at the bottom scroll down a row, the first 20 at the top up.
+    grid.DragScroll(grid.height() - 19);
+    QCOMPARE(grid.FirstVisibleRow(), 1);
+    grid.DragScroll(grid.height() - 20);
+    grid.DragScroll(200);
+    QCOMPARE(grid.FirstVisibleRow(), 1);
+    grid.DragScroll(19);
+    QCOMPARE(grid.FirstVisibleRow(), 0);
 }
 
 void TestStorageThumbGrid::hoverEvents()

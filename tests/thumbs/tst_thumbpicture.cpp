@@ -1,3 +1,4 @@
+#include "imaging/bmpwriter.h"
 #include "thumbs/stgthumbgeometry.h"
 #include "thumbs/thumbpicture.h"
 #include "thumbs/thumbstorage.h"
@@ -6,6 +7,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace
 {
@@ -40,6 +42,9 @@ private slots:
     void gridSize_data();
     void gridSize();
     void decode();
+    void bitmapDepths_data();
+    void bitmapDepths();
+    void damagedBitmaps();
     void transparent();
     void cache();
 };
@@ -123,6 +128,66 @@ void TestThumbPicture::decode()
     QVERIFY(ThumbPicture::decode(encoded(photo, "JPG"), QStringLiteral("12.bmp")).isNull());
     QVERIFY(ThumbPicture::decode(QByteArray("\xff\xd8 not a jpeg"), QStringLiteral("1.jpg")).isNull());
     QVERIFY(ThumbPicture::decode(QByteArray(), QStringLiteral("1.bmp")).isNull());
+}
+
+void TestThumbPicture::bitmapDepths_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("topDown");
+    for (const int bits : {1, 4, 8, 24}) {
+        QTest::addRow("%d bits", bits) << bits << false;
+        QTest::addRow("%d bits, top-down", bits) << bits << true;
+    }
+}
+
+void TestThumbPicture::bitmapDepths()
+{
+    QFETCH(int, bits);
+    QFETCH(bool, topDown);
+    // An odd width, so that rows carry padding; colours a palette of the depth can hold.
+    QImage source(13, 5, QImage::Format_Indexed8);
+    const int colours = bits == 1 ? 2 : 16;
+    QList<QRgb> palette;
+    for (int i = 0; i < colours; ++i)
+        palette.append(qRgb(i * 15, 255 - i * 15, (i * 77) & 0xff));
+    source.setColorTable(palette);
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, uint((x + 3 * y) % colours));
+    }
+    QByteArray bytes = Imaging::encodeBmp(bits == 24 ? source.convertToFormat(QImage::Format_RGB32) : source, bits);
+    QVERIFY(!bytes.isEmpty());
+    if (topDown) {
+        // The same rows stored from the top, as a negative height says.
+        const int stride = (13 * bits + 31) / 32 * 4;
+        const qsizetype at = qFromLittleEndian<quint32>(bytes.constData() + 10);
+        QByteArray flipped = bytes;
+        for (int y = 0; y < 5; ++y)
+            flipped.replace(at + y * stride, stride, bytes.mid(at + (4 - y) * stride, stride));
+        qToLittleEndian<qint32>(-5, flipped.data() + 22);
+        bytes = flipped;
+    }
+    const QImage decoded = ThumbPicture::decode(bytes, QStringLiteral("1.bmp"));
+    QCOMPARE(decoded.size(), source.size());
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x)
+            QCOMPARE(QColor(decoded.pixel(x, y)), QColor(source.pixel(x, y)));
+    }
+}
+
+void TestThumbPicture::damagedBitmaps()
+{
+    // Cut short, without its header, with a palette running into the pixels, or claiming a huge size: at
+    // most the general reader shows what is there, and nothing reads past the bytes.
+    const QByteArray whole = encoded(halves(), "BMP");
+    QByteArray palette = whole;
+    qToLittleEndian<quint32>(54 + 16, palette.data() + 10);
+    QByteArray huge = whole;
+    qToLittleEndian<qint32>(1 << 30, huge.data() + 18);
+    for (const QByteArray &bytes : {whole.left(whole.size() - 100), whole.left(60), palette, huge}) {
+        const QImage image = ThumbPicture::decode(bytes, QStringLiteral("1.bmp"));
+        QVERIFY(image.isNull() || image.size() == QSize(96, 72));
+    }
 }
 
 void TestThumbPicture::transparent()
