@@ -3,10 +3,12 @@
 // line per measurement in the columns of thumbs/anchors.sh, so that the two
 // tables can be read side by side:
 //   bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N]
-//                [--runs R] [--modes st,mt,decode] SETDIR...
+//                [--runs R] [--repeat K] [--modes st,mt,decode] SETDIR...
 // st: one thread (run it under taskset -c CPU to keep it to one core);
 // mt: N worker threads (default: every hardware thread), one process;
 // decode: only the decode at the thumbnail's DCT scale, one thread.
+// --repeat K goes K times through each set in one measurement, so that the
+// last pictures of a pool run do not leave most threads idle.
 
 #include "imaging/decoder.h"
 #include "imaging/thumbnail.h"
@@ -110,6 +112,7 @@ int main(int argc, char **argv)
     Imaging::ThumbnailOptions options;
     int threads = int(std::thread::hardware_concurrency());
     int runs = 3;
+    int repeat = 1;
     QStringList modes{"st", "mt"};
     QStringList sets;
     const QStringList args = app.arguments().mid(1);
@@ -128,6 +131,9 @@ int main(int argc, char **argv)
         } else if (a == "--runs") {
             runs = std::max(1, value.toInt());
             ++i;
+        } else if (a == "--repeat") {
+            repeat = std::max(1, value.toInt());
+            ++i;
         } else if (a == "--modes") {
             modes = value.split(',');
             ++i;
@@ -143,7 +149,7 @@ int main(int argc, char **argv)
     if (sets.isEmpty()) {
         std::fprintf(stderr,
                      "usage: bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N] "
-                     "[--runs R] [--modes st,mt,decode] SETDIR...\n");
+                     "[--runs R] [--repeat K] [--modes st,mt,decode] SETDIR...\n");
         return 2;
     }
 
@@ -151,9 +157,12 @@ int main(int argc, char **argv)
                 qPrintable(options.storeExt), options.thumb256Colors ? "on" : "off", threads, runs);
     std::printf("# tool         mode set       files    ok median_s    img/s img/cpu-s  rss_MB sprd%%\n");
     for (const QString &set : sets) {
-        const QStringList files = picturesIn(set);
-        if (files.isEmpty())
+        const QStringList pictures = picturesIn(set);
+        if (pictures.isEmpty())
             continue;
+        QStringList files;
+        for (int k = 0; k < repeat; ++k)
+            files += pictures;
         warmCache(files);
         const QString setName = QFileInfo(QDir::cleanPath(set)).fileName();
         for (const QString &mode : modes) {

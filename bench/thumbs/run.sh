@@ -29,14 +29,16 @@ for set in "${SETS[@]}"; do
   [ -d "$CORPUS/$set" ] || continue
   # one thread, kept to one core as the anchors' st mode is
   taskset -c "$CPU1" "$BENCH" --runs "$RUNS" --modes st,decode "$CORPUS/$set" | grep -v '^#' | tee -a "$TABLE"
-  "$BENCH" --runs "$RUNS" --modes mt "$CORPUS/$set" | grep -v '^#' | tee -a "$TABLE"
+  # three passes per measurement: the last pictures of one pass leave most workers idle
+  "$BENCH" --runs "$RUNS" --repeat 3 --modes mt "$CORPUS/$set" | grep -v '^#' | tee -a "$TABLE"
 done
 list=$(IFS=,; echo "${SETS[*]}")
 bash "$HERE/anchors.sh" "$CORPUS" -s "$list" -n 0 -r "$RUNS" -m st,mt,par -t vips,im,gm,jpeglib \
   | grep -v '^# tool' | tee -a "$TABLE"
 
 echo
-echo "# ratios (img/s): ours one thread against the fastest tool and the bare 1/8 decode; all threads against cores x one thread"
+echo "# ratios of img/s: ours on one thread against the fastest tool and the bare 1/8 decode (JPEG sets);"
+echo "# ours on all threads against cores x ours on one thread, and the bare decode's own scaling (par: a process per core)"
 awk -v cores="$(nproc)" '
   !/^#/ && NF >= 7 { rate[$1 "|" $2 "|" $3] = $7; sets[$3] = 1 }
   END {
@@ -45,10 +47,11 @@ awk -v cores="$(nproc)" '
       best = 0; bestName = "-"
       split("vips im gm", tools, " ")
       for (i in tools) { r = rate[tools[i] "|st|" s]; if (r + 0 > best) { best = r + 0; bestName = tools[i] } }
-      floor = rate["jpeglib-s8|st|" s]; mt = rate["vistello|mt|" s]
-      printf "%-9s one thread %7.1f img/s: %.2f x fastest tool (%s %.1f)", s, ours, (best > 0 ? ours / best : 0), bestName, best
-      if (floor != "") printf ", %.2f x bare 1/8 decode (%.1f)", ours / floor, floor
-      if (mt != "") printf "; all threads %.1f img/s = %.2f x cores x one thread", mt, mt / (cores * ours)
+      floor = rate["jpeglib-s8|st|" s]; floorPar = rate["jpeglib-s8|par|" s]; mt = rate["vistello|mt|" s]
+      printf "%-9s one thread %6.1f: %.2f x fastest tool (%s %.1f)", s, ours, (best > 0 ? ours / best : 0), bestName, best
+      if (floor != "" && s ~ /^jpeg/) printf ", %.2f x bare 1/8 decode (%.1f)", ours / floor, floor
+      if (mt != "") printf "; all threads %.1f = %.2f x cores x one thread", mt, mt / (cores * ours)
+      if (floor != "" && floorPar != "" && s ~ /^jpeg/) printf " (bare decode: %.2f)", floorPar / (cores * floor)
       printf "\n"
     }
   }' "$TABLE"

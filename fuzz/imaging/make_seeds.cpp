@@ -1,5 +1,6 @@
 // Writes a seed corpus for imaging_fuzzer: one small picture of each format
-// Qt writes, each prefixed with the byte that picks its extension.
+// (the PhotoCD pack aside: at 786 kB it would slow every run), each
+// prefixed with the byte that picks its extension.
 //   imaging_fuzz_seeds OUTDIR
 
 #include <QBuffer>
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+
+#include "imaging/picturefixtures.h"
 
 #include <cstdio>
 
@@ -42,15 +45,21 @@ int main(int argc, char **argv)
         {15, "ICO", image},
     };
     int n = 0;
+    auto write = [&out, &n](int index, const QByteArray &picture) {
+        const QByteArray bytes = QByteArray(1, char(index)) + picture;
+        QFile file(out.filePath(QStringLiteral("seed-%1").arg(n++)));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    using namespace PictureFixtures;
+    const QImage small = halves(21, 13, red, blue);
+    if (!write(9, pcx(small, false)) || !write(9, pcx(small, true)) || !write(12, tga(small, false))
+        || !write(12, tga(small, true)) || !write(13, wmf()) || !write(14, emf()) || !write(0, bmp(9, 5, 4))
+        || !write(0, bmp(9, 5, 16, true)))
+        return 1;
     for (const auto &seed : seeds) {
-        QByteArray bytes(1, char(seed.index));
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        if (!seed.picture.save(&buffer, seed.format))
-            continue;
-        bytes += buffer.data();
-        QFile file(out.filePath(QStringLiteral("seed-%1").arg(n++)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        if (seed.picture.save(&buffer, seed.format) && !write(seed.index, buffer.data()))
             return 1;
     }
     return 0;

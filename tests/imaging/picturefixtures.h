@@ -1,0 +1,289 @@
+#pragma once
+
+// Picture files of every format the thumbnail maker reads, written byte by
+// byte (or by Qt's writers) so that tests and fuzz seeds need no sample
+// files: BMP of every depth, TGA without the 2.0 footer, PCX, a PhotoCD
+// Base image, a placeable WMF and an EMF.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QtEndian>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace PictureFixtures
+{
+
+inline const QRgb red = qRgb(255, 0, 0);
+inline const QRgb blue = qRgb(0, 0, 255);
+inline const QRgb green = qRgb(0, 255, 0);
+inline const QRgb white = qRgb(255, 255, 255);
+inline const QRgb black = qRgb(0, 0, 0);
+
+// The fixture of every raster format: the left half one colour, the right half another.
+inline QImage halves(int width, int height, QRgb left, QRgb right)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, x < width / 2 ? left : right);
+    }
+    return image;
+}
+
+inline QByteArray encodedByQt(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        qWarning("Qt cannot write %s", format);
+    return bytes;
+}
+
+inline void append16(QByteArray &bytes, quint32 value)
+{
+    bytes.append(char(value & 0xFF));
+    bytes.append(char((value >> 8) & 0xFF));
+}
+
+inline void append32(QByteArray &bytes, quint32 value)
+{
+    append16(bytes, value & 0xFFFF);
+    append16(bytes, value >> 16);
+}
+
+// A bottom-up BMP of bits per pixel whose pixels are all 0 except the first
+// byte of every row: 1, 4 and 8 bits with a palette, 16 bits 5-5-5 (BI_RGB)
+// or, with bitFields, 5-6-5 (BI_BITFIELDS), 24 and 32 bits BI_RGB.
+inline QByteArray bmp(int width, int height, int bits, bool bitFields = false)
+{
+    const int paletteEntries = bits <= 8 ? 1 << bits : 0;
+    const int rowBytes = ((width * bits + 31) / 32) * 4;
+    const int masks = bitFields ? 12 : 0;
+    const int offset = 14 + 40 + masks + 4 * paletteEntries;
+    QByteArray bytes("BM");
+    append32(bytes, quint32(offset + rowBytes * height));
+    append32(bytes, 0);
+    append32(bytes, quint32(offset));
+    append32(bytes, 40);
+    append32(bytes, quint32(width));
+    append32(bytes, quint32(height));
+    append16(bytes, 1);
+    append16(bytes, quint32(bits));
+    append32(bytes, bitFields ? 3 : 0);
+    append32(bytes, quint32(rowBytes * height));
+    append32(bytes, 2835);
+    append32(bytes, 2835);
+    append32(bytes, quint32(paletteEntries));
+    append32(bytes, 0);
+    if (bitFields) {
+        append32(bytes, 0xF800);
+        append32(bytes, 0x07E0);
+        append32(bytes, 0x001F);
+    }
+    for (int i = 0; i < paletteEntries; ++i)
+        append32(bytes, quint32(i * 0x010101 * (255 / (paletteEntries - 1))));
+    for (int y = 0; y < height; ++y) {
+        QByteArray row(rowBytes, '\0');
+        row[0] = char(0xFF);
+        bytes.append(row);
+    }
+    return bytes;
+}
+
+// An uncompressed TGA without the 2.0 footer: true colour (type 2, 24 bits)
+// or colour-mapped (type 1, 8 bits), bottom-up.
+inline QByteArray tga(const QImage &image, bool colourMapped)
+{
+    QByteArray bytes;
+    bytes.append(char(0)); // no id
+    bytes.append(char(colourMapped ? 1 : 0)); // colour map present
+    bytes.append(char(colourMapped ? 1 : 2)); // image type
+    append16(bytes, 0); // first map entry
+    append16(bytes, colourMapped ? 256 : 0); // map length
+    bytes.append(char(colourMapped ? 24 : 0));
+    append16(bytes, 0);
+    append16(bytes, 0);
+    append16(bytes, quint32(image.width()));
+    append16(bytes, quint32(image.height()));
+    bytes.append(char(colourMapped ? 8 : 24));
+    bytes.append(char(0)); // origin bottom left
+    QList<QRgb> palette;
+    if (colourMapped) {
+        palette = {image.pixel(0, 0), image.pixel(image.width() - 1, 0)};
+        for (int i = 0; i < 256; ++i) {
+            const QRgb c = palette.value(i, black);
+            bytes.append(char(qBlue(c)));
+            bytes.append(char(qGreen(c)));
+            bytes.append(char(qRed(c)));
+        }
+    }
+    for (int y = image.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (colourMapped) {
+                bytes.append(char(palette.indexOf(c)));
+            } else {
+                bytes.append(char(qBlue(c)));
+                bytes.append(char(qGreen(c)));
+                bytes.append(char(qRed(c)));
+            }
+        }
+    }
+    return bytes;
+}
+
+// Run-length encoded PCX scanline bytes.
+inline void appendPcxRun(QByteArray &bytes, const QByteArray &line)
+{
+    for (qsizetype i = 0; i < line.size();) {
+        qsizetype run = 1;
+        while (i + run < line.size() && run < 63 && line[i + run] == line[i])
+            ++run;
+        if (run > 1 || (quint8(line[i]) & 0xC0) == 0xC0)
+            bytes.append(char(0xC0 | run));
+        bytes.append(line[i]);
+        i += run;
+    }
+}
+
+// A version 5 PCX: 8 bits with the 256-colour palette at the end, or 24 bits in three planes.
+inline QByteArray pcx(const QImage &image, bool trueColour)
+{
+    const int width = image.width(), height = image.height();
+    const int lineBytes = (width + 1) & ~1;
+    QByteArray bytes(128, '\0');
+    bytes[0] = 0x0A;
+    bytes[1] = 5;
+    bytes[2] = 1;
+    bytes[3] = 8;
+    qToLittleEndian<quint16>(quint16(width - 1), bytes.data() + 8);
+    qToLittleEndian<quint16>(quint16(height - 1), bytes.data() + 10);
+    qToLittleEndian<quint16>(72, bytes.data() + 12);
+    qToLittleEndian<quint16>(72, bytes.data() + 14);
+    bytes[65] = char(trueColour ? 3 : 1);
+    qToLittleEndian<quint16>(quint16(lineBytes), bytes.data() + 66);
+    qToLittleEndian<quint16>(1, bytes.data() + 68);
+    const QList<QRgb> palette{image.pixel(0, 0), image.pixel(width - 1, 0)};
+    for (int y = 0; y < height; ++y) {
+        for (int plane = 0; plane < (trueColour ? 3 : 1); ++plane) {
+            QByteArray line(lineBytes, '\0');
+            for (int x = 0; x < width; ++x) {
+                const QRgb c = image.pixel(x, y);
+                line[x] = char(!trueColour      ? palette.indexOf(c)
+                                   : plane == 0 ? qRed(c)
+                                   : plane == 1 ? qGreen(c)
+                                                : qBlue(c));
+            }
+            appendPcxRun(bytes, line);
+        }
+    }
+    if (!trueColour) {
+        bytes.append(char(0x0C));
+        for (int i = 0; i < 256; ++i) {
+            const QRgb c = palette.value(i, black);
+            bytes.append(char(qRed(c)));
+            bytes.append(char(qGreen(c)));
+            bytes.append(char(qBlue(c)));
+        }
+    }
+    return bytes;
+}
+
+// A PhotoCD image pack of the Base resolution (768 x 512) only, YCC 4:2:0:
+// luma rising from left to right, neutral chroma.
+inline QByteArray photoCd()
+{
+    const int width = 768, height = 512;
+    QByteArray bytes(0x30000 + width * height * 3 / 2, '\0');
+    bytes.replace(0x800, 7, "PCD_IPI");
+    char *out = bytes.data() + 0x30000;
+    for (int y = 0; y < height; y += 2) {
+        for (int row = 0; row < 2; ++row) {
+            for (int x = 0; x < width; ++x)
+                *out++ = char(x / 3);
+        }
+        out = std::fill_n(out, width / 2, char(156)); // C1 and C2 of a grey
+        out = std::fill_n(out, width / 2, char(137));
+    }
+    return bytes;
+}
+
+// A placeable WMF of 2 x 1 inches (144 x 72 pixels at 72 dpi): red on the
+// left, blue on the right. (libwmf fits what is drawn into the picture, so
+// the two rectangles cover all of it.)
+inline QByteArray wmf()
+{
+    QByteArray body;
+    auto record = [&body](quint16 function, std::initializer_list<quint16> words) {
+        append32(body, quint32(3 + words.size()));
+        append16(body, function);
+        for (const quint16 word : words)
+            append16(body, word);
+    };
+    record(0x020B, {0, 0}); // SETWINDOWORG y, x
+    record(0x020C, {1440, 2880}); // SETWINDOWEXT y, x
+    record(0x02FC, {0, 0x00FF, 0x0000, 0}); // CREATEBRUSHINDIRECT solid, COLORREF red, hatch: object 0
+    record(0x02FC, {0, 0x0000, 0x00FF, 0}); // the same in blue: object 1
+    record(0x012D, {0}); // SELECTOBJECT red
+    record(0x041B, {1440, 1440, 0, 0}); // RECTANGLE bottom, right, top, left: the left half
+    record(0x012D, {1}); // SELECTOBJECT blue
+    record(0x041B, {1440, 2880, 0, 1440}); // the right half
+    record(0x0000, {}); // end of file
+    QByteArray header;
+    append16(header, 1);
+    append16(header, 9);
+    append16(header, 0x0300);
+    append32(header, quint32((18 + body.size()) / 2));
+    append16(header, 2); // objects
+    append32(header, 8);
+    append16(header, 0);
+    QByteArray placeable;
+    append32(placeable, 0x9AC6CDD7);
+    append16(placeable, 0);
+    for (quint32 v : {0, 0, 2880, 1440, 1440})
+        append16(placeable, v);
+    append32(placeable, 0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= qFromLittleEndian<quint16>(placeable.constData() + i);
+    append16(placeable, checksum);
+    return placeable + header + body;
+}
+
+// An EMF of 200 x 100 device pixels: a green rectangle over most of it.
+inline QByteArray emf()
+{
+    auto record = [](quint32 type, const QByteArray &data) {
+        QByteArray r;
+        append32(r, type);
+        append32(r, quint32(8 + data.size()));
+        return r + data;
+    };
+    auto numbers = [](std::initializer_list<quint32> values) {
+        QByteArray d;
+        for (const quint32 v : values)
+            append32(d, v);
+        return d;
+    };
+    QByteArray records = record(39, numbers({1, 0, 0x0000FF00, 0})); // CREATEBRUSHINDIRECT: green
+    records += record(37, numbers({1})); // SELECTOBJECT
+    records += record(43, numbers({10, 10, 190, 90})); // RECTANGLE
+    records += record(14, numbers({0, 0, 20})); // EOF
+    QByteArray header = numbers({0, 0, 199, 99, 0, 0, 5291, 2619}); // bounds, frame (0.01 mm)
+    header += " EMF";
+    header += numbers({0x10000, 0, 5});
+    append16(header, 2); // handles
+    append16(header, 0);
+    header += numbers({0, 0, 0, 1024, 768, 271, 203});
+    QByteArray file = record(1, header) + records;
+    qToLittleEndian<quint32>(quint32(file.size()), file.data() + 48);
+    return file;
+}
+
+} // namespace PictureFixtures
