@@ -33,6 +33,42 @@ quint32 le32(const QByteArray &data, int at)
 // The largest side we draw a metafile at: its frame is only a claim of the file.
 constexpr int maxSide = 8192;
 
+// libemf2svg trusts the offsets and counts inside records (a header whose
+// description points past its record is read out of bounds), so a file goes
+// to it only when its record chain and header are in bounds: every record
+// at least 8 bytes, a multiple of 4 and inside the file, ending with EMR_EOF.
+// Gives the length of the file up to its EMR_EOF record, or 0.
+qsizetype checkedLength(const QByteArray &data)
+{
+    const quint32 headerSize = le32(data, 4);
+    if (headerSize < 88 || headerSize % 4 || headerSize > quint64(data.size()))
+        return 0;
+    auto inHeader = [headerSize](quint64 offset, quint64 length) {
+        return length == 0 || (offset >= 88 && offset + length <= headerSize);
+    };
+    if (!inHeader(le32(data, 64), 2 * quint64(le32(data, 60)))) // the description, UTF-16
+        return 0;
+    if (headerSize >= 100 && !inHeader(le32(data, 92), le32(data, 88))) // the pixel format
+        return 0;
+    qsizetype position = 0;
+    for (int records = 0; position + 8 <= data.size() && records < 1000000; ++records) {
+        const quint32 type = le32(data, int(position));
+        const quint32 size = le32(data, int(position + 4));
+        if (size < 8 || size % 4 || size > quint64(data.size() - position) || (records == 0 && type != 1))
+            return 0;
+        if (type == 14) { // EMR_EOF: its palette, if any, lies inside it
+            if (size < 20)
+                return 0;
+            const quint64 entries = le32(data, int(position + 8)), offset = le32(data, int(position + 12));
+            if (entries && (offset < 20 || offset + 4 * entries > size))
+                return 0;
+            return position + size;
+        }
+        position += size;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool looksLikeEmf(const QByteArray &data)
@@ -52,8 +88,11 @@ bool renderEmf(const QByteArray &data, int thumbnailBox, QImage *image, QSize *s
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return fail(tr("drawing a metafile needs the graphical application"));
 
+    const qsizetype length = checkedLength(data);
+    if (length == 0)
+        return fail(tr("damaged metafile"));
     // libemf2svg takes a writable buffer; it is given a copy.
-    QByteArray input = data;
+    QByteArray input = data.left(length);
     generatorOptions options{};
     options.nameSpace = nullptr; // no prefix (a prefix is copied and never freed by libemf2svg)
     options.svgDelimiter = true;

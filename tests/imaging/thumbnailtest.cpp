@@ -366,6 +366,14 @@ private slots:
             {"emf", emf()},
             {"gif", QByteArray("GIF89a") + char(64)},
         };
+        // A fuzzer finding: libemf2svg read a header description past its record.
+        QByteArray description = emf();
+        qToLittleEndian<quint32>(1000, description.data() + 60);
+        qToLittleEndian<quint32>(88, description.data() + 64);
+        QTest::newRow("emf, description past its record") << "emf" << description << true;
+        QByteArray chain = emf();
+        qToLittleEndian<quint32>(0x7FFFFFF0, chain.data() + 88 + 4);
+        QTest::newRow("emf, record past the end") << "emf" << chain << true;
         for (const auto &[extension, bytes] : files) {
             const QByteArray name = extension.toLatin1();
             QTest::newRow(name + ", empty") << extension << QByteArray() << true;
