@@ -76,6 +76,16 @@ QLabel *paneCaption(const char *name, QWidget *parent)
     return label;
 }
 
+// The hourglass while a command works, restored however it ends.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 } // namespace
 
 QIcon FolderIconProvider::icon(IconType type) const
@@ -620,9 +630,12 @@ void TMainBrowserForm::createPanes()
     StorageThumbGrid1 = new TStorageThumbGrid(PanelGrid);
     StorageThumbGrid1->setObjectName(QStringLiteral("StorageThumbGrid1"));
     StorageThumbGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(StorageThumbGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &point) { PopupMenuStgGrid->popup(StorageThumbGrid1->mapToGlobal(point)); });
-    connect(StorageThumbGrid1, &TStorageThumbGrid::entered, this, &TMainBrowserForm::StorageThumbGrid1Enter);
+    // A right click arrives from the viewport, in its coordinates.
+    connect(StorageThumbGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
+        PopupMenuStgGrid->popup(StorageThumbGrid1->viewport()->mapToGlobal(point));
+    });
+    connect(StorageThumbGrid1, &TStorageThumbGrid::OnEnter, this, &TMainBrowserForm::StorageThumbGrid1Enter);
+    connect(StorageThumbGrid1, &TStorageThumbGrid::OnKeyDown, this, &TMainBrowserForm::StorageThumbGrid1KeyDown);
     FileListBoxNames = new QListWidget(PanelGrid);
     FileListBoxNames->setObjectName(QStringLiteral("FileListBoxNames"));
     FileListBoxNames->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -707,9 +720,9 @@ void TMainBrowserForm::createPanes()
     LabelGrid2->setContentsMargins(6, 3, 6, 3);
     StorageThumbGrid2 = new TStorageThumbGrid(SplitterPanel3);
     StorageThumbGrid2->setObjectName(QStringLiteral("StorageThumbGrid2"));
-    StorageThumbGrid2->setAllowDuplicates(true);
-    StorageThumbGrid2->setAllowReIndex(true);
-    connect(StorageThumbGrid2, &TStorageThumbGrid::entered, this, &TMainBrowserForm::StorageThumbGrid2Enter);
+    StorageThumbGrid2->SetAllowDuplicates(true);
+    StorageThumbGrid2->SetAllowReIndex(true);
+    connect(StorageThumbGrid2, &TStorageThumbGrid::OnEnter, this, &TMainBrowserForm::StorageThumbGrid2Enter);
     FileListBoxNames2 = new QListWidget(SplitterPanel3);
     FileListBoxNames2->setObjectName(QStringLiteral("FileListBoxNames2"));
     FileListBoxNames2->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -971,7 +984,6 @@ void TMainBrowserForm::retranslateUi()
     BitBtnValid->setText(tr("Valider"));
     LabelGrid2->setText(tr("Vue secondaire"));
 
-    StorageThumbGrid1->setPlaceholderText(MessageText(QStringLiteral("ChooseDirImages")));
     if (!m_statusKey.isEmpty())
         StatusPanel1->setFullText(MessageText(m_statusKey));
     MenuItemLanguageFrench->setChecked(AppLanguage::current() == AppLanguage::Language::French);
@@ -1139,18 +1151,20 @@ void TMainBrowserForm::SaveListFiles()
 
 void TMainBrowserForm::applyStoredProperties()
 {
-    StorageThumbGrid1->setColor(m_settings.gridColor);
-    StorageThumbGrid1->setDrawFrame3D(m_settings.drawFrame3D);
-    StorageThumbGrid1->setSelColor(m_settings.selColor);
-    StorageThumbGrid1->setThumb256Colors(m_settings.thumb256Colors);
-    StorageThumbGrid1->setThumbWidth(m_settings.thumbWidth);
-    StorageThumbGrid1->setThumbStoreExt(m_settings.thumbStoreExt);
-    StorageThumbGrid1->setThumbSizeCreation(m_settings.thumbSizeCreation);
-    StorageThumbGrid1->setColCount(m_settings.colCount);
-    StorageThumbGrid1->setGridLineWidth(m_settings.gridLineWidth);
-    StorageThumbGrid1->setThumbHeight(m_settings.thumbHeight);
-    StorageThumbGrid1->setDrawTransparent(m_settings.drawTransparent);
-    StorageThumbGrid1->setForceNoUpdate(m_settings.forceNoUpdate);
+    StorageThumbGrid1->SetColor(m_settings.gridColor);
+    StorageThumbGrid1->SetDrawFrame3D(m_settings.drawFrame3D);
+    StorageThumbGrid1->SetSelColor(m_settings.selColor);
+    StorageThumbGrid1->SetThumb256Colors(m_settings.thumb256Colors);
+    StorageThumbGrid1->SetThumbWidth(m_settings.thumbWidth);
+    StorageThumbGrid1->SetThumbStoreExt(m_settings.thumbStoreExt);
+    StorageThumbGrid1->SetThumbSizeCreation(m_settings.thumbSizeCreation);
+    // ColCount is stored but not set back: the grid's layout derives it from
+    // the grid's width and the cell size, and would replace it at the next resize.
+    StorageThumbGrid1->SetGridLineWidth(m_settings.gridLineWidth);
+    StorageThumbGrid1->SetThumbHeight(m_settings.thumbHeight);
+    StorageThumbGrid1->SetDrawTransparent(m_settings.drawTransparent);
+    StorageThumbGrid1->SetForceNoUpdate(m_settings.forceNoUpdate);
+    StorageThumbGrid1->Loaded();
     m_toolbarDisplayMode = m_settings.toolbarDisplayMode;
     SplitterPanelDirectory->setVisible(m_settings.folderPaneVisible);
     ToolbarButtonExplorer->setChecked(m_settings.folderPaneVisible);
@@ -1260,7 +1274,7 @@ void TMainBrowserForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         break;
     }
     if (m_activeGrid)
-        m_activeGrid->setUserAbort(true);
+        m_activeGrid->SetUserAbort(true);
     m_keyRequest = true;
 }
 
@@ -1345,8 +1359,7 @@ void TMainBrowserForm::Quitter1Click()
 void TMainBrowserForm::applyThumbSize(int size)
 {
     ToolbarButtonThumbSize->setText(QString::number(size));
-    m_activeGrid->setThumbWidth(size);
-    m_activeGrid->setThumbHeight(size);
+    m_activeGrid->SetThumbSize(size); // width and height, one new layout
 }
 
 void TMainBrowserForm::TrackBarThumbsSizeChange()
@@ -1365,24 +1378,22 @@ void TMainBrowserForm::MenuItemSize32Click()
 
 void TMainBrowserForm::TrackBarThumbIntervalChange()
 {
-    m_activeGrid->setGridLineWidth(TrackBarThumbInterval->value());
+    m_activeGrid->SetGridLineWidth(TrackBarThumbInterval->value());
 }
 
 void TMainBrowserForm::CheckBoxDrawTransparentClick()
 {
-    StorageThumbGrid1->setDrawTransparent(CheckBoxDrawTransparent->isChecked());
-    StorageThumbGrid1->update();
+    StorageThumbGrid1->SetDrawTransparent(CheckBoxDrawTransparent->isChecked()); // repaints
 }
 
 void TMainBrowserForm::CheckBoxDrawFrame3DClick()
 {
-    m_activeGrid->setDrawFrame3D(CheckBoxDrawFrame3D->isChecked());
-    m_activeGrid->update();
+    m_activeGrid->SetDrawFrame3D(CheckBoxDrawFrame3D->isChecked()); // repaints
 }
 
 void TMainBrowserForm::CheckBoxAutomaticUpdateClick()
 {
-    StorageThumbGrid1->setForceNoUpdate(!CheckBoxAutomaticUpdate->isChecked());
+    StorageThumbGrid1->SetForceNoUpdate(!CheckBoxAutomaticUpdate->isChecked());
     if (CheckBoxAutomaticUpdate->isChecked())
         MenuItemReReadDirectoryClick();
 }
@@ -1467,25 +1478,32 @@ void TMainBrowserForm::MenuItemSortNameClick()
                                     [item](const auto &entry) { return entry.first == item; });
     if (found == SortOrderItems.end() || found->second == TListOrder::loNone)
         return; // "Aucun": only the check mark moves
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_activeGrid->setDescendingSort(MenuItemAscendingSort->isChecked());
-    m_activeGrid->setListOrdered(found->second);
-    QApplication::restoreOverrideCursor();
-    FillFileNameList();
+    sortActiveGrid(found->second);
 }
 
 void TMainBrowserForm::MenuItemAscendingSortClick()
 {
     // Re-sort with the order that is checked.
     for (const auto &[item, order] : SortOrderItems) {
-        if (item->isChecked() && order != TListOrder::loNone) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            m_activeGrid->setDescendingSort(MenuItemAscendingSort->isChecked());
-            m_activeGrid->setListOrdered(order);
-            QApplication::restoreOverrideCursor();
-            FillFileNameList();
+        if (item->isChecked() && order != TListOrder::loNone)
+            sortActiveGrid(order);
+    }
+}
+
+void TMainBrowserForm::sortActiveGrid(TListOrder order)
+{
+    // The grid's flag named DescendingSort asks for ascending key order when
+    // set: it is the check of "Tri ascendant". Setting the order sorts.
+    {
+        WaitCursor wait;
+        try {
+            m_activeGrid->SetDescendingSort(MenuItemAscendingSort->isChecked());
+            m_activeGrid->SetListOrdered(order);
+        } catch (const std::exception &e) {
+            qCWarning(lcMainBrowser) << "sorting:" << e.what();
         }
     }
+    FillFileNameList();
 }
 
 void TMainBrowserForm::ToolbarButtonFunctionsClick()
@@ -1509,6 +1527,17 @@ void TMainBrowserForm::ToolbarButtonExplorerClick()
     UpdateControlsEnabled();
 }
 
+void TMainBrowserForm::MenuItemSelectAllClick()
+{
+    m_activeGrid->SelectAll();
+}
+
+void TMainBrowserForm::MenuItemUnSelectAllClick()
+{
+    // The grid's "unselect all" leaves its first thumbnail current and selected.
+    m_activeGrid->UnselectAll();
+}
+
 void TMainBrowserForm::Copierdanspressepapier1Click()
 {
     ToolbarButtonCopyImage->trigger();
@@ -1522,12 +1551,29 @@ void TMainBrowserForm::TimerPauseTimer()
 
 void TMainBrowserForm::StorageThumbGrid1Enter()
 {
-    m_activeGrid = StorageThumbGrid1;
+    setActiveGrid(StorageThumbGrid1);
 }
 
 void TMainBrowserForm::StorageThumbGrid2Enter()
 {
-    m_activeGrid = StorageThumbGrid2;
+    setActiveGrid(StorageThumbGrid2);
+}
+
+void TMainBrowserForm::setActiveGrid(TStorageThumbGrid *grid)
+{
+    if (grid == m_activeGrid)
+        return;
+    m_activeGrid = grid;
+    // The commands that need an open storage now ask the other grid.
+    UpdateControlsEnabled();
+}
+
+void TMainBrowserForm::StorageThumbGrid1KeyDown(int key, Qt::KeyboardModifiers)
+{
+    // Ctrl+A reaches "Tout sélectionner" through its shortcut; Delete belongs
+    // to the file operations.
+    if (key == Qt::Key_Escape && StorageThumbGrid1->SelCount() > 1)
+        MenuItemUnSelectAll->trigger();
 }
 
 // The commands below are filled in by folder browsing, cataloguing, file
@@ -1570,12 +1616,6 @@ void TMainBrowserForm::ToolbarButtonMMviewerClick()
 {
 }
 void TMainBrowserForm::ToolbarButtonWindowDirectoryClick()
-{
-}
-void TMainBrowserForm::MenuItemSelectAllClick()
-{
-}
-void TMainBrowserForm::MenuItemUnSelectAllClick()
 {
 }
 void TMainBrowserForm::Chercher1Click()

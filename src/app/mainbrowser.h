@@ -1,10 +1,11 @@
 #pragma once
 
 #include "app/controlsenabled.h"
-#include "app/gridplaceholder.h"
 #include "app/listfiles.h"
 #include "app/mainsettings.h"
 #include "app/programpaths.h"
+#include "thumbs/stgthumbgrd.h"
+#include "thumbs/stgthumbtypes.h"
 
 #include <QAbstractFileIconProvider>
 #include <QLocale>
@@ -71,9 +72,6 @@ public:
     explicit TMainBrowserForm(const MainBrowserEnvironment &environment, QWidget *parent = nullptr);
     ~TMainBrowserForm() override;
 
-    using TStorageThumbGrid = GridPlaceholder::TStorageThumbGrid;
-    using TListOrder = GridPlaceholder::TListOrder;
-
     /// The text of a message key in the current language (see MessageTable).
     static QString MessageText(const QString &key);
 
@@ -99,6 +97,8 @@ public:
     QString CurrentPath() const { return m_currentPath; }
     const QString &DataFolder() const { return m_environment.paths.dataFolder; }
     const ProgramPaths &Paths() const { return m_environment.paths; }
+    /// The grid that last had the focus (StorageThumbGrid1 at start); the view,
+    /// sort and selection commands act on it.
     TStorageThumbGrid *ActiveGrid() const { return m_activeGrid; }
 
     /// The three lists of the data folder, and their saving (after every
@@ -191,6 +191,7 @@ private slots:
     void PopupMenuStgGridPopup();
     void StorageThumbGrid1Enter();
     void StorageThumbGrid2Enter();
+    void StorageThumbGrid1KeyDown(int key, Qt::KeyboardModifiers shift);
 
 private:
     // Start-up and shutdown steps.
@@ -207,6 +208,8 @@ private:
     void applyStoredProperties();
     void SaveFormStorage();
     void applyThumbSize(int size);
+    void sortActiveGrid(TListOrder order);
+    void setActiveGrid(TStorageThumbGrid *grid);
     void retranslateUi();
 
     void createActions();

@@ -1,13 +1,16 @@
 #include "app/applanguage.h"
 #include "app/desktopentry.h"
 #include "app/mainbrowser.h"
+#include "thumbs/thumbstorage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -59,6 +62,64 @@ QByteArray fileBytes(const QString &fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An album of three thumbnails, in the file in the order c, a, b: names,
+// file sizes and dates all sort differently.
+bool writeAlbum(const QString &path)
+{
+    struct Thumb {
+        const char *name;
+        int size;
+        QDate date;
+        QColor colour;
+    };
+    const Thumb thumbs[] = {
+        {"c.jpg", 3000, QDate(2021, 5, 1), Qt::darkGreen},
+        {"a.jpg", 5000, QDate(2020, 5, 1), Qt::darkRed},
+        {"b.jpg", 1000, QDate(2022, 5, 1), Qt::darkBlue},
+    };
+    ThumbStorage storage;
+    if (!storage.createUserStorage(path, 100, true))
+        return false;
+    for (const Thumb &thumb : thumbs) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(thumb.colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        ThumbRecord record;
+        record.setField(ThumbRecord::ImagePath, QStringLiteral("/photos/") + QLatin1String(thumb.name));
+        record.setField(ThumbRecord::FileDateTime, ThumbRecord::dateTimeText(QDateTime(thumb.date, QTime(12, 0))));
+        record.setField(ThumbRecord::FileSize, thumb.size);
+        record.setField(ThumbRecord::FileExtension, QStringLiteral(".jpg"));
+        record.setField(ThumbRecord::ColorClass, QStringLiteral("16000000"));
+        record.setField(ThumbRecord::ImageWidth, 640);
+        record.setField(ThumbRecord::ImageHeight, 480);
+        record.setField(ThumbRecord::ImagePixels, 640 * 480);
+        if (!storage.addThumbnail(record, bytes, QStringLiteral(".bmp")))
+            return false;
+    }
+    return storage.close();
+}
+
+// Opens a storage file in a grid as the window's open commands do.
+bool openInGrid(TStorageThumbGrid *grid, const QString &path)
+{
+    grid->SetBrowserFileName(path);
+    grid->SetPerformOperation(TPerformOperation::poOpen);
+    grid->SetActive(true);
+    return grid->Active();
+}
+
+// The file names of a grid's thumbnails, in display order.
+QStringList names(const TStorageThumbGrid *grid)
+{
+    QStringList result;
+    for (const QString &line : grid->ThumbsList())
+        result.append(ThumbRecord::fromLine(line).imagePath().section(u'/', -1));
+    return result;
 }
 
 } // namespace
@@ -116,7 +177,9 @@ private slots:
         if (!pane)
             form->ToolbarButtonExplorer->trigger();
         QCOMPARE(form->SplitterPanelDirectory->isHidden(), !pane);
-        form->StorageThumbGrid1->setActive(active);
+        if (active)
+            QVERIFY(writeAlbum(folderPath.filePath(QStringLiteral("album.lta")))
+                    && openInGrid(form->StorageThumbGrid1, folderPath.filePath(QStringLiteral("album.lta"))));
         form->setBatchUpdate(batch);
         form->setSearching(searching);
         form->setWorking(working);
@@ -229,6 +292,8 @@ private slots:
         QCOMPARE(form->ToolbarButtonThumbSize->text(), QString::number(size));
         QCOMPARE(form->ActiveGrid()->ThumbWidth(), size);
         QCOMPARE(form->ActiveGrid()->ThumbHeight(), size);
+        // The grid laid its cells out again for the new picture box.
+        QCOMPARE(form->ActiveGrid()->StandardColWidth(), size + 4 + 2 * form->ActiveGrid()->FrameWidth());
     }
 
     void viewCommands()
@@ -255,7 +320,9 @@ private slots:
         form->MenuItemStayOnTop->trigger();
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(form->MenuItemStayOnTop2->isChecked());
-        form->StorageThumbGrid1->setActive(true); // the pop-up's items need an open storage
+        // The pop-up's items need an open storage.
+        QVERIFY(writeAlbum(folder.filePath(QStringLiteral("album.lta"))));
+        QVERIFY(openInGrid(form->StorageThumbGrid1, folder.filePath(QStringLiteral("album.lta"))));
         form->UpdateControlsEnabled();
         form->MenuItemStayOnTop2->trigger();
         QVERIFY(!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -264,13 +331,13 @@ private slots:
         // Sort: the direction passed is the check of "Tri ascendant"; "Aucun" only moves the check.
         form->MenuItemDescendingSort->trigger();
         form->findChild<QAction *>(QStringLiteral("MenuItemSortDate"))->trigger();
-        QCOMPARE(form->ActiveGrid()->ListOrdered(), GridPlaceholder::TListOrder::loDateTime);
+        QCOMPARE(form->ActiveGrid()->ListOrdered(), TListOrder::loDateTime);
         QVERIFY(!form->ActiveGrid()->DescendingSort());
         form->MenuItemAscendingSort->trigger();
         QVERIFY(form->ActiveGrid()->DescendingSort());
         form->MenuItemSortNone->trigger();
         QVERIFY(form->MenuItemSortNone->isChecked());
-        QCOMPARE(form->ActiveGrid()->ListOrdered(), GridPlaceholder::TListOrder::loDateTime);
+        QCOMPARE(form->ActiveGrid()->ListOrdered(), TListOrder::loDateTime);
 
         // Roll-up keeps the right edge and only the bars; unrolling restores the size.
         const QRect before = form->geometry();
@@ -282,6 +349,161 @@ private slots:
         form->Widget1->click();
         QVERIFY(!form->isRolledUp());
         QCOMPARE(form->geometry(), before);
+    }
+
+    void sortMenu_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("par Nom, ascendant")
+            << "MenuItemSortName" << true << int(TListOrder::loName) << QStringList{"a.jpg", "b.jpg", "c.jpg"};
+        QTest::newRow("par Nom, descendant")
+            << "MenuItemSortName" << false << int(TListOrder::loName) << QStringList{"c.jpg", "b.jpg", "a.jpg"};
+        QTest::newRow("par Taille du fichier")
+            << "MenuItemSortFileSize" << true << int(TListOrder::loFileSize) << QStringList{"b.jpg", "c.jpg", "a.jpg"};
+        QTest::newRow("par Date, descendant")
+            << "MenuItemSortDate" << false << int(TListOrder::loDateTime) << QStringList{"b.jpg", "c.jpg", "a.jpg"};
+        QTest::newRow("Aucun keeps the file's order")
+            << "MenuItemSortNone" << true << int(TListOrder::loNone) << QStringList{"c.jpg", "a.jpg", "b.jpg"};
+    }
+
+    // An order item sorts the records of the active grid by its key, in the
+    // direction of the "Tri ascendant" check; choosing the other direction
+    // re-sorts with the checked order, and "Aucun" never sorts.
+    void sortMenu()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, ascending);
+        QFETCH(int, order);
+        QFETCH(QStringList, expected);
+        QTemporaryDir folder;
+        const QString album = folder.filePath(QStringLiteral("album.lta"));
+        QVERIFY(writeAlbum(album));
+        auto form = makeForm(folder.path(), false);
+        QVERIFY(showForm(*form));
+        TStorageThumbGrid *grid = form->StorageThumbGrid1;
+        QVERIFY2(openInGrid(grid, album), qPrintable(grid->errorString()));
+        form->UpdateControlsEnabled();
+        QCOMPARE(names(grid), (QStringList{"c.jpg", "a.jpg", "b.jpg"}));
+
+        if (!ascending)
+            form->MenuItemDescendingSort->trigger();
+        form->findChild<QAction *>(item)->trigger();
+        QVERIFY(form->findChild<QAction *>(item)->isChecked());
+        QCOMPARE(int(grid->ListOrdered()), order);
+        QCOMPARE(names(grid), expected);
+
+        (ascending ? form->MenuItemDescendingSort : form->MenuItemAscendingSort)->trigger();
+        QStringList reversed = expected;
+        if (TListOrder(order) != TListOrder::loNone) {
+            std::reverse(reversed.begin(), reversed.end());
+            QCOMPARE(grid->DescendingSort(), !ascending);
+        }
+        QCOMPARE(names(grid), reversed);
+        // A sort is a change of the records: closing writes the new order.
+        grid->SetActive(false);
+        QVERIFY(openInGrid(grid, album));
+        QCOMPARE(names(grid), reversed);
+    }
+
+    // Entering a grid, by the mouse or the keyboard, makes it ActiveGrid: the
+    // commands that need an open storage ask it, and the view, sort and
+    // selection commands act on it alone. Focus elsewhere keeps the last grid.
+    void activeGridFollowsTheFocus()
+    {
+        QTemporaryDir folder;
+        const QString album1 = folder.filePath(QStringLiteral("one.lta"));
+        const QString album2 = folder.filePath(QStringLiteral("two.lta"));
+        QVERIFY(writeAlbum(album1) && writeAlbum(album2));
+        auto form = makeForm(folder.path(), false);
+        QVERIFY(showForm(*form));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->SplitterPanel3->show(); // the lower pane is hidden until a command shows it
+        TStorageThumbGrid *grid1 = form->StorageThumbGrid1;
+        TStorageThumbGrid *grid2 = form->StorageThumbGrid2;
+        QCOMPARE(form->findChild<TStorageThumbGrid *>(QStringLiteral("StorageThumbGridUtil")),
+                 form->StorageThumbGridUtil);
+        QVERIFY(form->StorageThumbGridUtil->isHidden());
+        QVERIFY(openInGrid(grid1, album1));
+        form->UpdateControlsEnabled();
+        QCOMPARE(form->ActiveGrid(), grid1);
+        QVERIFY(commandEnabled(*form, QStringLiteral("MenuTrier")));
+
+        QTest::mouseClick(grid2->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(QApplication::focusWidget(), grid2);
+        QCOMPARE(form->ActiveGrid(), grid2);
+        QVERIFY(!commandEnabled(*form, QStringLiteral("MenuTrier")));
+
+        form->findChild<QAction *>(QStringLiteral("MenuItemSize48"))->trigger();
+        form->TrackBarThumbInterval->setValue(9);
+        form->CheckBoxDrawFrame3D->click();
+        QCOMPARE(grid2->ThumbWidth(), 48);
+        QCOMPARE(grid2->GridLineWidth(), 9);
+        QVERIFY(!grid2->DrawFrame3D());
+        QCOMPARE(grid1->ThumbWidth(), 100);
+        QCOMPARE(grid1->GridLineWidth(), 3);
+        QVERIFY(grid1->DrawFrame3D());
+
+        QVERIFY(openInGrid(grid2, album2));
+        form->UpdateControlsEnabled();
+        form->MenuItemDescendingSort->trigger();
+        form->findChild<QAction *>(QStringLiteral("MenuItemSortName"))->trigger();
+        QCOMPARE(names(grid2), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
+        QCOMPARE(names(grid1), (QStringList{"c.jpg", "a.jpg", "b.jpg"}));
+        form->MenuItemSelectAll->trigger();
+        QCOMPARE(grid2->SelCount(), 3);
+        QCOMPARE(grid1->SelCount(), 0);
+
+        grid1->setFocus(Qt::TabFocusReason);
+        QCOMPARE(form->ActiveGrid(), grid1);
+        form->FileListBoxNames->setFocus();
+        QCOMPARE(QApplication::focusWidget(), form->FileListBoxNames);
+        QCOMPARE(form->ActiveGrid(), grid1);
+        form->TrackBarThumbsSize->setValue(60);
+        QCOMPARE(grid1->ThumbWidth(), 60);
+        QCOMPARE(grid2->ThumbWidth(), 48);
+    }
+
+    // Tout sélectionner and Tout déselectionner; in the main grid, Escape
+    // deselects only a multiple selection.
+    void selectionCommands()
+    {
+        QTemporaryDir folder;
+        const QString album = folder.filePath(QStringLiteral("album.lta"));
+        QVERIFY(writeAlbum(album));
+        auto form = makeForm(folder.path(), false);
+        QVERIFY(showForm(*form));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        TStorageThumbGrid *grid = form->StorageThumbGrid1;
+        QVERIFY(openInGrid(grid, album));
+        form->UpdateControlsEnabled();
+        grid->setFocus();
+
+        form->MenuItemSelectAll->trigger();
+        QCOMPARE(grid->SelCount(), 3);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(grid->SelCount(), 1);
+        QVERIFY(grid->Selected(0));
+
+        grid->SelectThumb(2);
+        QCOMPARE(grid->SelCount(), 1);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QVERIFY(grid->Selected(2));
+
+        form->MenuItemUnSelectAll->trigger();
+        QCOMPARE(grid->SelCount(), 1);
+        QVERIFY(grid->Selected(0));
+        // While a long command works, Escape only asks it to stop.
+        form->MenuItemSelectAll->trigger();
+        form->setWorking(true);
+        form->UpdateControlsEnabled();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(grid->SelCount(), 3);
+        QVERIFY(grid->UserAbort());
     }
 
     // Escape and keypad minus are seen by the window whatever control has the
@@ -306,7 +528,7 @@ private slots:
         QVERIFY(form->ActiveGrid()->UserAbort());
 
         form->setKeyRequest(false);
-        form->ActiveGrid()->setUserAbort(false);
+        form->ActiveGrid()->SetUserAbort(false);
         QTest::keyClick(form->FileListBoxNames, Qt::Key_Escape);
         QVERIFY(form->KeyRequest());
         QVERIFY(!form->SkipFolder());
@@ -327,9 +549,12 @@ private slots:
     }
 
     // Settings written when the window goes and read when it is next shown.
+    // ColCount is stored as the grid's layout made it, and never set back: the
+    // layout derives it from the grid's width.
     void settingsRoundTrip()
     {
         QTemporaryDir folder;
+        int columns = 0;
         {
             auto form = makeForm(folder.path(), true);
             QVERIFY(showForm(*form));
@@ -339,6 +564,8 @@ private slots:
             form->CheckBoxDrawTransparent->click();
             form->ToolbarButtonExplorer->trigger();
             form->setGeometry(QRect(30, 40, 900, 650));
+            QTRY_VERIFY(form->StorageThumbGrid1->ColCount() > 2);
+            columns = form->StorageThumbGrid1->ColCount();
         }
         const QString ini = folder.filePath(QStringLiteral("vistello.ini"));
         QSettings settings(ini, QSettings::IniFormat);
@@ -349,6 +576,7 @@ private slots:
         QCOMPARE(settings.value(QStringLiteral("StorageThumbGrid1.Color")).toInt(), 15780518);
         QCOMPARE(settings.value(QStringLiteral("SplitterPanelDirectory.Visible")).toString(), QStringLiteral("False"));
         QCOMPARE(settings.value(QStringLiteral("StorageThumbGrid1.ThumbStoreExt")).toString(), QStringLiteral(".bmp"));
+        QCOMPARE(settings.value(QStringLiteral("StorageThumbGrid1.ColCount")).toInt(), columns);
 
         auto form = makeForm(folder.path(), true);
         QVERIFY(showForm(*form));
@@ -359,6 +587,16 @@ private slots:
         QVERIFY(form->CheckBoxDrawTransparent->isChecked());
         QVERIFY(form->SplitterPanelDirectory->isHidden());
         QCOMPARE(form->geometry().size(), QSize(900, 650));
+        TStorageThumbGrid *grid = form->StorageThumbGrid1;
+        QCOMPARE(grid->ThumbWidth(), 120);
+        QCOMPARE(grid->ThumbHeight(), 120);
+        QCOMPARE(grid->StandardColWidth(), 120 + 4 + 2 * grid->FrameWidth());
+        QCOMPARE(grid->GridLineWidth(), 7);
+        QVERIFY(!grid->DrawFrame3D());
+        QVERIFY(grid->DrawTransparent());
+        QCOMPARE(grid->Color(), QColor(0xA6, 0xCA, 0xF0));
+        QCOMPARE(grid->ThumbStoreExt(), QStringLiteral(".bmp"));
+        QTRY_COMPARE(grid->ColCount(), columns);
     }
 
     // A window destroyed before it was ever shown has not read the settings
