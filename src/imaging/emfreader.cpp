@@ -46,7 +46,11 @@ qsizetype checkedLength(const QByteArray &data)
     auto inHeader = [headerSize](quint64 offset, quint64 length) {
         return length == 0 || (offset >= 88 && offset + length <= headerSize);
     };
-    if (!inHeader(le32(data, 64), 2 * quint64(le32(data, 60)))) // the description, UTF-16
+    // The description, UTF-16: libuemf reads a count of 0 up to a null character.
+    const quint32 descriptionLength = le32(data, 60), descriptionOffset = le32(data, 64);
+    if ((descriptionOffset != 0 || descriptionLength != 0)
+        && (descriptionLength == 0 || descriptionOffset == 0
+            || !inHeader(descriptionOffset, 2 * quint64(descriptionLength))))
         return 0;
     if (headerSize >= 100 && !inHeader(le32(data, 92), le32(data, 88))) // the pixel format
         return 0;

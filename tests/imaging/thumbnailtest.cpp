@@ -371,6 +371,10 @@ private slots:
         qToLittleEndian<quint32>(1000, description.data() + 60);
         qToLittleEndian<quint32>(88, description.data() + 64);
         QTest::newRow("emf, description past its record") << "emf" << description << true;
+        QByteArray unterminated = emf();
+        qToLittleEndian<quint32>(0, unterminated.data() + 60);
+        qToLittleEndian<quint32>(84, unterminated.data() + 64);
+        QTest::newRow("emf, description of no length") << "emf" << unterminated << true;
         QByteArray chain = emf();
         qToLittleEndian<quint32>(0x7FFFFFF0, chain.data() + 88 + 4);
         QTest::newRow("emf, record past the end") << "emf" << chain << true;
