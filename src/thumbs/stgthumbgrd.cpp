@@ -513,6 +513,12 @@ void TStorageThumbGrid::SetActive(bool value)
 {
     if (value == m_active)
         return;
+    if (m_making) {
+        // Events served inside a making loop must not pull the storage from under it.
+        qCWarning(lcStgGrid) << "refused to" << (value ? "open" : "close") << m_browserFileName
+                             << "while thumbnails are made";
+        return;
+    }
     if (!value) {
         closeStorage();
         return;
@@ -540,9 +546,11 @@ void TStorageThumbGrid::SetActive(bool value)
         while (m_searchDirectory.endsWith(u'/'))
             m_searchDirectory.chop(1);
         m_searchDirectory += u'/';
-        m_volumeName = KovexFiles::GetDriveInfo(m_searchDirectory, QStringLiteral("VolumeName"));
-        m_driveType = KovexFiles::GetDriveInfo(m_searchDirectory, QStringLiteral("DriveType")).toInt();
-        m_diskSerial = KovexFiles::GetDriveInfo(m_searchDirectory, QStringLiteral("DiskSerial"));
+        ThumbMakingOptions disk;
+        disk.readDiskOf(m_searchDirectory);
+        m_volumeName = disk.volumeName;
+        m_driveType = disk.driveType;
+        m_diskSerial = disk.diskSerial;
         m_folderListsSorted = true;
     } else {
         m_searchDirectory.clear();
@@ -583,14 +591,12 @@ void TStorageThumbGrid::SetActive(bool value)
 
 void TStorageThumbGrid::listFolder()
 {
-    const QList<QFileInfo> files = ThumbFolderListing::ListImageFiles(m_searchDirectory);
-    for (const QFileInfo &info : files) {
-        const QString path = info.absoluteFilePath();
-        m_searchFilesFounded.append(path);
-        m_folderFiles.append(path);
-        m_folderFileDates.append(path + ThumbRecord::Separator + ThumbRecord::dateTimeText(info.lastModified()));
-        emit OnSearchFileFound(path, info);
-    }
+    const ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(m_searchDirectory);
+    m_searchFilesFounded = listing.files;
+    m_folderFiles = listing.files;
+    m_folderFileDates = listing.fileDates;
+    for (qsizetype i = 0; i < listing.found.size(); ++i)
+        emit OnSearchFileFound(listing.files.at(i), listing.found.at(i));
 }
 
 bool TStorageThumbGrid::openStorage(bool update)
@@ -710,6 +716,14 @@ void TStorageThumbGrid::showMessage(const QString &text)
         QMessageBox::information(this, QString(), text, QMessageBox::Ok);
 }
 
+void TStorageThumbGrid::showError(const QString &text)
+{
+    if (errorHandler)
+        errorHandler(text);
+    else
+        QMessageBox::critical(this, QString(), text, QMessageBox::Ok);
+}
+
 int TStorageThumbGrid::addPosition(const QString &line, int position, bool duplicateBounds) const
 {
     const int count = m_storage->recordCount();
@@ -742,8 +756,13 @@ bool TStorageThumbGrid::DeleteThumbnail(int index)
     emit OnThumbDeleted(record.imagePath(), record.field(ThumbRecord::FileDateTime));
     if (!m_storage->removeRecord(index))
         return false;
-    m_limit = m_storage->recordCount();
-    UpdateLayout();
+    // A busy grid shows what its loop has checked so far, never more than there is.
+    if (m_layoutLocked) {
+        m_limit = std::min(m_limit, m_storage->recordCount());
+    } else {
+        m_limit = m_storage->recordCount();
+        UpdateLayout();
+    }
     viewport()->update();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "thumbs/specialgrids.h"
 #include "thumbs/stgthumbtypes.h"
+#include "thumbs/thumbmaker.h"
 #include "thumbs/thumbpicture.h"
 #include "thumbs/thumbselection.h"
 #include "thumbs/thumbstorage.h"
@@ -41,6 +42,14 @@
  *
  * A drag started by the owner with the grid as its source (QDrag(grid))
  * and dropped on the grid reorders the thumbnails when AllowReIndex is set.
+ *
+ * Thumbnails are made from image files by a ThumbMaker (creating a folder
+ * storage, refreshing one when it is opened with poOpenUpdate, refreshing a
+ * user storage against the disks present, AddThumbnail, AddFileThumbnail):
+ * worker threads decode ahead while this grid stores, lays out, selects
+ * each new thumbnail and serves the window's events between them. Meanwhile
+ * LayoutLocked is set and SetActive is refused; UserAbort stops the loop
+ * after the current thumbnail.
  */
 class TStorageThumbGrid : public TCustomThumbGrid
 {
@@ -75,6 +84,9 @@ public:
     void SetThumb256Colors(bool value) { m_thumb256Colors = value; }
     bool UserAbort() const { return m_userAbort; }
     void SetUserAbort(bool value) { m_userAbort = value; }
+    /** Worker threads that make thumbnails ahead of the grid; 0 (the default) one per hardware thread. */
+    int ThumbMakingJobs() const { return m_thumbMakingJobs; }
+    void SetThumbMakingJobs(int value) { m_thumbMakingJobs = value; }
 
     // Look. Color, GridLineWidth and DefaultDrawing are the base grid's.
     int ThumbWidth() const { return m_thumbWidth; }
@@ -152,6 +164,21 @@ public:
     QStringList RecordFields;
     /** Joins RecordFields with "|" and clears them. */
     QString BuildThumbRecord();
+    /**
+     * Makes the thumbnail of Folder (ending in "/") + FileName as stream
+     * Number and adds its record, carrying RecordFields 12 to 15, which are
+     * cleared. Returns the new record's index; -1 for a file of 0 bytes, and
+     * for a stream or record the storage refuses (the reason in
+     * errorString()). A file that cannot be decoded gets an "InvalidFile"
+     * record. Fires OnThumbAdded.
+     */
+    int AddThumbnail(const QString &Folder, const QString &FileName, int Number);
+    /**
+     * Adds a fresh thumbnail of the file Path with the next stream number,
+     * carrying RecordFields 12 to 15. A failure shows "Cannot add " + Path
+     * (errorHandler) and returns false.
+     */
+    bool AddFileThumbnail(const QString &Path);
 
     // Selection.
     /** Index outside 0 .. ColCount x RowCount - 1: std::out_of_range "Index out limits". */
@@ -228,6 +255,8 @@ public:
     static constexpr double PictureCacheScreens = 2.5;
     /** Shows the grid's information messages; a message box when unset. */
     std::function<void(const QString &text)> messageHandler;
+    /** Shows the grid's error messages; an error message box when unset. */
+    std::function<void(const QString &text)> errorHandler;
 
     /** Asked before a thumbnail becomes current; setting CanSelect to false refuses the move. */
     std::function<void(int Index, bool &CanSelect)> OnSelectCell;
@@ -277,7 +306,11 @@ protected:
     virtual void RefreshUserStorage();
 
 private:
+    friend class GridThumbMakerHost;
+
     bool openStorage(bool update);
+    ThumbMakingOptions makingOptions() const;
+    void showError(const QString &text);
     bool createUserStorage();
     void closeStorage();
     void listFolder();
@@ -305,6 +338,8 @@ private:
     QString m_thumbStoreExt = QStringLiteral(".BMP");
     bool m_thumb256Colors = true;
     bool m_userAbort = false;
+    int m_thumbMakingJobs = 0;
+    bool m_making = false; // a thumbnail-making loop runs and serves the window's events
     int m_thumbWidth = 100;
     int m_thumbHeight = 100;
     int m_frameWidth = 3;

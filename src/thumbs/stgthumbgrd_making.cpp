@@ -1,24 +1,160 @@
 #include "thumbs/stgthumbgrd.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QScopedValueRollback>
+
+#include <exception>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStgGrid)
 
-// Making thumbnails from image files: creating a folder storage from its
-// folder and bringing an open storage in step with the files. Until the
-// thumbnail maker lands, a folder storage can only be opened as it is.
+// Making thumbnails from image files: the grid's side of a ThumbMaker, which
+// holds the algorithms. The grid lays out, paints, selects the new thumbnail
+// and serves its window between thumbnails.
+
+/** Shows a ThumbMaker's work in the grid. */
+class GridThumbMakerHost : public ThumbMakerHost
+{
+public:
+    explicit GridThumbMakerHost(TStorageThumbGrid &grid) : m_grid(grid) { }
+
+    void setLimit(int limit) override { m_grid.SetLimit(limit); }
+    void setLayoutLocked(bool locked) override { m_grid.m_layoutLocked = locked; }
+    bool layoutLocked() const override { return m_grid.m_layoutLocked; }
+    void updateLayout() override { m_grid.UpdateLayout(); }
+    void repaint(bool immediate) override
+    {
+        if (immediate)
+            m_grid.viewport()->repaint();
+        else
+            m_grid.viewport()->update();
+    }
+    void thumbAdded(int index, const QString &fileName, const QString &dateText, bool valid) override
+    {
+        Q_UNUSED(index)
+        emit m_grid.OnThumbAdded(fileName, dateText, valid);
+    }
+    bool deleteThumbnail(ThumbStorage &storage, int index) override
+    {
+        Q_UNUSED(storage)
+        return m_grid.DeleteThumbnail(index);
+    }
+    // A stream written under a name a picture was cached for must be decoded again.
+    void streamWritten(const QString &streamName) override { m_grid.pictureCache().removeStream(streamName); }
+    void selectThumb(int index) override
+    {
+        try {
+            m_grid.SelectThumb(index);
+        } catch (const std::exception &e) {
+            qCDebug(lcStgGrid) << "selecting thumbnail" << index << "while making thumbnails:" << e.what();
+        }
+    }
+    void processEvents() override { QCoreApplication::processEvents(); }
+    bool takeUserAbort() override
+    {
+        if (!m_grid.m_userAbort)
+            return false;
+        m_grid.m_userAbort = false;
+        return true;
+    }
+    void clearUserAbort() override { m_grid.m_userAbort = false; }
+    void showError(const QString &text) override { m_grid.showError(text); }
+
+private:
+    TStorageThumbGrid &m_grid;
+};
+
+ThumbMakingOptions TStorageThumbGrid::makingOptions() const
+{
+    ThumbMakingOptions options;
+    options.thumbSizeCreation = m_thumbSizeCreation;
+    options.thumbStoreExt = m_thumbStoreExt.toLower();
+    options.thumb256Colors = m_thumb256Colors;
+    options.volumeName = m_volumeName;
+    options.driveType = m_driveType;
+    options.diskSerial = m_diskSerial;
+    options.jobs = m_thumbMakingJobs;
+    return options;
+}
 
 bool TStorageThumbGrid::CreateFolderStorage()
 {
-    m_error = tr("%1: folder storages cannot be created yet").arg(BrowserFileName());
-    qCWarning(lcStgGrid) << m_error;
-    return false;
+    GridThumbMakerHost host(*this);
+    m_thumbStoreExt = m_thumbStoreExt.toLower();
+    m_storageImages = true;
+    m_thumbsListSorted = false;
+    ClearSelection();
+    QScopedValueRollback making(m_making, true);
+    ThumbMaker maker(*m_storage, host, makingOptions());
+    if (!maker.createFolderStorage(m_browserFileName, m_searchDirectory, m_folderFiles)) {
+        m_error = maker.errorString();
+        return false;
+    }
+    return true;
 }
 
 void TStorageThumbGrid::RefreshFolderStorage()
 {
+    GridThumbMakerHost host(*this);
+    m_thumbStoreExt = m_thumbStoreExt.toLower();
+    m_storageImages = true;
+    QScopedValueRollback making(m_making, true);
+    ThumbMaker maker(*m_storage, host, makingOptions());
+    maker.setSortedRecords(m_thumbsListSorted);
+    maker.refreshFolder(m_folderFiles, m_folderFileDates);
 }
 
 void TStorageThumbGrid::RefreshUserStorage()
 {
+    GridThumbMakerHost host(*this);
+    m_thumbStoreExt = m_thumbStoreExt.toLower();
+    m_storageImages = true;
+    QScopedValueRollback making(m_making, true);
+    ThumbMaker maker(*m_storage, host, makingOptions());
+    maker.refreshUserStorage();
+}
+
+int TStorageThumbGrid::AddThumbnail(const QString &Folder, const QString &FileName, int Number)
+{
+    const QStringList userFields = RecordFields.mid(ThumbRecord::Categories, ThumbMaker::UserFieldCount);
+    RecordFields = QStringList(ThumbRecord::FieldCount, QString());
+    if (!m_storage->isOpen()) {
+        m_error = tr("no storage file is open");
+        return -1;
+    }
+    GridThumbMakerHost host(*this);
+    ThumbMakingOptions options = makingOptions();
+    options.jobs = 1; // one file: nothing to make ahead
+    ThumbMaker maker(*m_storage, host, options);
+    maker.setSortedRecords(m_thumbsListSorted);
+    int index = -1;
+    if (!maker.addThumbnail(Folder, FileName, Number, userFields, &index)) {
+        m_error = maker.errorString();
+        return -1;
+    }
+    return index;
+}
+
+bool TStorageThumbGrid::AddFileThumbnail(const QString &Path)
+{
+    const QStringList userFields = RecordFields.mid(ThumbRecord::Categories, ThumbMaker::UserFieldCount);
+    RecordFields = QStringList(ThumbRecord::FieldCount, QString());
+    if (!m_storage->isOpen()) {
+        m_error = tr("no storage file is open");
+        showError(ThumbMaker::cannotAddMessage() + Path);
+        return false;
+    }
+    GridThumbMakerHost host(*this);
+    m_thumbStoreExt = m_thumbStoreExt.toLower();
+    m_storageImages = true;
+    ThumbMakingOptions options = makingOptions();
+    options.jobs = 1;
+    ThumbMaker maker(*m_storage, host, options);
+    maker.setSortedRecords(m_thumbsListSorted);
+    const bool ok = maker.addFileThumbnail(Path, userFields);
+    if (!ok)
+        m_error = maker.errorString();
+    // The new thumbnail may need a row more.
+    UpdateLayout();
+    return ok;
 }

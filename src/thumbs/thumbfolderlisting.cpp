@@ -43,4 +43,16 @@ QList<QFileInfo> ListImageFiles(const QString &folder)
     return files;
 }
 
+FolderListing ListFolder(const QString &folder)
+{
+    FolderListing listing;
+    listing.found = ListImageFiles(folder);
+    for (const QFileInfo &info : std::as_const(listing.found)) {
+        const QString path = info.absoluteFilePath();
+        listing.files.append(path);
+        listing.fileDates.append(path + ThumbRecord::Separator + ThumbRecord::dateTimeText(info.lastModified()));
+    }
+    return listing;
+}
+
 } // namespace ThumbFolderListing

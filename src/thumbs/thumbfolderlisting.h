@@ -20,4 +20,17 @@ QStringList ImageMasks();
  */
 QList<QFileInfo> ListImageFiles(const QString &folder);
 
+/** What a folder storage keeps of the last listing of its folder. */
+struct FolderListing {
+    /** The files as ListImageFiles() found them. */
+    QList<QFileInfo> found;
+    /** Their full paths, in the same order. */
+    QStringList files;
+    /** For each, its full path, "|" and its date text as record field 2 has it. */
+    QStringList fileDates;
+};
+
+/** Lists the image files of folder for a folder storage to be made or brought up to date. */
+FolderListing ListFolder(const QString &folder);
+
 } // namespace ThumbFolderListing

@@ -43,6 +43,8 @@ public:
     /** The one form of field 2, local time: "dd/MM/yyyy HH:mm:ss". */
     static QString dateTimeFormat() { return QStringLiteral("dd/MM/yyyy HH:mm:ss"); }
     static QString dateTimeText(const QDateTime &dateTime);
+    /** Field 2 of a file that does not exist: the zero of the date scale, 30/12/1899 00:00:00. */
+    static QString zeroDateTimeText() { return QStringLiteral("30/12/1899 00:00:00"); }
     /** Field 2 read back as a local date-time; invalid when the text is not in dateTimeFormat(). */
     static QDateTime parseDateTime(const QString &text);
 

@@ -1,0 +1,564 @@
+#include "thumbs/thumbmaker.h"
+
+#include "thumbs/thumbrecord.h"
+#include "thumbs/thumbsort.h"
+#include "thumbs/thumbstorage.h"
+
+#include "platform/volumes.h"
+#include "util/kovexfiles.h"
+#include "util/kovexstrutil.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcThumbMaker, "vistello.thumbs.making")
+
+namespace
+{
+// Unchanged records are shown in steps of this many while a refresh checks them.
+constexpr int RefreshStep = 50;
+
+QString fieldOf(const QString &line, int index)
+{
+    return KovexStrUtil::ExtractField(line, ThumbRecord::Separator, index);
+}
+
+QStringList userFieldsOf(const QString &line)
+{
+    QStringList fields;
+    for (int i = 0; i < ThumbMaker::UserFieldCount; ++i)
+        fields.append(fieldOf(line, ThumbRecord::Categories + i));
+    return fields;
+}
+
+QString folderOf(const QString &path)
+{
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+QString nameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+// The extension as written, with its dot; empty when the name has none.
+QString extensionOf(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot < 0 ? QString() : fileName.mid(dot);
+}
+
+/** The serial of the mounted volume whose mount point is the longest one above path. */
+QString serialOfVolumeHolding(const QList<Platform::VolumeInfo> &volumes, const QString &path)
+{
+    qsizetype best = -1;
+    QString serial;
+    for (const Platform::VolumeInfo &volume : volumes) {
+        const QString &mount = volume.mountPoint;
+        const bool holds = mount == QLatin1String("/")
+            || (path.startsWith(mount) && (path.size() == mount.size() || path.at(mount.size()) == u'/'));
+        if (holds && mount.size() > best) {
+            best = mount.size();
+            serial = volume.serial;
+        }
+    }
+    return serial;
+}
+} // namespace
+
+void ThumbMakingOptions::readDiskOf(const QString &folder)
+{
+    volumeName = KovexFiles::GetDriveInfo(folder, QStringLiteral("VolumeName"));
+    driveType = KovexFiles::GetDriveInfo(folder, QStringLiteral("DriveType")).toInt();
+    diskSerial = KovexFiles::GetDriveInfo(folder, QStringLiteral("DiskSerial"));
+}
+
+void ThumbMakerHost::thumbAdded(int index, const QString &fileName, const QString &dateText, bool valid)
+{
+    Q_UNUSED(index)
+    Q_UNUSED(fileName)
+    Q_UNUSED(dateText)
+    Q_UNUSED(valid)
+}
+
+bool ThumbMakerHost::deleteThumbnail(ThumbStorage &storage, int index)
+{
+    return storage.deleteThumbnail(index);
+}
+
+ThumbMaker::ThumbMaker(ThumbStorage &storage, ThumbMakerHost &host, const ThumbMakingOptions &options)
+    : m_storage(storage)
+    , m_host(host)
+    , m_options(options)
+    , m_storeExt(options.thumbStoreExt.toLower())
+    , m_pipeline(std::make_unique<ThumbnailPipeline>(
+          Imaging::ThumbnailOptions{options.thumbSizeCreation, options.thumbStoreExt.toLower(), options.thumb256Colors},
+          options.jobs))
+{
+}
+
+ThumbMaker::~ThumbMaker() = default;
+
+bool ThumbMaker::fail(const QString &message)
+{
+    m_error = message;
+    qCWarning(lcThumbMaker) << message;
+    return false;
+}
+
+bool ThumbMaker::takeNumber()
+{
+    int number = 0;
+    return m_storage.takeStreamNumber(&number) || fail(m_storage.errorString());
+}
+
+void ThumbMaker::prefetch(const QStringList &paths)
+{
+    m_pipeline->prefetch(paths);
+    m_host.makingStarted(int(paths.size()));
+}
+
+MadeThumbnail ThumbMaker::makeNext(const QString &path)
+{
+    return m_pipeline->take(path, [this] { m_host.processEvents(); });
+}
+
+int ThumbMaker::insertPosition(const QString &line) const
+{
+    if (!m_sortedRecords)
+        return -1;
+    const ThumbSort::TextOrder order;
+    const QStringList &records = m_storage.records();
+    return int(std::upper_bound(records.begin(), records.end(), line, order) - records.begin());
+}
+
+void ThumbMaker::sortRecords()
+{
+    const QStringList &records = m_storage.records();
+    const ThumbSort::TextOrder order;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(std::size_t(records.size()));
+    for (const QString &line : records)
+        keys.push_back(order.sortKey(line));
+    std::vector<int> sorted(std::size_t(records.size()));
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0; });
+    if (std::is_sorted(sorted.begin(), sorted.end()))
+        return;
+    QStringList lines;
+    lines.reserve(records.size());
+    for (const int i : sorted)
+        lines.append(records.at(i));
+    if (!m_storage.setRecords(lines))
+        qCWarning(lcThumbMaker) << "sorting the records failed:" << m_storage.errorString();
+}
+
+// Stores the picture of made as stream number and builds its record line;
+// *line stays empty for an empty file, which gets nothing.
+bool ThumbMaker::writeMade(const MadeThumbnail &made, int number, const QStringList &userFields, QString *line,
+                           bool *valid)
+{
+    line->clear();
+    *valid = false;
+    if (made.exists && made.size == 0) {
+        ++m_counts.empty;
+        return true;
+    }
+    *valid = made.picture.valid;
+    const Imaging::ThumbnailResult &picture = made.picture;
+    ThumbRecord record;
+    record.setField(ThumbRecord::ImagePath, made.path);
+    record.setField(ThumbRecord::StreamName, *valid ? QString() : ThumbRecord::invalidFileName());
+    record.setField(ThumbRecord::FileDateTime, made.dateText);
+    record.setField(ThumbRecord::FileSize, made.size);
+    record.setField(ThumbRecord::FileExtension, extensionOf(nameOf(made.path)));
+    record.setField(ThumbRecord::ColorClass, *valid ? picture.colorClass : QString());
+    const qint64 width = *valid ? picture.fileWidth : 0;
+    const qint64 height = *valid ? picture.fileHeight : 0;
+    record.setField(ThumbRecord::ImageWidth, width);
+    record.setField(ThumbRecord::ImageHeight, height);
+    record.setField(ThumbRecord::ImagePixels, width * height);
+    record.setField(ThumbRecord::VolumeName, m_options.volumeName);
+    record.setField(ThumbRecord::DriveType, qint64(m_options.driveType));
+    record.setField(ThumbRecord::VolumeSerial, m_options.diskSerial);
+    for (int i = 0; i < UserFieldCount; ++i)
+        record.setField(ThumbRecord::Categories + i, userFields.value(i));
+    QString error;
+    if (!record.isStorable(&error))
+        return fail(made.path + QStringLiteral(": ") + error);
+    if (*valid) {
+        QString name;
+        if (!m_storage.writeThumbnailStream(number, m_storeExt, picture.streamBytes, &name))
+            return fail(m_storage.errorString());
+        record.setField(ThumbRecord::StreamName, name);
+        m_host.streamWritten(name);
+    } else {
+        qCDebug(lcThumbMaker) << made.path << "is not a picture:" << picture.error;
+        ++m_counts.invalid;
+    }
+    *line = record.toLine();
+    return true;
+}
+
+bool ThumbMaker::insertMade(const QString &line, const MadeThumbnail &made, bool valid, int *index)
+{
+    const int position = insertPosition(line);
+    if (!m_storage.insertRecord(position, line))
+        return fail(m_storage.errorString());
+    *index = position < 0 ? m_storage.recordCount() - 1 : position;
+    m_host.thumbAdded(*index, made.path, made.dateText, valid);
+    return true;
+}
+
+bool ThumbMaker::storeMade(const MadeThumbnail &made, int number, const QStringList &userFields, int *index)
+{
+    *index = -1;
+    QString line;
+    bool valid = false;
+    if (!writeMade(made, number, userFields, &line, &valid))
+        return false;
+    return line.isEmpty() || insertMade(line, made, valid, index);
+}
+
+bool ThumbMaker::addThumbnail(const QString &folder, const QString &fileName, int number, const QStringList &userFields,
+                              int *index)
+{
+    m_error.clear();
+    int added = -1;
+    const bool ok = storeMade(makeNext(folder + fileName), number, userFields, &added);
+    if (index)
+        *index = added;
+    return ok;
+}
+
+bool ThumbMaker::addFileThumbnail(const QString &path, const QStringList &userFields)
+{
+    m_error.clear();
+    bool ok = takeNumber();
+    m_host.setLimit(m_storage.recordCount());
+    m_host.updateLayout();
+    const bool wasLocked = m_host.layoutLocked();
+    m_host.setLayoutLocked(true);
+    int index = -1;
+    ok = ok && addThumbnail(folderOf(path), nameOf(path), m_storage.maxNumber(), userFields, &index);
+    m_storage.setModified(true);
+    m_host.setLayoutLocked(wasLocked);
+    m_host.setLimit(m_storage.recordCount());
+    if (!ok)
+        m_host.showError(cannotAddMessage() + path);
+    return ok;
+}
+
+// The thumbnail of record index made again from its file as stream number.
+// The new picture is stored before the old record goes, so that a failure
+// keeps the old record and its tags.
+ThumbMaker::Remade ThumbMaker::remake(int index, const QString &path, const QStringList &userFields, int number,
+                                      int *newIndex)
+{
+    *newIndex = -1;
+    const MadeThumbnail made = makeNext(path);
+    QString line;
+    bool valid = false;
+    if (!writeMade(made, number, userFields, &line, &valid))
+        return Remade::Failed;
+    if (!m_host.deleteThumbnail(m_storage, index)) {
+        // The new stream stays unnamed; compacting takes it away.
+        return Remade::Kept;
+    }
+    if (!line.isEmpty() && !insertMade(line, made, valid, newIndex))
+        return Remade::Failed;
+    return Remade::Done;
+}
+
+void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList &folderFileDates)
+{
+    m_counts = ThumbMakingCounts();
+    m_error.clear();
+    m_host.clearUserAbort();
+    if (m_sortedRecords)
+        sortRecords();
+
+    // W: the files of the listing, each with its date, taken off as records claim them.
+    // Paths are compared exactly: names that differ only in case are two files here.
+    struct Listed {
+        QString path;
+        QString date;
+        bool claimed = false;
+    };
+    std::vector<Listed> listed;
+    listed.reserve(std::size_t(folderFiles.size()));
+    QHash<QString, int> where;
+    for (qsizetype j = 0; j < folderFiles.size(); ++j) {
+        const QString &path = folderFiles.at(j);
+        const QString &entry = folderFileDates.value(j);
+        const QString date = entry.startsWith(path + ThumbRecord::Separator) ? entry.mid(path.size() + 1)
+                                                                             : entry.mid(entry.lastIndexOf(u'|') + 1);
+        listed.push_back({path, date});
+        if (!where.contains(path))
+            where.insert(path, int(j));
+    }
+
+    // The files both phases will make, in the order they will make them, so
+    // that the workers can start on them at once.
+    {
+        QStringList plan;
+        std::vector<bool> claimed(listed.size(), false);
+        QHash<QString, QString> seen;
+        for (const QString &line : m_storage.records()) {
+            const QString path = fieldOf(line, ThumbRecord::ImagePath);
+            const QString date = fieldOf(line, ThumbRecord::FileDateTime);
+            const int j = where.value(path, -1);
+            if (j >= 0 && !claimed[std::size_t(j)]) {
+                claimed[std::size_t(j)] = true;
+                seen.insert(path, listed[std::size_t(j)].date);
+                if (listed[std::size_t(j)].date != date)
+                    plan.append(path);
+            } else if (seen.contains(path) && seen.value(path) != date) {
+                plan.append(path);
+            }
+        }
+        for (std::size_t j = 0; j < listed.size(); ++j) {
+            if (!claimed[j])
+                plan.append(listed[j].path);
+        }
+        prefetch(plan);
+    }
+
+    // Phase 1: the records there are.
+    if (m_storage.recordCount() > 0) {
+        m_host.setLimit(0);
+        m_host.setLayoutLocked(false);
+        m_host.updateLayout();
+        m_host.setLayoutLocked(true);
+        int shown = 0;
+        int counter = 0;
+        QHash<QString, QString> checked; // path -> file date, for a second record of one file
+        QSet<QString> remadeLines; // records made in this phase, already in step with their file
+        int i = 0;
+        while (i < m_storage.recordCount()) {
+            const QString line = m_storage.records().at(i);
+            if (remadeLines.contains(line)) {
+                ++i;
+                continue;
+            }
+            const QString path = fieldOf(line, ThumbRecord::ImagePath);
+            const QString date = fieldOf(line, ThumbRecord::FileDateTime);
+            int j = where.value(path, -1);
+            if (j >= 0 && listed[std::size_t(j)].claimed)
+                j = -1;
+            QString fileDate;
+            if (j >= 0) {
+                listed[std::size_t(j)].claimed = true;
+                fileDate = listed[std::size_t(j)].date;
+                checked.insert(path, fileDate);
+            } else if (checked.contains(path)) {
+                // A duplicate the user made: it follows its file like the first record.
+                fileDate = checked.value(path);
+            } else {
+                // The file is gone. A record that cannot be removed is passed by.
+                if (m_host.deleteThumbnail(m_storage, i))
+                    ++m_counts.removed;
+                else
+                    ++i;
+                continue;
+            }
+            if (fileDate == date) {
+                ++m_counts.kept;
+                ++shown;
+                ++counter;
+                ++i;
+                if (counter >= RefreshStep) {
+                    m_host.setLimit(shown);
+                    m_host.setLayoutLocked(false);
+                    m_host.updateLayout();
+                    m_host.repaint(shown == RefreshStep);
+                    m_host.setLayoutLocked(true);
+                    counter = 0;
+                }
+                continue;
+            }
+            // The file changed: its thumbnail is made again with the next number, keeping the tags.
+            int newIndex = -1;
+            Remade result = Remade::Failed;
+            if (takeNumber())
+                result = remake(i, path, userFieldsOf(line), m_storage.maxNumber(), &newIndex);
+            m_storage.setModified(true);
+            switch (result) {
+            case Remade::Done:
+                ++m_counts.remade;
+                ++shown;
+                ++counter;
+                if (newIndex >= 0)
+                    remadeLines.insert(m_storage.records().at(newIndex));
+                // The old record went from i; the next one to check is at i unless the new one went before it.
+                if (newIndex >= 0 && newIndex <= i)
+                    ++i;
+                break;
+            case Remade::Failed:
+                m_host.showError(cannotAddMessage() + path);
+                ++i;
+                break;
+            case Remade::Kept:
+                ++i;
+                break;
+            }
+        }
+    }
+
+    // Phase 2: the files no record claimed.
+    bool failed = !takeNumber();
+    m_host.setLimit(int(folderFiles.size()));
+    m_host.setLayoutLocked(false);
+    m_host.updateLayout();
+    m_host.setLayoutLocked(true);
+    for (std::size_t j = 0; j < listed.size() && !failed; ++j) {
+        if (listed[j].claimed)
+            continue;
+        int index = -1;
+        if (!storeMade(makeNext(listed[j].path), m_storage.maxNumber(), QStringList(), &index) || !takeNumber()) {
+            failed = true;
+            break;
+        }
+        if (index >= 0)
+            ++m_counts.added;
+        m_host.setLimit(m_storage.recordCount());
+        m_storage.setModified(true);
+        if (index >= 0)
+            m_host.selectThumb(index);
+        m_host.processEvents();
+        if (m_host.takeUserAbort())
+            break;
+    }
+    m_pipeline->cancel();
+    if (failed)
+        m_host.showError(notAddedMessage());
+    m_host.setLayoutLocked(false);
+    m_storage.setModified(true);
+}
+
+bool ThumbMaker::createFolderStorage(const QString &fileName, const QString &folder, const QStringList &files)
+{
+    m_counts = ThumbMakingCounts();
+    m_error.clear();
+    m_host.clearUserAbort();
+    if (files.isEmpty())
+        return fail(tr("%1: no image file to make thumbnails of").arg(folder));
+    if (m_storage.isOpen() && !m_storage.close())
+        qCWarning(lcThumbMaker) << "closing" << m_storage.path() << "failed:" << m_storage.errorString();
+    if (!m_storage.createFolderStorage(fileName, folder, m_options.thumbSizeCreation, m_options.thumb256Colors))
+        return fail(fileName + QStringLiteral(": ") + m_storage.errorString());
+
+    m_host.setLimit(int(files.size()));
+    m_host.updateLayout();
+    m_host.setLayoutLocked(true);
+    prefetch(files);
+    bool ok = true;
+    for (const QString &path : files) {
+        int index = -1;
+        if (!storeMade(makeNext(path), m_storage.maxNumber(), QStringList(), &index) || !takeNumber()) {
+            ok = false;
+            break;
+        }
+        if (index >= 0)
+            ++m_counts.added;
+        m_host.setLimit(m_storage.recordCount());
+        if (index >= 0)
+            m_host.selectThumb(index);
+        m_host.processEvents();
+        if (m_host.takeUserAbort())
+            break;
+    }
+    m_pipeline->cancel();
+    // The records and the counter are committed now, not only at the close.
+    if (ok && !m_storage.save())
+        ok = fail(fileName + QStringLiteral(": ") + m_storage.errorString());
+    m_storage.setModified(true);
+    m_host.setLimit(m_storage.recordCount());
+    m_host.setLayoutLocked(false);
+    m_host.updateLayout();
+    return ok;
+}
+
+void ThumbMaker::refreshUserStorage()
+{
+    m_counts = ThumbMakingCounts();
+    m_error.clear();
+    m_host.clearUserAbort();
+    // The disks present; a record is checked only when its disk is mounted
+    // where its path points, so that a disk mounted elsewhere loses nothing.
+    const QList<Platform::VolumeInfo> volumes = Platform::volumeTable().volumes();
+    QSet<QString> serials;
+    for (const Platform::VolumeInfo &volume : volumes) {
+        if (volume.driveType != Platform::DriveType::Unknown && volume.driveType != Platform::DriveType::NoRootFolder
+            && !volume.serial.isEmpty())
+            serials.insert(volume.serial);
+    }
+
+    QStringList changed;
+    int i = 0;
+    while (i < m_storage.recordCount()) {
+        const QString line = m_storage.records().at(i);
+        const QString serial = fieldOf(line, ThumbRecord::VolumeSerial);
+        const QString path = fieldOf(line, ThumbRecord::ImagePath);
+        if (serial.isEmpty() || !serials.contains(serial) || serialOfVolumeHolding(volumes, path) != serial) {
+            ++i;
+            continue;
+        }
+        m_storage.setModified(true);
+        const QFileInfo info(path);
+        if (!info.isFile()) {
+            if (m_host.deleteThumbnail(m_storage, i))
+                ++m_counts.removed;
+            else
+                ++i;
+            continue;
+        }
+        if (ThumbRecord::dateTimeText(info.lastModified()) != fieldOf(line, ThumbRecord::FileDateTime))
+            changed.append(line);
+        ++i;
+    }
+
+    if (!changed.isEmpty()) {
+        bool failed = !takeNumber();
+        m_host.setLimit(m_storage.recordCount());
+        m_host.updateLayout();
+        m_host.setLayoutLocked(true);
+        QStringList paths;
+        for (const QString &line : changed)
+            paths.append(fieldOf(line, ThumbRecord::ImagePath));
+        prefetch(paths);
+        for (qsizetype k = 0; k < changed.size() && !failed; ++k) {
+            const QString &line = changed.at(k);
+            const int index = int(m_storage.records().indexOf(line));
+            if (index < 0)
+                continue;
+            int newIndex = -1;
+            const Remade result = remake(index, paths.at(k), userFieldsOf(line), m_storage.maxNumber(), &newIndex);
+            if (result == Remade::Failed || !takeNumber()) {
+                failed = true;
+                break;
+            }
+            if (result == Remade::Done)
+                ++m_counts.remade;
+            m_host.setLimit(m_storage.recordCount());
+            if (newIndex >= 0)
+                m_host.selectThumb(newIndex);
+            m_host.processEvents();
+            if (m_host.takeUserAbort())
+                break;
+        }
+        m_pipeline->cancel();
+        if (failed)
+            m_host.showError(notAddedMessage());
+        m_host.setLayoutLocked(false);
+    }
+    m_host.setLimit(m_storage.recordCount());
+    m_host.updateLayout();
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "thumbs/thumbpipeline.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ThumbStorage;
+
+/** How new thumbnails are made and what their records say about the disk. */
+struct ThumbMakingOptions {
+    /** The side of the square box thumbnails are fitted in. */
+    int thumbSizeCreation = 100;
+    /** ".bmp" or ".jpg"; used in lower case. */
+    QString thumbStoreExt = QStringLiteral(".bmp");
+    bool thumb256Colors = true;
+    /** Record fields 9 to 11: the disk of a folder storage's folder; empty, -1, empty for a user storage. */
+    QString volumeName;
+    int driveType = -1;
+    QString diskSerial;
+    /** Worker threads making thumbnails ahead; 0 one per hardware thread, 1 none. */
+    int jobs = 0;
+
+    /** Fills the disk identity of the volume that holds folder. */
+    void readDiskOf(const QString &folder);
+};
+
+/**
+ * What a ThumbMaker needs from whoever shows its work: the grid lays out,
+ * repaints, selects and serves its window between thumbnails; the
+ * command-line tool prints progress. Every call comes on the thread that
+ * runs the ThumbMaker; the defaults do nothing.
+ */
+class ThumbMakerHost
+{
+public:
+    virtual ~ThumbMakerHost() = default;
+
+    /** A loop is about to make count thumbnails (fewer when it is stopped). */
+    virtual void makingStarted(int count) { Q_UNUSED(count) }
+    /** The number of cells shown. */
+    virtual void setLimit(int limit) { Q_UNUSED(limit) }
+    virtual void setLayoutLocked(bool locked) { Q_UNUSED(locked) }
+    virtual bool layoutLocked() const { return false; }
+    /** Recomputes the layout; does nothing while it is locked. */
+    virtual void updateLayout() { }
+    /** immediate: paint now rather than at the next chance. */
+    virtual void repaint(bool immediate) { Q_UNUSED(immediate) }
+    /** Record index was added for fileName; valid is false for an "InvalidFile" record. */
+    virtual void thumbAdded(int index, const QString &fileName, const QString &dateText, bool valid);
+    /** Removes record index and its picture stream; the default asks the storage. */
+    virtual bool deleteThumbnail(ThumbStorage &storage, int index);
+    /** A picture stream was written under this name, replacing whatever had it. */
+    virtual void streamWritten(const QString &streamName) { Q_UNUSED(streamName) }
+    virtual void selectThumb(int index) { Q_UNUSED(index) }
+    /** Serves pending window events: after every thumbnail, and while waiting for the workers. */
+    virtual void processEvents() { }
+    /** Whether the owner asked to stop; the request is cleared by the asking. */
+    virtual bool takeUserAbort() { return false; }
+    /** Forgets a stop request made before the loop began. */
+    virtual void clearUserAbort() { }
+    virtual void showError(const QString &text) { Q_UNUSED(text) }
+};
+
+/** What one operation of a ThumbMaker did. */
+struct ThumbMakingCounts {
+    int kept = 0; // records whose file is unchanged
+    int added = 0; // new records, "InvalidFile" ones included
+    int remade = 0; // records made again for a changed file, tags kept
+    int removed = 0; // records of files that are gone
+    int empty = 0; // files of 0 bytes, left without a record
+    int invalid = 0; // "InvalidFile" records among added and remade
+};
+
+/**
+ * The thumbnail making of the storage thumbnail grid, without a window:
+ * making one thumbnail into a storage file, creating a folder storage from
+ * the image files of its folder, bringing an open folder storage back in
+ * step with its folder, and re-making the thumbnails of a user storage
+ * whose images changed on the disks present.
+ *
+ * It works on a ThumbStorage it does not own and tells a ThumbMakerHost
+ * what it does; the grid and vistello-cli drive the same code. Thumbnails
+ * are decoded, scaled, reduced and encoded by a ThumbnailPipeline ahead of
+ * the calling thread, which alone writes streams and records, in the order
+ * a one-by-one run would.
+ *
+ * Stream numbers come from the storage's counter: a folder storage's first
+ * thumbnail is stream 0, and the counter is left at the next free number.
+ */
+class ThumbMaker
+{
+    Q_DECLARE_TR_FUNCTIONS(ThumbMaker)
+public:
+    ThumbMaker(ThumbStorage &storage, ThumbMakerHost &host, const ThumbMakingOptions &options);
+    ~ThumbMaker();
+    ThumbMaker(const ThumbMaker &) = delete;
+    ThumbMaker &operator=(const ThumbMaker &) = delete;
+
+    const ThumbMakingOptions &options() const { return m_options; }
+    /** New records go in text order (a folder storage being refreshed), else at the end. */
+    void setSortedRecords(bool sorted) { m_sortedRecords = sorted; }
+    bool sortedRecords() const { return m_sortedRecords; }
+
+    /** The record fields 12 to 15 (categories, keywords, description, origin) a made thumbnail starts with. */
+    static constexpr int UserFieldCount = 4;
+
+    /**
+     * Makes the thumbnail of folder + fileName as picture stream number +
+     * the store extension, and its record, carrying userFields (fields 12 to
+     * 15). A file that cannot be decoded gets an "InvalidFile" record and no
+     * stream; a file of 0 bytes gets nothing (*index -1). False, with the
+     * reason in errorString(), when the storage refuses the stream or record.
+     */
+    [[nodiscard]] bool addThumbnail(const QString &folder, const QString &fileName, int number,
+                                    const QStringList &userFields, int *index = nullptr);
+    /**
+     * Adds a fresh thumbnail of the file at path with the next stream number,
+     * laying out around it. A failure shows "Cannot add " + path.
+     */
+    [[nodiscard]] bool addFileThumbnail(const QString &path, const QStringList &userFields);
+
+    /**
+     * Brings the open folder storage in step with a listing of its folder
+     * (full paths, and "path|date text" for each, entry by entry): records of
+     * vanished files go, thumbnails of changed files are made again with
+     * their tags, and the new files get thumbnails, until the owner asks to
+     * stop. Marks the storage modified.
+     */
+    void refreshFolder(const QStringList &folderFiles, const QStringList &folderFileDates);
+    /**
+     * Creates the folder storage fileName of folder and makes the thumbnails
+     * of files, in order, until the owner asks to stop; writes the header.
+     * False when there is no file, the storage cannot be created, or a
+     * thumbnail cannot be stored (what was made stays in the storage).
+     */
+    [[nodiscard]] bool createFolderStorage(const QString &fileName, const QString &folder, const QStringList &files);
+    /**
+     * Refreshes the open user storage against the disks present: records of
+     * files that are gone go, thumbnails of files whose date changed are made
+     * again with their tags, at the end of the list.
+     */
+    void refreshUserStorage();
+
+    /** What the last operation did. */
+    const ThumbMakingCounts &counts() const { return m_counts; }
+    QString errorString() const { return m_error; }
+
+    /** The text of the error after which a loop stops. */
+    static QString notAddedMessage() { return QStringLiteral("One or more thumbnails was not added"); }
+    /** The text before the path when one file's thumbnail cannot be added. */
+    static QString cannotAddMessage() { return QStringLiteral("Cannot add "); }
+
+private:
+    enum class Remade { Done, Failed, Kept };
+
+    MadeThumbnail makeNext(const QString &path);
+    bool writeMade(const MadeThumbnail &made, int number, const QStringList &userFields, QString *line, bool *valid);
+    bool insertMade(const QString &line, const MadeThumbnail &made, bool valid, int *index);
+    bool storeMade(const MadeThumbnail &made, int number, const QStringList &userFields, int *index);
+    Remade remake(int index, const QString &path, const QStringList &userFields, int number, int *newIndex);
+    bool takeNumber();
+    int insertPosition(const QString &line) const;
+    void sortRecords();
+    void prefetch(const QStringList &paths);
+    bool fail(const QString &message);
+
+    ThumbStorage &m_storage;
+    ThumbMakerHost &m_host;
+    const ThumbMakingOptions m_options;
+    const QString m_storeExt;
+    std::unique_ptr<ThumbnailPipeline> m_pipeline;
+    bool m_sortedRecords = false;
+    ThumbMakingCounts m_counts;
+    QString m_error;
+};

@@ -1,0 +1,158 @@
+#include "thumbs/thumbpipeline.h"
+
+#include "thumbs/thumbrecord.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace
+{
+// How long take() waits for a worker before it lets the caller serve its window.
+constexpr auto WaitSlice = std::chrono::milliseconds(10);
+} // namespace
+
+ThumbnailPipeline::ThumbnailPipeline(const Imaging::ThumbnailOptions &options, int jobs)
+    : m_options(options)
+    , m_jobs(jobs <= 0 ? defaultJobs() : jobs)
+    // Enough ahead that a slow file at the head (a large PNG) leaves no worker idle.
+    , m_window(std::size_t(4 * m_jobs + 4))
+{
+}
+
+ThumbnailPipeline::~ThumbnailPipeline()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        dropAnnounced();
+    }
+    m_workReady.notify_all();
+    for (std::thread &thread : m_threads)
+        thread.join();
+}
+
+int ThumbnailPipeline::defaultJobs()
+{
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+MadeThumbnail ThumbnailPipeline::make(const QString &path, const Imaging::ThumbnailOptions &options)
+{
+    MadeThumbnail made;
+    made.path = path;
+    const QFileInfo info(path);
+    made.exists = info.isFile();
+    if (!made.exists) {
+        made.dateText = ThumbRecord::zeroDateTimeText();
+        made.picture = Imaging::makeThumbnail(path, options); // fails, with the reason
+        return made;
+    }
+    made.size = info.size();
+    made.dateText = ThumbRecord::dateTimeText(info.lastModified());
+    // An empty file gets no thumbnail at all: it is not worth decoding.
+    if (made.size != 0)
+        made.picture = Imaging::makeThumbnail(path, options);
+    return made;
+}
+
+void ThumbnailPipeline::startWorkers()
+{
+    if (m_jobs <= 1 || !m_threads.empty())
+        return;
+    m_threads.reserve(std::size_t(m_jobs));
+    for (int i = 0; i < m_jobs; ++i)
+        m_threads.emplace_back([this] { work(); });
+}
+
+void ThumbnailPipeline::prefetch(const QStringList &paths)
+{
+    if (m_jobs <= 1)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        dropAnnounced();
+        m_slots.resize(std::size_t(paths.size()));
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            m_slots[std::size_t(i)].path = paths.at(i);
+    }
+    if (!paths.isEmpty())
+        startWorkers();
+    m_workReady.notify_all();
+}
+
+void ThumbnailPipeline::cancel()
+{
+    std::lock_guard lock(m_mutex);
+    dropAnnounced();
+}
+
+void ThumbnailPipeline::dropAnnounced()
+{
+    ++m_generation;
+    m_slots.clear();
+    m_next = 0;
+    m_taken = 0;
+}
+
+void ThumbnailPipeline::work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_workReady.wait(lock,
+                         [this] { return m_stopping || (m_next < m_slots.size() && m_next < m_taken + m_window); });
+        if (m_stopping)
+            return;
+        const std::size_t index = m_next++;
+        const quint64 generation = m_generation;
+        Slot &slot = m_slots[index];
+        slot.state = SlotState::Running;
+        const QString path = slot.path;
+        lock.unlock();
+        MadeThumbnail made = make(path, m_options);
+        lock.lock();
+        // Work for a sequence that was dropped meanwhile is thrown away.
+        if (generation != m_generation)
+            continue;
+        m_slots[index].result = std::move(made);
+        m_slots[index].state = SlotState::Done;
+        m_resultReady.notify_all();
+    }
+}
+
+MadeThumbnail ThumbnailPipeline::take(const QString &path, const std::function<void()> &whileWaiting)
+{
+    if (m_jobs <= 1)
+        return make(path, m_options);
+    std::unique_lock lock(m_mutex);
+    if (m_taken >= m_slots.size() || m_slots[m_taken].path != path) {
+        // The caller left the announced order: what was made ahead is of no use.
+        dropAnnounced();
+        lock.unlock();
+        return make(path, m_options);
+    }
+    const std::size_t index = m_taken;
+    const quint64 generation = m_generation;
+    while (m_slots[index].state != SlotState::Done) {
+        if (!whileWaiting) {
+            m_resultReady.wait(lock);
+        } else if (!m_resultReady.wait_for(lock, WaitSlice, [&] { return m_slots[index].state == SlotState::Done; })) {
+            lock.unlock();
+            whileWaiting();
+            lock.lock();
+            // whileWaiting may have dropped the sequence (cancel() from a handler).
+            if (generation != m_generation) {
+                lock.unlock();
+                return make(path, m_options);
+            }
+        }
+    }
+    MadeThumbnail made = std::move(m_slots[index].result);
+    m_slots[index] = Slot();
+    ++m_taken;
+    lock.unlock();
+    m_workReady.notify_all();
+    return made;
+}

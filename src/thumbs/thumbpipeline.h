@@ -1,0 +1,97 @@
+#pragma once
+
+#include "imaging/thumbnail.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+/** One image file made into a thumbnail, with what its record says about the file. */
+struct MadeThumbnail {
+    QString path;
+    /** A regular file was found at path. */
+    bool exists = false;
+    /** The file's size in bytes; -1 when it does not exist. */
+    qint64 size = -1;
+    /** Record field 2: the modification time, or the zero date when the file does not exist. */
+    QString dateText;
+    /** The picture and what decoding learnt; not valid for an empty or missing file. */
+    Imaging::ThumbnailResult picture;
+};
+
+/**
+ * Makes the thumbnails of a known sequence of image files on worker threads,
+ * ahead of the one thread that stores them.
+ *
+ * The storing thread announces the files it is going to ask for, in order
+ * (prefetch()), then asks for each in turn (take()): the workers decode,
+ * scale, reduce and encode at most a window of files ahead of it, and take()
+ * hands the results out in the announced order, so what is stored, and when,
+ * is what making them one by one would give. A file asked for out of turn
+ * drops the announced sequence and is made on the spot, so a caller that
+ * changes its plan only loses the work done ahead.
+ *
+ * With one job there are no workers: take() makes every file on the calling
+ * thread. The file's size and date are read by whoever decodes it, together
+ * with its bytes.
+ */
+class ThumbnailPipeline
+{
+public:
+    /** jobs: worker threads; 0 means one per hardware thread, 1 means none (the caller does the work). */
+    explicit ThumbnailPipeline(const Imaging::ThumbnailOptions &options, int jobs = 0);
+    ~ThumbnailPipeline(); // drops the work ahead and joins the workers
+    ThumbnailPipeline(const ThumbnailPipeline &) = delete;
+    ThumbnailPipeline &operator=(const ThumbnailPipeline &) = delete;
+
+    /** One per hardware thread. */
+    static int defaultJobs();
+    int jobs() const { return m_jobs; }
+    const Imaging::ThumbnailOptions &options() const { return m_options; }
+
+    /** The files that take() will be asked for, in order; replaces any earlier announcement. */
+    void prefetch(const QStringList &paths);
+    /**
+     * The thumbnail of path: the next announced one, or made here when path is
+     * not next. While it waits for a worker, whileWaiting (when set) runs every
+     * few milliseconds on the calling thread, so a window can paint meanwhile.
+     */
+    MadeThumbnail take(const QString &path, const std::function<void()> &whileWaiting = {});
+    /** Drops every announced file; the workers finish what they hold and wait. */
+    void cancel();
+
+    /** Makes the thumbnail of one file on the calling thread: what every worker does. */
+    static MadeThumbnail make(const QString &path, const Imaging::ThumbnailOptions &options);
+
+private:
+    enum class SlotState { Waiting, Running, Done };
+    struct Slot {
+        QString path;
+        SlotState state = SlotState::Waiting;
+        MadeThumbnail result;
+    };
+
+    void work();
+    void startWorkers();
+    void dropAnnounced(); // with m_mutex held
+
+    const Imaging::ThumbnailOptions m_options;
+    const int m_jobs;
+    const std::size_t m_window; // files made ahead of the consumer at most
+
+    std::mutex m_mutex;
+    std::condition_variable m_workReady;
+    std::condition_variable m_resultReady;
+    std::vector<Slot> m_slots;
+    std::size_t m_next = 0; // first slot no worker has taken
+    std::size_t m_taken = 0; // first slot the consumer has not taken
+    quint64 m_generation = 0; // changes whenever the announced files are dropped
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
