@@ -15,6 +15,9 @@ enum ExitStatus { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
+/** Whether run() needs a QGuiApplication for these arguments (update draws metafiles). */
+bool needsGuiApplication(const QStringList &arguments);
+
 /** Prints the header lines, then the record lines, one per line. */
 int listStorage(const QString &path, QTextStream &out, QTextStream &err);
 /** Prints the element tree of any compound file, storages ending in "/", streams with their size. */
