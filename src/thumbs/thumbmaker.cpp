@@ -17,7 +17,7 @@
 #include <numeric>
 #include <vector>
 
-Q_LOGGING_CATEGORY(lcThumbMaker, "vistello.thumbs.making")
+Q_LOGGING_CATEGORY(lcThumbMaker, "vistello.thumbs.making", QtInfoMsg)
 
 namespace
 {

@@ -3,12 +3,14 @@
 
 #include "compoundfile/compoundfile.h"
 #include "platform/fake/fakevolumetable.h"
+#include "thumbs/makingfixtures.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -166,6 +168,10 @@ private slots:
     void openFailures();
     void createUserStorage();
     void folderStorageOpen();
+    void makingFolderStorage();
+    void stoppingFolderStorage();
+    void refreshOnOpen();
+    void addingThumbnails();
     void layoutAndHitTesting();
     void drawingCells();
     void selectionByMouse();
@@ -410,6 +416,178 @@ void TestStorageThumbGrid::folderStorageOpen()
     QCOMPARE(found.count(), 2);
     QCOMPARE(found.at(0).at(0).toString(), images.filePath(QStringLiteral("a.png")));
     QCOMPARE(found.at(1).at(0).toString(), images.filePath(QStringLiteral("b.JPG")));
+    // Both files are empty: the storage is made all the same, without a record for either.
+    QVERIFY(grid.Active());
+    QVERIFY(QFileInfo::exists(created));
+    QCOMPARE(grid.Limit(), 0);
+    QCOMPARE(grid.HeaderList().at(1), QStringLiteral("MaxNumber=2"));
+    QCOMPARE(grid.HeaderList().at(2), QStringLiteral("FilePath=") + images.absolutePath() + u'/');
+}
+
+void TestStorageThumbGrid::makingFolderStorage()
+{
+    QDir images(path(QStringLiteral("images")));
+    QVERIFY(images.mkpath(QStringLiteral(".")));
+    Platform::FakeVolumeTable volumes;
+    volumes.addVolume(images.absolutePath(), Platform::DriveType::CdRom, QStringLiteral("PHOTOS"),
+                      QStringLiteral("1234ABCD"));
+    Platform::ScopedVolumeTable installed(&volumes);
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(MakingFixtures::writeImage(images.filePath(QStringLiteral("p%1.png").arg(i)),
+                                           MakingFixtures::colourful(QSize(160, 120), i)));
+    QVERIFY(MakingFixtures::writeBytes(images.filePath(QStringLiteral("p6.jpg")), "not a picture"));
+
+    TStorageThumbGrid grid;
+    QVERIFY(show(grid, QSize(400, 300)));
+    grid.SetThumbStoreExt(QStringLiteral(".BMP"));
+    grid.SetSearchDirectory(images.absolutePath());
+    // The grid is busy while it makes thumbnails: the owner sees it locked, and an open is refused.
+    QList<bool> locked;
+    int refusedOpens = 0;
+    connect(&grid, &TStorageThumbGrid::OnThumbAdded, this, [&] {
+        locked.append(grid.LayoutLocked());
+        grid.SetActive(true);
+        refusedOpens += grid.Active() ? 0 : 1;
+    });
+    QSignalSpy added(&grid, &TStorageThumbGrid::OnThumbAdded);
+    for (int i = 0; i < 7; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused to open .* while thumbnails")));
+    QVERIFY(open(grid, path(QStringLiteral("ZZBrwse.ltb")), TPerformOperation::poCreateOpen));
+    QCOMPARE(added.count(), 7);
+    QCOMPARE(added.at(6).at(0).toString(), images.filePath(QStringLiteral("p6.jpg")));
+    QCOMPARE(added.at(6).at(2).toBool(), false);
+    QCOMPARE(added.at(0).at(1).toString(), ThumbRecord::dateTimeText(MakingFixtures::firstDate()));
+    QCOMPARE(locked, QList<bool>(7, true));
+    QCOMPARE(refusedOpens, 7);
+    QVERIFY(!grid.LayoutLocked());
+    QCOMPARE(grid.ThumbStoreExt(), QStringLiteral(".bmp"));
+    QCOMPARE(grid.Limit(), 7);
+    QCOMPARE(grid.MaxNumber(), 7);
+    QVERIFY(grid.Modified());
+    // Each new thumbnail was selected in turn: the view followed the work to the last one.
+    QCOMPARE(grid.Focus(), 6);
+    QCOMPARE(selection(grid), QList<int>{6});
+    const ThumbRecord record = grid.Storage().record(5);
+    QCOMPARE(record.streamName(), QStringLiteral("5.bmp"));
+    QCOMPARE(record.field(ThumbRecord::DriveType), QStringLiteral("5"));
+    QCOMPARE(record.field(ThumbRecord::VolumeSerial), QStringLiteral("1234ABCD"));
+    QCOMPARE(MakingFixtures::streamImage(grid.Storage(), QStringLiteral("0.bmp")).size(), QSize(99, 74));
+    grid.SetActive(false);
+
+    ThumbStorage storage;
+    QVERIFY(storage.open(path(QStringLiteral("ZZBrwse.ltb"))));
+    QCOMPARE(storage.recordCount(), 7);
+    QCOMPARE(storage.headerList().at(1), QStringLiteral("MaxNumber=7"));
+}
+
+void TestStorageThumbGrid::stoppingFolderStorage()
+{
+    QDir images(path(QStringLiteral("images")));
+    QVERIFY(images.mkpath(QStringLiteral(".")));
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(MakingFixtures::writeImage(images.filePath(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0'))),
+                                           MakingFixtures::colourful(QSize(40, 30), i)));
+    TStorageThumbGrid grid;
+    grid.SetSearchDirectory(images.absolutePath());
+    // An Escape pressed while the grid was idle stops nothing.
+    grid.SetUserAbort(true);
+    QVERIFY(open(grid, path(QStringLiteral("all.ltb")), TPerformOperation::poCreateOpen));
+    QCOMPARE(grid.Limit(), 20);
+    QVERIFY(!grid.UserAbort());
+    grid.SetActive(false);
+
+    // Escape during the work stops it after the current thumbnail; what was made is saved on close.
+    connect(&grid, &TStorageThumbGrid::OnThumbAdded, this, [&] {
+        if (grid.Storage().recordCount() == 3)
+            grid.SetUserAbort(true);
+    });
+    QVERIFY(open(grid, path(QStringLiteral("ZZBrwse.ltb")), TPerformOperation::poCreateOpen));
+    QCOMPARE(grid.Limit(), 3);
+    QVERIFY(!grid.UserAbort());
+    QVERIFY(grid.Modified());
+    grid.SetActive(false);
+    QVERIFY(open(grid, path(QStringLiteral("ZZBrwse.ltb"))));
+    QCOMPARE(names(grid), (QStringList{"p00.png", "p01.png", "p02.png"}));
+    QCOMPARE(grid.MaxNumber(), 3);
+}
+
+void TestStorageThumbGrid::refreshOnOpen()
+{
+    QDir images(path(QStringLiteral("images")));
+    QVERIFY(images.mkpath(QStringLiteral(".")));
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        QVERIFY(MakingFixtures::writeImage(images.filePath(QString::fromLatin1(name)),
+                                           MakingFixtures::colourful(QSize(50, 50))));
+    const QString file = path(QStringLiteral("ZZBrwse.ltb"));
+    TStorageThumbGrid grid;
+    grid.SetSearchDirectory(images.absolutePath());
+    QVERIFY(open(grid, file, TPerformOperation::poCreateOpen));
+    ThumbRecord b = grid.Storage().record(1);
+    b.setField(ThumbRecord::Categories, QStringLiteral("Famille"));
+    QVERIFY(grid.Storage().setRecord(1, b));
+    grid.SetActive(false);
+
+    QVERIFY(QFile::remove(images.filePath(QStringLiteral("a.png"))));
+    QVERIFY(MakingFixtures::writeImage(images.filePath(QStringLiteral("b.png")),
+                                       MakingFixtures::colourful(QSize(70, 30)), MakingFixtures::editDate()));
+    QVERIFY(
+        MakingFixtures::writeImage(images.filePath(QStringLiteral("d.png")), MakingFixtures::colourful(QSize(50, 50))));
+
+    // Opened with the automatic update: gone, made again with its tags, and new.
+    QSignalSpy deleted(&grid, &TStorageThumbGrid::OnThumbDeleted);
+    QSignalSpy added(&grid, &TStorageThumbGrid::OnThumbAdded);
+    grid.SetForceNoUpdate(false);
+    QVERIFY(open(grid, file, TPerformOperation::poOpenUpdate));
+    QCOMPARE(deleted.count(), 2);
+    QCOMPARE(deleted.at(0).at(0).toString(), images.filePath(QStringLiteral("a.png")));
+    QCOMPARE(deleted.at(1).at(0).toString(), images.filePath(QStringLiteral("b.png")));
+    QCOMPARE(added.count(), 2);
+    QCOMPARE(added.at(1).at(0).toString(), images.filePath(QStringLiteral("d.png")));
+    QCOMPARE(names(grid), (QStringList{"b.png", "c.png", "d.png"}));
+    QCOMPARE(grid.Limit(), 3);
+    QVERIFY(grid.Modified());
+    QVERIFY(!grid.LayoutLocked());
+    QCOMPARE(grid.Storage().record(0).field(ThumbRecord::Categories), QStringLiteral("Famille"));
+    QCOMPARE(grid.Storage().record(0).streamName(), QStringLiteral("4.bmp"));
+    QVERIFY(!grid.Storage().hasThumbnailStream(QStringLiteral("0.bmp")));
+    QVERIFY(!grid.Storage().hasThumbnailStream(QStringLiteral("1.bmp")));
+}
+
+void TestStorageThumbGrid::addingThumbnails()
+{
+    QDir images(path(QStringLiteral("images")));
+    QVERIFY(images.mkpath(QStringLiteral(".")));
+    const QString x = images.filePath(QStringLiteral("x.png"));
+    QVERIFY(MakingFixtures::writeImage(x, MakingFixtures::colourful(QSize(50, 40))));
+    TStorageThumbGrid grid;
+    QStringList errors;
+    grid.errorHandler = [&](const QString &text) { errors.append(text); };
+    QVERIFY(!grid.AddFileThumbnail(x));
+    QCOMPARE(errors, QStringList{"Cannot add " + x});
+
+    QVERIFY(show(grid, QSize(300, 200)));
+    QVERIFY(open(grid, path(QStringLiteral("album.lta")), TPerformOperation::poCreateOpen));
+    QCOMPARE(grid.AddThumbnail(images.absolutePath() + u'/', QStringLiteral("x.png"), 0), 0);
+    QCOMPARE(grid.Storage().record(0).field(ThumbRecord::DriveType), QStringLiteral("-1"));
+    grid.SetLimit(1);
+    grid.grab();
+    QCOMPARE(grid.pictureCache().streamPicture(grid.Storage(), QStringLiteral("0.bmp"), false).size(), QSize(50, 40));
+
+    // The same stream made again from an edited file: the picture painted is the new one.
+    QVERIFY(MakingFixtures::writeImage(x, MakingFixtures::colourful(QSize(30, 20)), MakingFixtures::editDate()));
+    QCOMPARE(grid.AddThumbnail(images.absolutePath() + u'/', QStringLiteral("x.png"), 0), 1);
+    QCOMPARE(grid.pictureCache().streamPicture(grid.Storage(), QStringLiteral("0.bmp"), false).size(), QSize(30, 20));
+
+    // A fresh thumbnail of one file takes the next number and the tags put in RecordFields.
+    grid.RecordFields[ThumbRecord::Keywords] = QStringLiteral("phare");
+    QVERIFY(grid.AddFileThumbnail(x));
+    QCOMPARE(grid.Limit(), 3);
+    const ThumbRecord record = grid.Storage().record(2);
+    QCOMPARE(record.streamName(), QStringLiteral("1.bmp"));
+    QCOMPARE(record.field(ThumbRecord::Keywords), QStringLiteral("phare"));
+    QCOMPARE(grid.RecordFields, QStringList(ThumbRecord::FieldCount, QString()));
+    QVERIFY(grid.Modified());
+    QCOMPARE(errors.size(), 1);
 }
 
 void TestStorageThumbGrid::layoutAndHitTesting()
