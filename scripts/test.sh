@@ -24,7 +24,6 @@ echo "== core tests under the sanitizers"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVISTELLO_SANITIZE=ON \
       -DVISTELLO_APPS=OFF -DVISTELLO_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" -L core
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L core
 
 echo "== all tests passed ($root)"
