@@ -1,5 +1,7 @@
+#include "thumbs/makingfixtures.h"
 #include "thumbs/thumbstorage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -39,6 +41,10 @@ private slots:
     void listPrintsHeaderThenRecords();
     void treePrintsElementsWithSizes();
     void compactShrinksAndKeepsContent();
+    void updateMakesThenRefreshes();
+    void updateThreadsAndStorageFile();
+    void updateWithoutImagesMakesNothing();
+    void updateRebuildsDamagedStorage();
 
 private:
     Result runCli(const QStringList &arguments) const;
@@ -117,6 +123,15 @@ void TestVistelloCli::usageErrors_data()
     QTest::newRow("no file") << QStringList{"list"} << "list takes exactly one FILE";
     QTest::newRow("two files") << QStringList{"tree", "a.ltb", "b.ltb"} << "tree takes exactly one FILE";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "list", "x.ltb"} << "frobnicate";
+    QTest::newRow("update without folder") << QStringList{"update"} << "update takes exactly one FOLDER";
+    QTest::newRow("update, two folders") << QStringList{"update", "a", "b"} << "update takes exactly one FOLDER";
+    QTest::newRow("no jobs") << QStringList{"update", "--jobs", "0", "a"} << "--jobs takes a number";
+    QTest::newRow("jobs not a number") << QStringList{"update", "--jobs=many", "a"} << "--jobs takes a number";
+    QTest::newRow("storage not a folder storage")
+        << QStringList{"update", "--storage", "x.lta", "a"} << "a folder storage file ends in .ltb";
+    QTest::newRow("format") << QStringList{"update", "--format", "png", "a"} << "--format takes bmp or jpg";
+    QTest::newRow("option of update elsewhere")
+        << QStringList{"list", "--jobs", "2", "x.ltb"} << "--jobs is an option of update";
 }
 
 void TestVistelloCli::usageErrors()
@@ -245,6 +260,89 @@ void TestVistelloCli::compactShrinksAndKeepsContent()
     const Result listAfter = runCli({QStringLiteral("list"), file});
     QCOMPARE(listAfter.exitCode, 0);
     QCOMPARE(listAfter.out, listBefore.out);
+}
+
+void TestVistelloCli::updateMakesThenRefreshes()
+{
+    QDir folder(path("photos"));
+    QVERIFY(folder.mkpath("."));
+    QVERIFY(MakingFixtures::writeImage(folder.filePath("a.png"), MakingFixtures::colourful(QSize(300, 200))));
+    QVERIFY(MakingFixtures::writeImage(folder.filePath("b.jpg"), MakingFixtures::colourful(QSize(64, 48))));
+    QVERIFY(MakingFixtures::writeBytes(folder.filePath("c.bmp"), "not a bitmap"));
+
+    const Result made = runCli({"update", "--jobs", "2", folder.path()});
+    QCOMPARE(made.exitCode, 0);
+    QCOMPARE(made.err, QString());
+    const QString storage = folder.filePath("ZZBrwse.ltb");
+    QVERIFY2(made.out.startsWith(storage
+                                 + ": 3 records, 3 added, 0 made again, 0 kept, 0 removed, 1 not readable, "
+                                   "0 empty; MaxNumber=3; "),
+             qPrintable(made.out));
+    QVERIFY(made.out.endsWith(" 2 jobs\n"));
+    const Result list = runCli({"list", storage});
+    const QStringList lines = list.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines.at(2), "FilePath=" + folder.absolutePath() + u'/');
+    QVERIFY(lines.at(5).startsWith(folder.filePath("a.png") + "|0.bmp|"));
+    QVERIFY(lines.at(6).startsWith(folder.filePath("b.jpg") + "|1.bmp|"));
+    QVERIFY(lines.at(7).startsWith(folder.filePath("c.bmp") + "|InvalidFile|"));
+
+    // Run again after a file went and one was edited.
+    QVERIFY(QFile::remove(folder.filePath("a.png")));
+    QVERIFY(MakingFixtures::touch(folder.filePath("b.jpg")));
+    const Result refreshed = runCli({"update", folder.path()});
+    QCOMPARE(refreshed.exitCode, 0);
+    QVERIFY2(refreshed.out.startsWith(storage
+                                      + ": 2 records, 0 added, 1 made again, 1 kept, 1 removed, 0 not readable, "
+                                        "0 empty; MaxNumber=5; "),
+             qPrintable(refreshed.out));
+}
+
+void TestVistelloCli::updateThreadsAndStorageFile()
+{
+    QDir folder(path("photos"));
+    QVERIFY(folder.mkpath("."));
+    for (int i = 0; i < 12; ++i)
+        QVERIFY(MakingFixtures::writeImage(folder.filePath(QString("p%1.%2").arg(i).arg(i % 2 ? "png" : "jpg")),
+                                           MakingFixtures::colourful(QSize(100 + i * 40, 80 + i * 30), i)));
+    // One thread or four, the storage files hold the same.
+    QCOMPARE(runCli({"update", "--jobs", "1", "--storage", path("one.ltb"), folder.path()}).exitCode, 0);
+    QCOMPARE(runCli({"update", "--jobs=4", "--storage=" + path("four.ltb"), folder.path()}).exitCode, 0);
+    QVERIFY(!QFileInfo::exists(folder.filePath("ZZBrwse.ltb")));
+    const Result one = runCli({"list", path("one.ltb")});
+    QCOMPARE(one.exitCode, 0);
+    QCOMPARE(runCli({"list", path("four.ltb")}).out, one.out);
+    QCOMPARE(one.out.count(u'\n'), 5 + 12);
+}
+
+void TestVistelloCli::updateWithoutImagesMakesNothing()
+{
+    QDir folder(path("empty"));
+    QVERIFY(folder.mkpath("."));
+    QVERIFY(MakingFixtures::writeBytes(folder.filePath("notes.txt"), "no pictures here"));
+    const Result result = runCli({"update", folder.path()});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains("nothing to do"), qPrintable(result.out));
+    QVERIFY(!QFileInfo::exists(folder.filePath("ZZBrwse.ltb")));
+
+    const Result missing = runCli({"update", path("missing")});
+    QCOMPARE(missing.exitCode, 1);
+    QCOMPARE(missing.err, "vistello-cli: " + path("missing") + ": no such folder\n");
+}
+
+void TestVistelloCli::updateRebuildsDamagedStorage()
+{
+    QDir folder(path("photos"));
+    QVERIFY(folder.mkpath("."));
+    QVERIFY(MakingFixtures::writeImage(folder.filePath("a.png"), MakingFixtures::colourful(QSize(30, 30))));
+    QVERIFY(MakingFixtures::writeBytes(folder.filePath("ZZBrwse.ltb"), "not a compound file"));
+    // As the window would at its next visit: a damaged folder storage is made again.
+    const Result result = runCli({"update", folder.path()});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.err.contains("making it again"), qPrintable(result.err));
+    ThumbStorage storage;
+    QVERIFY(storage.open(folder.filePath("ZZBrwse.ltb")));
+    QCOMPARE(storage.recordCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestVistelloCli)
