@@ -481,7 +481,7 @@ bool TStorageThumbGrid::ownDrag(const QDropEvent *event) const
 
 void TStorageThumbGrid::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (ownDrag(event) && m_allowReIndex && m_active)
+    if (ownDrag(event) && m_allowReIndex && m_active && !m_making)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -489,7 +489,7 @@ void TStorageThumbGrid::dragEnterEvent(QDragEnterEvent *event)
 
 void TStorageThumbGrid::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (ownDrag(event) && m_allowReIndex && m_active)
+    if (ownDrag(event) && m_allowReIndex && m_active && !m_making)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -833,7 +833,8 @@ int TStorageThumbGrid::DuplicateThumbnail(int index, int position)
 
 bool TStorageThumbGrid::DropThumbnails(int x, int y, Qt::KeyboardModifiers modifiers)
 {
-    if (!m_allowReIndex || m_limit <= 0 || !m_storage->isOpen() || SelCount() == 0)
+    // Records move under a making loop's feet otherwise.
+    if (!m_allowReIndex || m_limit <= 0 || !m_storage->isOpen() || SelCount() == 0 || m_making)
         return false;
     int target = ThumbIndexAt(x, y);
     if (target < 0)
@@ -925,6 +926,10 @@ void TStorageThumbGrid::SortThumbnails(TListOrder order, bool ascending)
 {
     if (!m_storage->isOpen())
         return;
+    if (m_making) {
+        qCWarning(lcStgGrid) << "refused to sort while thumbnails are made";
+        return;
+    }
     const QStringList &records = m_storage->records();
     const QList<int> sorted = ThumbSort::SortOrder(records, order, ascending);
     std::vector<int> newIndex(std::size_t(records.size()));
