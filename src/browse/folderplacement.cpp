@@ -1,0 +1,241 @@
+#include "browse/folderplacement.h"
+
+#include "platform/volumes.h"
+#include "util/kovexfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace Browse
+{
+
+namespace
+{
+
+bool isInside(const QString &path, const QString &folder)
+{
+    const QString base = withFinalSlash(QDir::cleanPath(folder));
+    return !folder.isEmpty() && (withFinalSlash(path) == base || path.startsWith(base));
+}
+
+/** The disk serial of the volume holding folder, or of the nearest folder above it that exists. */
+QString serialOfPlace(const QString &folder)
+{
+    QString place = QDir::cleanPath(folder);
+    while (!QFileInfo(place).isDir()) {
+        const QString parent = QFileInfo(place).path();
+        if (parent == place)
+            return QString();
+        place = parent;
+    }
+    return KovexFiles::GetDriveInfo(place, QStringLiteral("DiskSerial"));
+}
+
+/** Reads the change marker: it forces one update of a storage that is updated or created anyway. */
+void applyChangeMarker(OpenFolderPlan &plan)
+{
+    if (plan.folder.isEmpty() || plan.mode == TPerformOperation::poOpen)
+        return;
+    // The marker must go after the update; a folder that takes no new file
+    // cannot lose it, and would be updated at every visit.
+    if (QFileInfo::exists(plan.folder + ChangeMarkerName) && KovexFiles::IsDirWritable(plan.folder)) {
+        plan.changeMarker = true;
+        plan.forceNoUpdate = false;
+    }
+}
+
+} // namespace
+
+bool isRecycledPath(const QString &path)
+{
+    if (path.contains(QLatin1String("RECYCLED"), Qt::CaseInsensitive))
+        return true;
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    const QString userTrash
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    if (isInside(clean, userTrash))
+        return true;
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts)
+        if (part == QLatin1String(".Trash") || part.startsWith(QLatin1String(".Trash-")))
+            return true;
+    return false;
+}
+
+bool isStorageFilePath(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return false;
+    return suffix == QLatin1String("ltb") || suffix == QLatin1String("lts") || suffix == QLatin1String("lta")
+        || suffix == QLatin1String("lte");
+}
+
+QString OpenFolderPlan::searchDirectory() const
+{
+    return KovexFiles::StripTrailingBackslash(folder);
+}
+
+bool OpenFolderPlan::readsFolder() const
+{
+    return mode == TPerformOperation::poCreateOpen || (mode == TPerformOperation::poOpenUpdate && !forceNoUpdate);
+}
+
+OpenFolderPlan PlanOpenFolder(const OpenFolderRequest &request, const Catalogue &catalogue)
+{
+    OpenFolderPlan plan;
+    plan.forceNoUpdate = !request.automaticUpdate;
+    if ((request.path.isEmpty() && request.entryIndex < 0) || isRecycledPath(request.path))
+        return plan;
+    const QString dataFolder = withFinalSlash(request.dataFolder);
+
+    if (isStorageFilePath(request.path)) {
+        const QFileInfo file(request.path);
+        plan.storageFolder = withFinalSlash(file.path());
+        plan.storageName = file.fileName();
+        plan.entryIndex = request.entryIndex;
+        plan.action = OpenFolderPlan::Action::Open;
+        return plan;
+    }
+
+    if (request.entryIndex >= 0) {
+        if (request.entryIndex >= catalogue.count() || catalogue.line(request.entryIndex).isEmpty())
+            return plan;
+        const CatalogueEntry entry = catalogue.entry(request.entryIndex);
+        plan.entryIndex = request.entryIndex;
+        plan.folder = withFinalSlash(entry.folder);
+        plan.storageName = entry.storageName;
+        plan.diskSerial = entry.diskSerial;
+        plan.driveType = entry.driveTypeNumber();
+        plan.volumeName = entry.volumeName;
+        if (isRecycledPath(plan.folder))
+            return plan;
+        // An entry recorded without a serial never matches: an absent disk
+        // must not pass for the one in the drive.
+        const QString present = serialOfPlace(plan.folder);
+        plan.sameDisk = !plan.diskSerial.isEmpty() && present.toUpper() == plan.diskSerial.toUpper();
+        plan.folderPresent = QFileInfo(plan.folder).isDir();
+        if (plan.sameDisk && !plan.folderPresent) {
+            plan.action = OpenFolderPlan::Action::RemoveEntry;
+            return plan;
+        }
+        if (!plan.storageName.isEmpty() && QFileInfo::exists(plan.folder + plan.storageName))
+            plan.storageFolder = plan.folder;
+        else if (!plan.storageName.isEmpty() && QFileInfo::exists(dataFolder + plan.storageName))
+            plan.storageFolder = dataFolder;
+        else {
+            plan.action = OpenFolderPlan::Action::RemoveEntry;
+            return plan;
+        }
+        plan.mode = plan.sameDisk ? TPerformOperation::poOpenUpdate : TPerformOperation::poOpen;
+        applyChangeMarker(plan);
+        plan.action = OpenFolderPlan::Action::Open;
+        return plan;
+    }
+
+    plan.folder = withFinalSlash(request.path);
+    if (!QFileInfo(plan.folder).isDir())
+        return plan;
+    plan.diskSerial = KovexFiles::GetDriveInfo(plan.folder, QStringLiteral("DiskSerial"));
+    plan.driveType = KovexFiles::GetDriveInfo(plan.folder, QStringLiteral("DriveType")).toInt();
+    plan.volumeName = KovexFiles::GetDriveInfo(plan.folder, QStringLiteral("VolumeName"));
+    plan.folderPresent = true;
+    plan.sameDisk = true;
+    plan.action = OpenFolderPlan::Action::Open;
+    if (QFileInfo::exists(plan.folder + FolderStorageName)) {
+        plan.storageFolder = plan.folder;
+        plan.storageName = FolderStorageName;
+        plan.mode = TPerformOperation::poOpenUpdate;
+    } else {
+        plan.mode = TPerformOperation::poCreateOpen;
+        if (plan.driveType != int(Platform::DriveType::Fixed)) {
+            plan.entryIndex = catalogue.FindCatalogueEntry(plan.folder, plan.diskSerial, plan.driveType);
+            if (plan.entryIndex >= 0) {
+                const QString name = catalogue.entry(plan.entryIndex).storageName;
+                if (!name.isEmpty() && QFileInfo::exists(dataFolder + name)) {
+                    plan.storageFolder = dataFolder;
+                    plan.storageName = name;
+                    plan.mode = TPerformOperation::poOpenUpdate;
+                }
+            }
+        }
+        if (plan.mode == TPerformOperation::poCreateOpen) {
+            if (plan.driveType == int(Platform::DriveType::Fixed)) {
+                plan.storageFolder = plan.folder;
+                plan.storageName = FolderStorageName;
+            } else {
+                plan.storageFolder = dataFolder;
+                plan.storageName = catalogue.newStorageFileName(dataFolder);
+            }
+        }
+    }
+    applyChangeMarker(plan);
+    return plan;
+}
+
+OpenFolderOutcome FinishOpenFolder(const OpenFolderPlan &plan, const OpenFolderResult &result, Catalogue &catalogue,
+                                   bool batchUpdate)
+{
+    OpenFolderOutcome outcome;
+    if (plan.action != OpenFolderPlan::Action::Open)
+        return outcome;
+    // Only a storage reached through its folder or its entry belongs to the
+    // catalogue; a file the user opened directly is never deleted here.
+    const bool folderStorage
+        = !plan.folder.isEmpty() && QFileInfo(plan.storageName).suffix().toLower() == QLatin1String("ltb");
+    const auto removeEntry = [&] {
+        int index = plan.entryIndex;
+        if (index < 0 && !plan.folder.isEmpty())
+            index = catalogue.FindCatalogueEntry(plan.folder, plan.diskSerial, plan.driveType);
+        if (index >= 0 && index < catalogue.count()) {
+            catalogue.RemoveCatalogueEntry(index);
+            outcome.removedEntry = index;
+        }
+    };
+
+    if (result.error != ThumbStorage::ErrorKind::None) {
+        // A file in use or a read error says nothing about the file: it and its
+        // entry stay for the next visit. A malformed one is rebuilt then.
+        if (folderStorage && result.error == ThumbStorage::ErrorKind::Format) {
+            outcome.storageDeleted = QFile::remove(plan.storagePath());
+            removeEntry();
+        }
+        return outcome;
+    }
+
+    if (plan.changeMarker && plan.readsFolder())
+        QFile::remove(plan.folder + ChangeMarkerName);
+
+    if (result.recordCount <= 0) {
+        if (!batchUpdate && folderStorage) {
+            outcome.storageDeleted = QFile::remove(plan.storagePath()) || !QFileInfo::exists(plan.storagePath());
+            removeEntry();
+        }
+        return outcome;
+    }
+
+    if (plan.folder.isEmpty() || plan.mode == TPerformOperation::poOpen)
+        return outcome;
+    if (plan.entryIndex < 0) {
+        CatalogueEntry entry;
+        entry.folder = plan.folder;
+        entry.storageName = plan.storageName;
+        entry.volumeName = plan.volumeName;
+        entry.driveType = QString::number(plan.driveType);
+        entry.diskSerial = plan.diskSerial;
+        outcome.addedEntry = catalogue.addEntry(entry);
+    } else if (plan.entryIndex < catalogue.count() && plan.inDataFolder()) {
+        // The entry's storage went missing and a new one was made under a new
+        // name: the entry follows it, or the new file would be lost.
+        CatalogueEntry entry = catalogue.entry(plan.entryIndex);
+        if (entry.storageName != plan.storageName) {
+            entry.storageName = plan.storageName;
+            outcome.addedEntry = catalogue.replaceEntry(plan.entryIndex, entry);
+        }
+    }
+    return outcome;
+}
+
+} // namespace Browse

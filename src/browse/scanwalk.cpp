@@ -1,0 +1,86 @@
+#include "browse/scanwalk.h"
+
+#include "browse/catalogue.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace Browse
+{
+
+namespace
+{
+
+bool isPseudoFileSystem(const QString &folder)
+{
+    static const QStringList pseudo{QStringLiteral("/proc/"), QStringLiteral("/sys/"), QStringLiteral("/dev/"),
+                                    QStringLiteral("/run/")};
+    return pseudo.contains(folder);
+}
+
+} // namespace
+
+ScanWalk::ScanWalk(const QStringList &startFolders)
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (const QString &start : startFolders) {
+        if (start.isEmpty())
+            continue;
+        const QString folder = withFinalSlash(QDir::cleanPath(start));
+        if (!m_starts.contains(folder))
+            m_starts.append(folder);
+    }
+    std::stable_sort(m_starts.begin(), m_starts.end(),
+                     [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; });
+}
+
+void ScanWalk::pushChildren(const QString &folder)
+{
+    // Hidden folders are walked too; links are not, whatever they point at.
+    const QDir dir(folder);
+    QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    std::sort(names.begin(), names.end(),
+              [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; });
+    for (auto name = names.crbegin(); name != names.crend(); ++name) {
+        const QString child = folder + *name + QLatin1Char('/');
+        if (!isPseudoFileSystem(child) && !QFileInfo(QDir::cleanPath(child)).isSymLink())
+            m_pending.append(child);
+    }
+}
+
+bool ScanWalk::next(QString *folder)
+{
+    m_skipRequested = false;
+    if (m_stopRequested)
+        return false;
+    if (m_pending.isEmpty()) {
+        if (m_nextStart >= m_starts.size())
+            return false;
+        m_pending.append(m_starts.at(m_nextStart++));
+    }
+    m_current = m_pending.takeLast();
+    pushChildren(m_current);
+    ++m_foldersScanned;
+    if (folder)
+        *folder = m_current;
+    return true;
+}
+
+bool ScanWalk::takeAbortRequest()
+{
+    const bool requested = m_stopRequested || m_skipRequested;
+    m_skipRequested = false;
+    return requested;
+}
+
+void ScanWalk::addRecords(const QString &folder, int records)
+{
+    if (records <= 0)
+        return;
+    m_filesFound += records;
+    m_lastFolderWithImages = withFinalSlash(folder);
+}
+
+} // namespace Browse

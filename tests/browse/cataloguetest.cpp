@@ -1,0 +1,126 @@
+#include "browse/catalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Browse;
+
+/** The catalogue lines, their file and the lookup of an entry by folder and disk. */
+class CatalogueTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void savesSevenFieldsWithCrLfAndReadsThemBack()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Catalogue catalogue;
+        CatalogueEntry entry;
+        entry.folder = QStringLiteral("/media/cd/Été/");
+        entry.storageName = QStringLiteral("5ZZBrwse1.LTB");
+        entry.volumeName = QStringLiteral("VACANCES");
+        entry.driveType = QStringLiteral("5");
+        entry.diskSerial = QStringLiteral("1A2B3C4D");
+        QCOMPARE(catalogue.addEntry(entry), 0);
+        const QString fileName = dir.filePath(Catalogue::FileName);
+        QString error;
+        QVERIFY2(catalogue.save(fileName, &error), qPrintable(error));
+
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QString("/media/cd/Été/|5ZZBrwse1.LTB|VACANCES|5|1A2B3C4D||False\r\n").toUtf8());
+
+        Catalogue loaded;
+        QVERIFY(loaded.load(fileName));
+        QCOMPARE(loaded.lines(), catalogue.lines());
+        const CatalogueEntry back = loaded.entry(0);
+        QCOMPARE(back.folder, entry.folder);
+        QCOMPARE(back.driveTypeNumber(), 5);
+        QCOMPARE(back.reserved, QString());
+        QCOMPARE(back.flag, QStringLiteral("False"));
+    }
+
+    void readsWindows1252AndKeepsTheReservedField()
+    {
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(Catalogue::FileName);
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("/mnt/b/|5ZZBrwse2.LTB|CL\xC9|2|0000BEEF|x|False\r\n/mnt/a/|ZZBrwse.ltb|A|3|00000001||False\r\n");
+        file.close();
+        Catalogue catalogue;
+        QVERIFY(catalogue.load(fileName));
+        QCOMPARE(catalogue.count(), 2);
+        QCOMPARE(catalogue.entry(0).folder, QStringLiteral("/mnt/a/"));
+        QCOMPARE(catalogue.entry(1).volumeName, QString::fromUtf8("CLÉ"));
+        QCOMPARE(catalogue.entry(1).reserved, QStringLiteral("x"));
+        QCOMPARE(catalogue.entry(1).toLine(), QString::fromUtf8("/mnt/b/|5ZZBrwse2.LTB|CLÉ|2|0000BEEF|x|False"));
+
+        Catalogue missing;
+        QVERIFY(missing.load(dir.filePath("none.dat")));
+        QVERIFY(missing.isEmpty());
+    }
+
+    void keepsCaseInsensitiveOrderAndOneCopyOfALine()
+    {
+        Catalogue catalogue;
+        catalogue.assign({"/b/|x||3|1||False", "/A/|x||3|1||False"});
+        QCOMPARE(catalogue.line(0), QStringLiteral("/A/|x||3|1||False"));
+        CatalogueEntry entry = catalogue.entry(1);
+        QCOMPARE(catalogue.addEntry(entry), 1);
+        QCOMPARE(catalogue.count(), 2);
+        entry.folder = QStringLiteral("/C/");
+        QCOMPARE(catalogue.addEntry(entry), 2);
+        QCOMPARE(catalogue.count(), 3);
+    }
+
+    void findsAnEntryByFolderAndSerial()
+    {
+        Catalogue catalogue;
+        // A single entry is found too: a removable folder must not get a second storage.
+        catalogue.assign({"/media/usb/photos/|5ZZBrwse1.LTB|KEY|2|AAAA0001||False"});
+        QCOMPARE(catalogue.FindCatalogueEntry("/media/usb/photos", "AAAA0001", 2), 0);
+        QCOMPARE(catalogue.FindCatalogueEntry("/media/usb/photos//", "AAAA0001", 2), 0);
+        QCOMPARE(catalogue.FindCatalogueEntry("/media/usb/photos/", "AAAA0002", 2), -1);
+        QCOMPARE(catalogue.FindCatalogueEntry("/media/usb/Photos/", "AAAA0001", 2), -1);
+
+        catalogue.assign({"/d/|ZZBrwse.ltb|D|3|00000003||False", "/m/|5ZZBrwse1.LTB|A|5|0000000A||False",
+                          "/m/|5ZZBrwse2.LTB|B|5|0000000B||False", "/z/|ZZBrwse.ltb|D|3|00000003||False"});
+        QCOMPARE(catalogue.FindCatalogueEntry("/m/", "0000000B", 5), 2);
+        QCOMPARE(catalogue.FindCatalogueEntry("/m/", "0000000A", 5), 1);
+        QCOMPARE(catalogue.FindCatalogueEntry("/z/", "00000003", 3), 3);
+        catalogue.RemoveCatalogueEntry(1);
+        QCOMPARE(catalogue.FindCatalogueEntry("/z/", "00000003", 3), 2);
+        catalogue.RemoveCatalogueEntry(99);
+        QCOMPARE(catalogue.count(), 3);
+    }
+
+    void numbersNewStorageFilesPastExistingFilesAndNamedEntries()
+    {
+        QTemporaryDir dir;
+        Catalogue catalogue;
+        QCOMPARE(catalogue.newStorageFileName(dir.path()), QStringLiteral("5ZZBrwse1.LTB"));
+        QFile existing(dir.filePath("5ZZBrwse1.LTB"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        // The entry's file is gone, but another folder must not take its name.
+        catalogue.assign({"/m/|5ZZBrwse2.LTB|A|5|0000000A||False"});
+        QCOMPARE(catalogue.newStorageFileName(dir.path()), QStringLiteral("5ZZBrwse3.LTB"));
+    }
+
+    void replacesAnEntryAtItsNewPlace()
+    {
+        Catalogue catalogue;
+        catalogue.assign({"/a/|1||2|1||False", "/b/|2||2|1||False"});
+        CatalogueEntry entry = catalogue.entry(0);
+        entry.folder = QStringLiteral("/c/");
+        QCOMPARE(catalogue.replaceEntry(0, entry), 1);
+        QCOMPARE(catalogue.lines(), QStringList({"/b/|2||2|1||False", "/c/|1||2|1||False"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(CatalogueTest)
+#include "cataloguetest.moc"
