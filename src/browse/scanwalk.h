@@ -41,7 +41,7 @@ public:
     /** Ends the work of the current folder only; the walk goes on. */
     void requestSkip() { m_skipRequested = true; }
     bool stopRequested() const { return m_stopRequested; }
-    /** True once, when a stop or skip was requested since the last call; a stop stays in force for next(). */
+    /** True while a stop is in force, and once after each skip request (the skip is cleared by the asking). */
     bool takeAbortRequest();
 
     /** Records the records now held by the storage of folder: counted as found, and remembered when positive. */
