@@ -121,15 +121,17 @@ OpenFolderPlan PlanOpenFolder(const OpenFolderRequest &request, const Catalogue 
             plan.action = OpenFolderPlan::Action::RemoveEntry;
             return plan;
         }
-        if (!plan.storageName.isEmpty() && QFileInfo::exists(plan.folder + plan.storageName))
+        if (!plan.storageName.isEmpty() && QFileInfo::exists(plan.folder + plan.storageName)) {
             plan.storageFolder = plan.folder;
-        else if (!plan.storageName.isEmpty() && QFileInfo::exists(dataFolder + plan.storageName))
+            plan.readOnly
+                = plan.driveType == int(Platform::DriveType::CdRom) || !QFileInfo(plan.storagePath()).isWritable();
+        } else if (!plan.storageName.isEmpty() && QFileInfo::exists(dataFolder + plan.storageName))
             plan.storageFolder = dataFolder;
         else {
             plan.action = OpenFolderPlan::Action::RemoveEntry;
             return plan;
         }
-        plan.mode = plan.sameDisk ? TPerformOperation::poOpenUpdate : TPerformOperation::poOpen;
+        plan.mode = plan.sameDisk && !plan.readOnly ? TPerformOperation::poOpenUpdate : TPerformOperation::poOpen;
         applyChangeMarker(plan);
         plan.action = OpenFolderPlan::Action::Open;
         return plan;
@@ -147,7 +149,10 @@ OpenFolderPlan PlanOpenFolder(const OpenFolderRequest &request, const Catalogue 
     if (QFileInfo::exists(plan.folder + FolderStorageName)) {
         plan.storageFolder = plan.folder;
         plan.storageName = FolderStorageName;
-        plan.mode = TPerformOperation::poOpenUpdate;
+        // Opening it for writing would fail, and nothing would be shown.
+        plan.readOnly
+            = plan.driveType == int(Platform::DriveType::CdRom) || !QFileInfo(plan.storagePath()).isWritable();
+        plan.mode = plan.readOnly ? TPerformOperation::poOpen : TPerformOperation::poOpenUpdate;
     } else {
         plan.mode = TPerformOperation::poCreateOpen;
         if (plan.driveType != int(Platform::DriveType::Fixed)) {
@@ -216,7 +221,8 @@ OpenFolderOutcome FinishOpenFolder(const OpenFolderPlan &plan, const OpenFolderR
         return outcome;
     }
 
-    if (plan.folder.isEmpty() || plan.mode == TPerformOperation::poOpen)
+    // Offline openings add nothing; a read-only storage on its own disk is online.
+    if (plan.folder.isEmpty() || !plan.sameDisk)
         return outcome;
     if (plan.entryIndex < 0) {
         CatalogueEntry entry;

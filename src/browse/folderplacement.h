@@ -58,6 +58,11 @@ struct OpenFolderPlan {
     TPerformOperation mode = TPerformOperation::poOpen;
     /** What the grid's ForceNoUpdate must be during this opening. */
     bool forceNoUpdate = false;
+    /**
+     * The folder's own storage cannot be written (a CD-ROM burnt from a
+     * catalogued folder): open it read-only, as poOpen, and refuse edits.
+     */
+    bool readOnly = false;
     /** The change marker is in the folder: FinishOpenFolder deletes it after a good opening. */
     bool changeMarker = false;
     /** The catalogue entry the opening belongs to, or -1. */

@@ -127,10 +127,28 @@ private slots:
     {
         QCOMPARE(open(m_fixed), 1);
         QVERIFY(QFile::copy(m_fixed + "ZZBrwse.ltb", m_cd + "ZZBrwse.ltb"));
-        const OpenFolderPlan planned = plan(m_cd);
+        // On a CD-ROM it is only read: it cannot be written there.
+        OpenFolderPlan planned = plan(m_cd);
+        QCOMPARE(planned.storagePath(), m_cd + "ZZBrwse.ltb");
+        QCOMPARE(planned.mode, TPerformOperation::poOpen);
+        QVERIFY(planned.readOnly);
+        QVERIFY(!planned.inDataFolder());
+        QCOMPARE(open(m_cd), 1);
+        QCOMPARE(m_catalogue.count(), 2);
+        QCOMPARE(m_catalogue.entry(m_catalogue.FindCatalogueEntry(m_cd, "CD000001", 5)).storageName,
+                 QStringLiteral("ZZBrwse.ltb"));
+
+        // On a removable disk it is brought up to date.
+        const QString cdRoot = QFileInfo(m_cd.chopped(1)).path();
+        m_table->addVolume(cdRoot, DriveType::Removable, "CLE", "0000C1E0");
+        planned = plan(m_cd);
         QCOMPARE(planned.storagePath(), m_cd + "ZZBrwse.ltb");
         QCOMPARE(planned.mode, TPerformOperation::poOpenUpdate);
-        QVERIFY(!planned.inDataFolder());
+        QVERIFY(!planned.readOnly);
+        QCOMPARE(open(m_cd), 1);
+        QCOMPARE(m_catalogue.count(), 3);
+        QCOMPARE(m_catalogue.entry(m_catalogue.FindCatalogueEntry(m_cd, "0000C1E0", 2)).storageName,
+                 QStringLiteral("ZZBrwse.ltb"));
     }
 
     void catalogueEntryOpensOfflineWhenTheDiskIsAbsentOrAnother()
