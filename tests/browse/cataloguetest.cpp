@@ -1,4 +1,5 @@
 #include "browse/catalogue.h"
+#include "browse/cataloguetree.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,49 @@ private slots:
         entry.folder = QStringLiteral("/c/");
         QCOMPARE(catalogue.replaceEntry(0, entry), 1);
         QCOMPARE(catalogue.lines(), QStringList({"/b/|2||2|1||False", "/c/|1||2|1||False"}));
+    }
+
+    void groupsTheTreeByDriveTypeThenDisk()
+    {
+        Catalogue catalogue;
+        catalogue.assign({
+            "/home/u/b/|ZZBrwse.ltb|HOME|3|00000002||False",
+            "/srv/a/|ZZBrwse.ltb|ROOT|3|00000001||False",
+            "/home/u/a/|ZZBrwse.ltb|HOME|3|00000002||False",
+            "/media/cd/y/|5ZZBrwse2.LTB|CD2|5|CD000002||False",
+            "/media/cd/x/|5ZZBrwse1.LTB|CD1|5|CD000001||False",
+            "/media/cd/z/|5ZZBrwse3.LTB|CD1|5|CD000001||False",
+            "/mnt/nfs/p/|5ZZBrwse4.LTB|NAS|4|0A0B0C0D||False",
+            "/media/key/k/|5ZZBrwse5.LTB|KEY|2|0000C1E0||False",
+            "/run/ram/r/|5ZZBrwse6.LTB|RAM|6|00000066||False",
+        });
+        const auto folderOf = [&](int index) { return catalogue.entry(index).folder; };
+        const QList<CatalogueDisk> disks = CatalogueTreeDisks(catalogue);
+        QStringList shape;
+        for (const CatalogueDisk &disk : disks) {
+            QStringList folders;
+            for (int index : disk.entries)
+                folders << folderOf(index);
+            shape << disk.volumeName + ":" + folders.join(",");
+        }
+        QCOMPARE(shape,
+                 QStringList({"ROOT:/srv/a/", "HOME:/home/u/a/,/home/u/b/", "KEY:/media/key/k/", "NAS:/mnt/nfs/p/",
+                              "CD1:/media/cd/x/,/media/cd/z/", "CD2:/media/cd/y/", "RAM:/run/ram/r/"}));
+        QCOMPARE(DriveImageIndex(disks.at(0).driveType), 1);
+        QCOMPARE(DriveImageIndex(5), 3);
+        QCOMPARE(DriveImageIndex(2), 4);
+        QCOMPARE(DriveImageIndex(4), 2);
+        QCOMPARE(DriveImageIndex(0), 5);
+    }
+
+    void treeIndicesFollowARemovalInListOrder()
+    {
+        // The tree's order is not the list's: every index above the removed one moves down.
+        const QList<int> cells{3, 0, 2, 4, 1};
+        QList<int> after;
+        for (int cell : cells)
+            after << EntryIndexAfterRemoval(cell, 2);
+        QCOMPARE(after, QList<int>({2, 0, -1, 3, 1}));
     }
 };
 
