@@ -3,6 +3,7 @@
 #include "imaging/emfreader.h"
 #include "imaging/fileheader.h"
 #include "imaging/fitsize.h"
+#include "imaging/imaging_p.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/magickreader.h"
 
@@ -20,18 +21,8 @@ namespace Imaging
 namespace
 {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Imaging", text);
-}
-
-quint32 le32(const QByteArray &data, int at)
-{
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | quint8(data[at + i]);
-    return value;
-}
+using Detail::le32;
+using Detail::tr;
 
 bool isPcx(const QByteArray &head)
 {

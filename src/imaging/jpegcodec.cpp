@@ -1,6 +1,7 @@
 #include "imaging/jpegcodec.h"
 
 #include "imaging/fitsize.h"
+#include "imaging/imaging_p.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -18,10 +19,7 @@ namespace Imaging
 namespace
 {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Imaging", text);
-}
+using Detail::tr;
 
 // libjpeg reports a fatal error by calling error_exit, which must not return:
 // it jumps back into the guarded call below. Every function that calls

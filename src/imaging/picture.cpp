@@ -3,6 +3,7 @@
 #include "imaging/colorreduce.h"
 #include "imaging/decoder.h"
 #include "imaging/gifwriter.h"
+#include "imaging/imaging_p.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -19,10 +20,7 @@ namespace Imaging
 namespace
 {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Imaging", text);
-}
+using Detail::tr;
 
 QList<QRgb> greyRamp(int entries)
 {

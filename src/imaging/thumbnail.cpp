@@ -4,6 +4,7 @@
 #include "imaging/colorreduce.h"
 #include "imaging/decoder.h"
 #include "imaging/fitsize.h"
+#include "imaging/imaging_p.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/picture.h"
 
@@ -17,10 +18,7 @@ namespace Imaging
 namespace
 {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Imaging", text);
-}
+using Detail::tr;
 
 // The thumbnail palette: 252 entries with the 16 system colours held back.
 constexpr int thumbnailColours = 236;
