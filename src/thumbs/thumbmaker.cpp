@@ -476,10 +476,13 @@ bool ThumbMaker::createFolderStorage(const QString &fileName, const QString &fol
             break;
     }
     m_pipeline->cancel();
-    // The records and the counter are committed now, not only at the close.
+    // The header, the records and the counter are committed now rather than
+    // at the close, so a crash meanwhile loses nothing; the close then has
+    // nothing left to write.
     if (ok && !m_storage.save())
         ok = fail(fileName + QStringLiteral(": ") + m_storage.errorString());
-    m_storage.setModified(true);
+    if (!ok)
+        m_storage.setModified(true);
     m_host.setLimit(m_storage.recordCount());
     m_host.setLayoutLocked(false);
     m_host.updateLayout();
