@@ -7,7 +7,7 @@
 # then the refresh of the unchanged storage; beside vipsthumbnail,
 # ImageMagick, GraphicsMagick and the bare libjpeg 1/8 decode making
 # 100-pixel thumbnails of the same files (bench/thumbs/anchors.sh); then the
-# ratios.
+# ratios. The JPEG anchor decodes only the JPEG files of a set.
 #   BUILDDIR  a build folder holding cli/vistello-cli (Release or RelWithDebInfo)
 #   CORPUS    default /tmp/benchcorpus-update; built by bench/thumbs/make-corpus.sh
 #             (--no-real --count $N, N default 500) when missing
@@ -77,12 +77,14 @@ for set in "${SETLIST[@]}"; do
   # opening the folder again: nothing changed, nothing is decoded
   measure rfsh "$set" 1 taskset -c "$CPU1" "$CLI" update --jobs 1 | tee -a "$TABLE"
 done
-bash "$HERE/thumbs/anchors.sh" "$CORPUS" -s "$SETS" -n 0 -r "$RUNS" -m st,mt -t vips,im,gm,jpeglib \
+# par: one single-threaded process per core, the machine's own scaling on these files
+bash "$HERE/thumbs/anchors.sh" "$CORPUS" -s "$SETS" -n 0 -r "$RUNS" -m st,mt,par -t vips,im,gm,jpeglib \
   | grep -v '^# tool' | tee -a "$TABLE"
 echo "# load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
-echo "# ratios (img/s): one thread against the fastest tool and the bare 1/8 decode; all threads against cores x one thread"
+echo "# ratios (img/s): one thread against the fastest tool and the bare 1/8 decode; all threads against cores x one thread,"
+echo "# beside the same ratio for the bare decode run as one process per core (what the machine gives)"
 awk -v cores="$NPROC" '
   !/^#/ && NF >= 7 { rate[$1 "|" $2 "|" $3] = $7; if ($1 == "vistello") sets[$3] = 1 }
   END {
@@ -95,6 +97,8 @@ awk -v cores="$NPROC" '
       printf "%-9s one thread %7.1f img/s: %.2f x fastest tool (%s %.1f)", s, ours, (best > 0 ? ours / best : 0), bestName, best
       if (floor != "") printf ", %.2f x bare 1/8 decode (%.1f)", ours / floor, floor
       if (mt != "") printf "; all threads %.1f img/s = %.2f x cores x one thread", mt, mt / (cores * ours)
+      par = rate["jpeglib-s8|par|" s]
+      if (par != "" && floor != "") printf " (bare decode per core: %.2f)", par / (cores * floor)
       printf "\n"
     }
   }' "$TABLE"
