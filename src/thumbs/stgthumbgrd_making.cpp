@@ -1,6 +1,7 @@
 #include "thumbs/stgthumbgrd.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
 
@@ -11,6 +12,19 @@ Q_DECLARE_LOGGING_CATEGORY(lcStgGrid)
 // Making thumbnails from image files: the grid's side of a ThumbMaker, which
 // holds the algorithms. The grid lays out, paints, selects the new thumbnail
 // and serves its window between thumbnails.
+
+namespace
+{
+/** The hourglass while one picture file is read. */
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+} // namespace
 
 /** Shows a ThumbMaker's work in the grid. */
 class GridThumbMakerHost : public ThumbMakerHost
@@ -58,7 +72,16 @@ public:
         return true;
     }
     void clearUserAbort() override { m_grid.m_userAbort = false; }
-    void showError(const QString &text) override { m_grid.showError(text); }
+    void showError(const QString &text) override
+    {
+        // A message is read with the ordinary pointer, not the hourglass.
+        const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+        if (waiting)
+            QGuiApplication::restoreOverrideCursor();
+        m_grid.showError(text);
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
 
 private:
     TStorageThumbGrid &m_grid;
@@ -128,6 +151,7 @@ int TStorageThumbGrid::AddThumbnail(const QString &Folder, const QString &FileNa
     ThumbMaker maker(*m_storage, host, options);
     maker.setSortedRecords(m_thumbsListSorted);
     int index = -1;
+    const WaitCursor wait;
     if (!maker.addThumbnail(Folder, FileName, Number, userFields, &index)) {
         m_error = maker.errorString();
         return -1;
@@ -151,7 +175,11 @@ bool TStorageThumbGrid::AddFileThumbnail(const QString &Path)
     options.jobs = 1;
     ThumbMaker maker(*m_storage, host, options);
     maker.setSortedRecords(m_thumbsListSorted);
-    const bool ok = maker.addFileThumbnail(Path, userFields);
+    bool ok = false;
+    {
+        const WaitCursor wait;
+        ok = maker.addFileThumbnail(Path, userFields);
+    }
     if (!ok)
         m_error = maker.errorString();
     // The new thumbnail may need a row more.
