@@ -112,6 +112,15 @@ bool ThumbMaker::fail(const QString &message)
     return false;
 }
 
+bool ThumbMaker::thumbnailDone(int index)
+{
+    m_host.setLimit(m_storage.recordCount());
+    if (index >= 0)
+        m_host.selectThumb(index);
+    m_host.processEvents();
+    return m_host.takeUserAbort();
+}
+
 bool ThumbMaker::takeNumber()
 {
     int number = 0;
@@ -428,12 +437,8 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
         }
         if (index >= 0)
             ++m_counts.added;
-        m_host.setLimit(m_storage.recordCount());
         m_storage.setModified(true);
-        if (index >= 0)
-            m_host.selectThumb(index);
-        m_host.processEvents();
-        if (m_host.takeUserAbort())
+        if (thumbnailDone(index))
             break;
     }
     m_pipeline->cancel();
@@ -468,11 +473,7 @@ bool ThumbMaker::createFolderStorage(const QString &fileName, const QString &fol
         }
         if (index >= 0)
             ++m_counts.added;
-        m_host.setLimit(m_storage.recordCount());
-        if (index >= 0)
-            m_host.selectThumb(index);
-        m_host.processEvents();
-        if (m_host.takeUserAbort())
+        if (thumbnailDone(index))
             break;
     }
     m_pipeline->cancel();
@@ -550,11 +551,7 @@ void ThumbMaker::refreshUserStorage()
             }
             if (result == Remade::Done)
                 ++m_counts.remade;
-            m_host.setLimit(m_storage.recordCount());
-            if (newIndex >= 0)
-                m_host.selectThumb(newIndex);
-            m_host.processEvents();
-            if (m_host.takeUserAbort())
+            if (thumbnailDone(newIndex))
                 break;
         }
         m_pipeline->cancel();

@@ -163,6 +163,8 @@ private:
     bool storeMade(const MadeThumbnail &made, int number, const QStringList &userFields, int *index);
     Remade remake(int index, const QString &path, const QStringList &userFields, int number, int *newIndex);
     bool takeNumber();
+    /** Shows the thumbnail just stored (index -1 for none) and serves the window; true when asked to stop. */
+    bool thumbnailDone(int index);
     int insertPosition(const QString &line) const;
     void sortRecords();
     void prefetch(const QStringList &paths);
