@@ -1,7 +1,7 @@
 #include "app/appicons.h"
 #include "app/mainbrowser.h"
 #include "app/pictavosplash.h"
-#include "app/programpaths.h"
+#include "util/programpaths.h"
 #include "app/singleinstance.h"
 #include "platform/terminationsignals.h"
 

@@ -3,7 +3,7 @@
 #include "app/controlsenabled.h"
 #include "app/listfiles.h"
 #include "app/mainsettings.h"
-#include "app/programpaths.h"
+#include "util/programpaths.h"
 #include "thumbs/stgthumbgrd.h"
 #include "thumbs/stgthumbtypes.h"
 

@@ -1,5 +1,5 @@
 #include "app/mainsettings.h"
-#include "app/programpaths.h"
+#include "util/programpaths.h"
 
 #include <QDir>
 #include <QFile>

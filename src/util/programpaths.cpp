@@ -1,4 +1,4 @@
-#include "app/programpaths.h"
+#include "util/programpaths.h"
 
 #include "util/kovexfiles.h"
 
