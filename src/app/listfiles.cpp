@@ -33,7 +33,8 @@ bool ListFiles::writeLines(const QString &fileName, const QStringList &lines, QS
 void ListFiles::load(const QString &dataFolder)
 {
     const QDir folder(dataFolder);
-    StrHolderPaths.assign(readLines(folder.filePath(CatalogueFileName)));
+    if (!StrHolderPaths.load(folder.filePath(CatalogueFileName)))
+        StrHolderPaths.assign({});
     StrHolderKeyword.assign(readLines(folder.filePath(KeywordsFileName)));
     StrHolderCategory.assign(readLines(folder.filePath(CategoriesFileName)));
 }
@@ -48,7 +49,7 @@ bool ListFiles::save(const QString &dataFolder, QString *errorString) const
     }
     const QDir folder(dataFolder);
     // Each file on its own: one that fails does not keep the others from being saved.
-    bool ok = writeLines(folder.filePath(CatalogueFileName), StrHolderPaths.lines(), errorString);
+    bool ok = StrHolderPaths.save(folder.filePath(CatalogueFileName), errorString);
     ok = writeLines(folder.filePath(KeywordsFileName), StrHolderKeyword.lines(), ok ? errorString : nullptr) && ok;
     ok = writeLines(folder.filePath(CategoriesFileName), StrHolderCategory.lines(), ok ? errorString : nullptr) && ok;
     return ok;

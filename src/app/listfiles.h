@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/sortedstrings.h"
+#include "browse/catalogue.h"
 
 #include <QString>
 
@@ -19,7 +20,9 @@ public:
     static const QString KeywordsFileName;
     static const QString CategoriesFileName;
 
-    SortedStrings StrHolderPaths;
+    /// The catalogue of visited folders: the one list every command reads
+    /// and changes; it is also what is written to "Vistello.dat".
+    Browse::Catalogue StrHolderPaths;
     SortedStrings StrHolderKeyword;
     SortedStrings StrHolderCategory;
 

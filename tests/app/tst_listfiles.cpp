@@ -1,5 +1,7 @@
 #include "app/listfiles.h"
 
+#include "browse/catalogue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,8 +59,10 @@ private slots:
         QTemporaryDir root;
         const QString dataFolder = root.filePath(QStringLiteral("prog/Data/"));
         ListFiles lists;
-        lists.StrHolderPaths.add(QStringLiteral("/b/|ZZBrwse.ltb|V|3|00000001||False"));
-        lists.StrHolderPaths.add(QStringLiteral("/a/|ZZBrwse.ltb|V|3|00000001||False"));
+        lists.StrHolderPaths.addEntry(
+            Browse::CatalogueEntry::fromLine(QStringLiteral("/b/|ZZBrwse.ltb|V|3|00000001||False")));
+        lists.StrHolderPaths.addEntry(
+            Browse::CatalogueEntry::fromLine(QStringLiteral("/a/|ZZBrwse.ltb|V|3|00000001||False")));
         lists.StrHolderCategory.add(QString::fromUtf8("Forêt"));
         QVERIFY(lists.save(dataFolder));
         QCOMPARE(readAll(dataFolder + ListFiles::CatalogueFileName),

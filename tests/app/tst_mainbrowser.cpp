@@ -1,6 +1,7 @@
 #include "app/applanguage.h"
 #include "app/desktopentry.h"
 #include "app/mainbrowser.h"
+#include "browse/catalogue.h"
 #include "thumbs/thumbstorage.h"
 
 #include <QAction>
@@ -651,7 +652,8 @@ private slots:
         {
             auto form = makeForm(folder.path(), true);
             QVERIFY(form->Lists().StrHolderPaths.isEmpty());
-            form->Lists().StrHolderPaths.add(QStringLiteral("/photos/|ZZBrwse.ltb|DATA|3|0A1B2C3D||False"));
+            form->Lists().StrHolderPaths.addEntry(
+                Browse::CatalogueEntry::fromLine(QStringLiteral("/photos/|ZZBrwse.ltb|DATA|3|0A1B2C3D||False")));
             form->Lists().StrHolderCategory.add(QStringLiteral("Mer"));
         }
         const QString data = folder.filePath(QStringLiteral("Data/"));
