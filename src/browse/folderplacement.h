@@ -94,6 +94,8 @@ struct OpenFolderResult {
     ThumbStorage::ErrorKind error = ThumbStorage::ErrorKind::None;
     /** The records of the storage after the opening. */
     int recordCount = 0;
+    /** What went wrong, for a log or a message; empty when nothing did. */
+    QString errorString;
 };
 
 /** What FinishOpenFolder did; the window rebuilds its tree and lists from it. */

@@ -1,5 +1,6 @@
 #include "browse/folderplacement.h"
-#include "browse/openasplanned.h"
+#include "browse/browsefixtures.h"
+#include "browse/openplanned.h"
 #include "platform/fake/fakevolumetable.h"
 #include "thumbs/thumbfolderlisting.h"
 #include "thumbs/thumbmaker.h"
@@ -46,7 +47,7 @@ class FolderPlacementTest : public QObject
         const OpenFolderPlan planned = plan(path, entryIndex, automaticUpdate);
         if (planned.action != OpenFolderPlan::Action::Open)
             return -1;
-        const OpenFolderResult result = openAsPlanned(planned);
+        const OpenFolderResult result = OpenPlannedStorage(planned, oneJob(), quietHost());
         const OpenFolderOutcome done = FinishOpenFolder(planned, result, m_catalogue, false);
         if (outcome)
             *outcome = done;
@@ -302,7 +303,7 @@ private slots:
         QCOMPARE(open(m_cd), 1);
         QVERIFY(QFile::remove(m_cd + "b.png"));
         OpenFolderPlan planned = plan(m_cd);
-        OpenFolderResult result = openAsPlanned(planned);
+        OpenFolderResult result = OpenPlannedStorage(planned, oneJob(), quietHost());
         QCOMPARE(result.recordCount, 0);
         // A scan keeps what it walks over.
         OpenFolderOutcome outcome = FinishOpenFolder(planned, result, m_catalogue, true);
@@ -326,7 +327,7 @@ private slots:
         QVERIFY(QFileInfo::exists(planned.storagePath()));
 
         writeFile(planned.storagePath(), "not a compound file");
-        const OpenFolderResult result = openAsPlanned(planned);
+        const OpenFolderResult result = OpenPlannedStorage(planned, oneJob(), quietHost());
         QCOMPARE(result.error, ThumbStorage::ErrorKind::Format);
         const OpenFolderOutcome outcome = FinishOpenFolder(planned, result, m_catalogue, false);
         QVERIFY(outcome.storageDeleted);

@@ -1,5 +1,6 @@
 #include "browse/scanwalk.h"
-#include "browse/openasplanned.h"
+#include "browse/browsefixtures.h"
+#include "browse/openplanned.h"
 #include "platform/fake/fakevolumetable.h"
 
 #include <QDir>
@@ -117,7 +118,7 @@ private slots:
                 const OpenFolderPlan plan = PlanOpenFolder(request, catalogue);
                 if (plan.action != OpenFolderPlan::Action::Open)
                     continue;
-                const OpenFolderResult result = openAsPlanned(plan);
+                const OpenFolderResult result = OpenPlannedStorage(plan, oneJob(), quietHost());
                 FinishOpenFolder(plan, result, catalogue, true);
                 walk.addRecords(folder, result.recordCount);
             }

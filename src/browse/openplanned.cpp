@@ -1,0 +1,122 @@
+#include "browse/openplanned.h"
+
+#include "thumbs/thumbfolderlisting.h"
+#include "thumbs/thumbstorage.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace Browse
+{
+
+namespace
+{
+
+void failWith(OpenFolderResult &result, ThumbStorage::ErrorKind kind, const QString &message)
+{
+    result.error = kind == ThumbStorage::ErrorKind::None ? ThumbStorage::ErrorKind::Storage : kind;
+    result.errorString = message;
+}
+
+} // namespace
+
+OpenFolderResult OpenPlannedStorage(const OpenFolderPlan &plan, const ThumbMakingOptions &options, ThumbMakerHost &host)
+{
+    OpenFolderResult result;
+    const QString path = plan.storagePath();
+    if (plan.action != OpenFolderPlan::Action::Open || plan.storageName.isEmpty()) {
+        failWith(result, ThumbStorage::ErrorKind::Refused,
+                 QCoreApplication::translate("Browse", "nothing to open for %1").arg(plan.folder));
+        return result;
+    }
+
+    // The grid tells the kinds apart by extension alone, and gives records of
+    // a user storage no disk of their own.
+    const bool folderStorage = ThumbStorage::kindOf(path) == StorageKind::Folder;
+    ThumbMakingOptions making = options;
+    making.volumeName.clear();
+    making.driveType = -1;
+    making.diskSerial.clear();
+    if (folderStorage && !plan.folder.isEmpty())
+        making.readDiskOf(plan.folder);
+
+    // A folder storage with no folder to read (a file opened directly) can only be read.
+    TPerformOperation operation = plan.readsFolder() ? plan.mode : TPerformOperation::poOpen;
+    if (folderStorage && plan.folder.isEmpty())
+        operation = TPerformOperation::poOpen;
+
+    ThumbFolderListing::FolderListing listing;
+    if (folderStorage && operation != TPerformOperation::poOpen) {
+        listing = ThumbFolderListing::ListFolder(plan.folder);
+        // No image file: the grid stays closed, so nothing is made and an old storage is left as it is.
+        if (listing.files.isEmpty())
+            return result;
+    }
+
+    ThumbStorage storage;
+    switch (operation) {
+    case TPerformOperation::poOpen:
+    case TPerformOperation::poOpenUpdate: {
+        if (!QFileInfo::exists(path)) {
+            failWith(result, ThumbStorage::ErrorKind::NotFound,
+                     QCoreApplication::translate("Browse", "%1: no such file").arg(path));
+            return result;
+        }
+        const auto mode = plan.readOnly ? ThumbStorage::OpenMode::ReadOnly : ThumbStorage::OpenMode::ReadWrite;
+        if (!storage.open(path, mode)) {
+            failWith(result, storage.errorKind(), path + QStringLiteral(": ") + storage.errorString());
+            return result;
+        }
+        if (operation == TPerformOperation::poOpenUpdate) {
+            ThumbMaker maker(storage, host, making);
+            if (folderStorage) {
+                // A folder storage is kept in the order of its folder's files.
+                maker.setSortedRecords(true);
+                maker.refreshFolder(listing.files, listing.fileDates);
+                storage.setModified(true);
+            } else {
+                maker.refreshUserStorage();
+            }
+        }
+        break;
+    }
+    case TPerformOperation::poCreateOpen:
+        if (folderStorage) {
+            ThumbMaker maker(storage, host, making);
+            if (!maker.createFolderStorage(path, plan.folder, listing.files))
+                failWith(result, storage.errorKind(), maker.errorString());
+        } else if (!storage.createUserStorage(path, making.thumbSizeCreation, making.thumb256Colors)) {
+            failWith(result, storage.errorKind(), path + QStringLiteral(": ") + storage.errorString());
+        }
+        break;
+    }
+
+    result.recordCount = storage.recordCount();
+    if (storage.isOpen() && !storage.close() && result.error == ThumbStorage::ErrorKind::None)
+        failWith(result, storage.errorKind(), path + QStringLiteral(": ") + storage.errorString());
+    return result;
+}
+
+OpenedFolder OpenFolderWithoutWindow(const OpenFolderRequest &request, Catalogue &catalogue,
+                                     const ThumbMakingOptions &options, ThumbMakerHost &host, bool batchUpdate)
+{
+    OpenedFolder opened;
+    opened.plan = PlanOpenFolder(request, catalogue);
+    switch (opened.plan.action) {
+    case OpenFolderPlan::Action::Nothing:
+        break;
+    case OpenFolderPlan::Action::RemoveEntry:
+        if (opened.plan.entryIndex >= 0 && opened.plan.entryIndex < catalogue.count()) {
+            catalogue.RemoveCatalogueEntry(opened.plan.entryIndex);
+            opened.outcome.removedEntry = opened.plan.entryIndex;
+        }
+        break;
+    case OpenFolderPlan::Action::Open:
+        opened.result = OpenPlannedStorage(opened.plan, options, host);
+        opened.outcome = FinishOpenFolder(opened.plan, opened.result, catalogue, batchUpdate);
+        break;
+    }
+    return opened;
+}
+
+} // namespace Browse

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "browse/catalogue.h"
+#include "browse/folderplacement.h"
+#include "browse/scanwalk.h"
+#include "thumbs/thumbmaker.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+/**
+ * A whole disk scan without a window: the steps of the scan command, for
+ * vistello-cli and the benchmark, and for the window with its own grid in
+ * place of the opener.
+ */
+namespace Browse
+{
+
+/**
+ * Walks the start folders (ScanWalk) and opens every folder as a plain
+ * folder with BatchUpdate set: PlanOpenFolder(), the opener (by default
+ * OpenPlannedStorage()), FinishOpenFolder(). A folder that holds images gets
+ * its storage (in the folder on a fixed disk, in the data folder otherwise)
+ * and its catalogue entry; a folder already catalogued is updated; a folder
+ * without images gets nothing. The counts are the end box's: every folder
+ * visited, and the records of every storage opened, old ones included.
+ *
+ * requestStop() (Escape) ends the walk: the current folder stops after its
+ * current thumbnail, keeps what it made and is catalogued, and no later
+ * folder is opened. requestSkip() (keypad minus) ends only the current
+ * folder's thumbnails. Both may be called from the host's processEvents().
+ *
+ * With a catalogue file set, the catalogue is written every saveInterval()
+ * folders when it changed, and once more at the end, so a killed scan loses
+ * little.
+ */
+class ScanFolders
+{
+public:
+    /** Opens a planned storage; the window passes its grid's opening here. */
+    using Opener = std::function<OpenFolderResult(const OpenFolderPlan &plan, ThumbMakerHost &host)>;
+
+    ScanFolders(const QStringList &startFolders, Catalogue &catalogue, const QString &dataFolder);
+    ScanFolders(const ScanFolders &) = delete;
+    ScanFolders &operator=(const ScanFolders &) = delete;
+
+    /** Size, format, colours and worker threads of new thumbnails (used by the default opener). */
+    void setMakingOptions(const ThumbMakingOptions &options) { m_options = options; }
+    /** Sees every thumbnail and serves events; not owned; none by default. */
+    void setHost(ThumbMakerHost *host) { m_outerHost = host; }
+    void setOpener(const Opener &opener) { m_opener = opener; }
+    /** The catalogue's file; empty (the default): the caller saves it. */
+    void setCatalogueFile(const QString &fileName) { m_catalogueFile = fileName; }
+    void setSaveInterval(int folders) { m_saveInterval = folders; }
+    int saveInterval() const { return m_saveInterval; }
+    /** Called with each folder before it is opened (the status line). */
+    void setFolderStarted(const std::function<void(const QString &folder)> &callback) { m_folderStarted = callback; }
+
+    /**
+     * Runs the walk to its end or to a stop request. False, with the reason
+     * in errorString(), when the catalogue could not be written (the walk
+     * stops then: storages made later would have no entry).
+     */
+    [[nodiscard]] bool run();
+
+    void requestStop() { m_walk.requestStop(); }
+    void requestSkip() { m_walk.requestSkip(); }
+    bool stopped() const { return m_walk.stopRequested(); }
+
+    const QStringList &startFolders() const { return m_walk.startFolders(); }
+    int foldersScanned() const { return m_walk.foldersScanned(); }
+    int filesFound() const { return m_walk.filesFound(); }
+    const QString &lastFolderWithImages() const { return m_walk.lastFolderWithImages(); }
+    /** Folders whose storage holds records after the opening. */
+    int foldersWithImages() const { return m_foldersWithImages; }
+    /** Thumbnails made during the scan (new and made again), "InvalidFile" records included. */
+    int thumbnailsMade() const { return m_thumbnailsMade; }
+    /** Folders whose storage could not be made, opened or updated; they are passed over. */
+    const QStringList &failedFolders() const { return m_failedFolders; }
+    QString errorString() const { return m_error; }
+
+private:
+    class Host;
+
+    bool saveCatalogue();
+
+    ScanWalk m_walk;
+    Catalogue &m_catalogue;
+    const QString m_dataFolder;
+    ThumbMakingOptions m_options;
+    ThumbMakerHost *m_outerHost = nullptr;
+    Opener m_opener;
+    QString m_catalogueFile;
+    int m_saveInterval = 25;
+    std::function<void(const QString &)> m_folderStarted;
+    bool m_catalogueChanged = false;
+    int m_foldersWithImages = 0;
+    int m_thumbnailsMade = 0;
+    QStringList m_failedFolders;
+    QString m_error;
+};
+
+} // namespace Browse
