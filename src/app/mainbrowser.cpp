@@ -7,13 +7,21 @@
 #include "app/messagetable.h"
 #include "app/pictavosplash.h"
 #include "app/viewcommands.h"
+#include "browse/cataloguetree.h"
+#include "browse/folderplacement.h"
+#include "browse/scanwalk.h"
+#include "imaging/decoder.h"
+#include "platform/volumes.h"
+#include "thumbs/thumbrecord.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -26,10 +34,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
@@ -42,6 +52,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -55,6 +66,8 @@ constexpr int DesignHeight = 480;
 constexpr int FolderPaneWidth = 229;
 constexpr int RolledUpWidth = 330;
 constexpr int TimerPauseInterval = 1500;
+// The folder the scan's chooser opens at; kept beside the window's stored properties.
+const QString LastScanDirKey = QStringLiteral("TMainBrowserForm/LastScanDir");
 
 QToolButton *smallToolButton(const char *name, const QString &iconName, QWidget *parent)
 {
@@ -583,7 +596,15 @@ void TMainBrowserForm::createPanes()
     connect(PTShellTree1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &point) { PopupMenuShellTree->popup(PTShellTree1->viewport()->mapToGlobal(point)); });
     connect(PTShellTree1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TMainBrowserForm::PTShellTree1Change);
+            [this](const QModelIndex &, const QModelIndex &previous) {
+                if (!treeChangeAllowed()) {
+                    // PTShellTree1Changing: refused while a folder opens or a scan runs.
+                    const QSignalBlocker blocker(PTShellTree1->selectionModel());
+                    PTShellTree1->selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+                    return;
+                }
+                PTShellTree1Change();
+            });
 
     auto *catalogue = new QWidget(directorySplitter);
     auto *catalogueLayout = new QVBoxLayout(catalogue);
@@ -600,6 +621,8 @@ void TMainBrowserForm::createPanes()
     TreeNTPath->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeNTPath, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &point) { PopupMenuTreeNT->popup(TreeNTPath->viewport()->mapToGlobal(point)); });
+    connect(TreeNTPath, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { TreeNTPathClick(item); });
+    connect(TreeNTPath, &QTreeWidget::currentItemChanged, this, &TMainBrowserForm::TreeNTPathChange);
     catalogueLayout->addWidget(LabelThumbnails);
     catalogueLayout->addWidget(TreeNTPath);
     directorySplitter->setStretchFactor(0, 3);
@@ -636,11 +659,16 @@ void TMainBrowserForm::createPanes()
     });
     connect(StorageThumbGrid1, &TStorageThumbGrid::OnEnter, this, &TMainBrowserForm::StorageThumbGrid1Enter);
     connect(StorageThumbGrid1, &TStorageThumbGrid::OnKeyDown, this, &TMainBrowserForm::StorageThumbGrid1KeyDown);
+    connect(StorageThumbGrid1, &TStorageThumbGrid::OnThumbAdded, this, &TMainBrowserForm::StorageThumbGrid1ThumbAdded);
+    connect(StorageThumbGrid1, &TStorageThumbGrid::OnCellSelected, this,
+            &TMainBrowserForm::StorageThumbGrid1CellSelected);
     FileListBoxNames = new QListWidget(PanelGrid);
     FileListBoxNames->setObjectName(QStringLiteral("FileListBoxNames"));
     FileListBoxNames->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FileListBoxNames->setFixedHeight(FileListBoxNames->fontMetrics().height() + 10);
     FileListBoxNames->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(FileListBoxNames, &QListWidget::itemSelectionChanged, this,
+            [this] { FileListBoxNamesClick(FileListBoxNames); });
     gridLayout->addWidget(StorageThumbGrid1, 1);
     gridLayout->addWidget(FileListBoxNames);
 
@@ -723,10 +751,15 @@ void TMainBrowserForm::createPanes()
     StorageThumbGrid2->SetAllowDuplicates(true);
     StorageThumbGrid2->SetAllowReIndex(true);
     connect(StorageThumbGrid2, &TStorageThumbGrid::OnEnter, this, &TMainBrowserForm::StorageThumbGrid2Enter);
+    connect(StorageThumbGrid2, &TStorageThumbGrid::OnThumbAdded, this, &TMainBrowserForm::StorageThumbGrid1ThumbAdded);
+    connect(StorageThumbGrid2, &TStorageThumbGrid::OnCellSelected, this,
+            &TMainBrowserForm::StorageThumbGrid1CellSelected);
     FileListBoxNames2 = new QListWidget(SplitterPanel3);
     FileListBoxNames2->setObjectName(QStringLiteral("FileListBoxNames2"));
     FileListBoxNames2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FileListBoxNames2->setFixedHeight(FileListBoxNames2->fontMetrics().height() + 10);
+    connect(FileListBoxNames2, &QListWidget::itemSelectionChanged, this,
+            [this] { FileListBoxNamesClick(FileListBoxNames2); });
     lowerLayout->addWidget(LabelGrid2);
     lowerLayout->addWidget(StorageThumbGrid2, 1);
     lowerLayout->addWidget(FileListBoxNames2);
@@ -1175,8 +1208,11 @@ void TMainBrowserForm::applyStoredProperties()
 
 void TMainBrowserForm::RestoreFormStorage()
 {
-    if (m_formStorageActive)
+    if (m_formStorageActive) {
         m_settings.load(m_environment.paths.settingsFile);
+        m_lastScanDir
+            = QSettings(m_environment.paths.settingsFile, QSettings::IniFormat).value(LastScanDirKey).toString();
+    }
     m_formStorageRestored = true;
     applyStoredProperties();
     UpdateControlsEnabled();
@@ -1221,6 +1257,8 @@ void TMainBrowserForm::SaveFormStorage()
     QString error;
     if (!m_settings.save(m_environment.paths.settingsFile, &error))
         qCWarning(lcMainBrowser) << error;
+    QSettings settings(m_environment.paths.settingsFile, QSettings::IniFormat);
+    settings.setValue(LastScanDirKey, m_lastScanDir);
 }
 
 void TMainBrowserForm::ApplyToolbarMode()
@@ -1246,6 +1284,17 @@ void TMainBrowserForm::ApplyToolbarMode()
 
 bool TMainBrowserForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched == StorageThumbGrid1->viewport()) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->modifiers().testFlag(Qt::AltModifier))
+            thumbHint(StorageThumbGrid1, mouse->position().toPoint());
+    } else if (event->type() == QEvent::KeyPress && watched == TreeNTPath) {
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete)
+            MenuItemDeleteHistoryPaths2Click();
+    } else if (event->type() == QEvent::Close && ToolWindowDirectory && watched == ToolWindowDirectory) {
+        // Closing the separate window releases its button.
+        ToolbarButtonWindowDirectory->setChecked(false);
+    }
     // Key preview: the key is seen once, at the widget it is first sent to,
     // and then goes on to that widget as usual.
     if (event->type() == QEvent::KeyPress) {
@@ -1276,16 +1325,6 @@ void TMainBrowserForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (m_activeGrid)
         m_activeGrid->SetUserAbort(true);
     m_keyRequest = true;
-}
-
-void TMainBrowserForm::BuildHistoryTree()
-{
-    // The catalogue tree is rebuilt from StrHolderPaths by folder browsing.
-}
-
-void TMainBrowserForm::FillFileNameList()
-{
-    // Filled from the records of ActiveGrid by folder browsing.
 }
 
 void TMainBrowserForm::setStatusText(int panel, const QString &text)
@@ -1516,17 +1555,6 @@ void TMainBrowserForm::ToolbarButtonFunctionsClick()
         PopupMenuStgGrid->popup(StorageThumbGrid1->mapToGlobal(QPoint(0, 0)));
 }
 
-void TMainBrowserForm::ToolbarButtonExplorerClick()
-{
-    // The move of the folder tree out of its separate window belongs to folder browsing.
-    const bool show = SplitterPanelDirectory->isHidden();
-    SplitterPanelDirectory->setVisible(show);
-    ToolbarButtonExplorer->setChecked(show);
-    ToolbarButtonWindowDirectory->setVisible(!show);
-    ToolbarButtonWindowDirectory->setChecked(false);
-    UpdateControlsEnabled();
-}
-
 void TMainBrowserForm::MenuItemSelectAllClick()
 {
     m_activeGrid->SelectAll();
@@ -1579,9 +1607,6 @@ void TMainBrowserForm::StorageThumbGrid1KeyDown(int key, Qt::KeyboardModifiers)
 // The commands below are filled in by folder browsing, cataloguing, file
 // operations, albums, preferences, storage maintenance, tags, search,
 // printing, batch conversion and the multimedia viewer.
-void TMainBrowserForm::Scannerundisque1Click()
-{
-}
 void TMainBrowserForm::Ouvrirunalbum1Click()
 {
 }
@@ -1594,28 +1619,13 @@ void TMainBrowserForm::MenuItemPageSetupClick()
 void TMainBrowserForm::MenuItemPrintThumbClick()
 {
 }
-void TMainBrowserForm::MenuItemReReadDirectoryClick()
-{
-}
 void TMainBrowserForm::MenuItemNewFolderClick()
 {
 }
 void TMainBrowserForm::ToolbarButtonCopyImageClick()
 {
 }
-void TMainBrowserForm::ToolbarButtonViewImageClick()
-{
-}
-void TMainBrowserForm::ToolbarButtonFullScreenClick()
-{
-}
-void TMainBrowserForm::ToolbarButtonViewInfoClick()
-{
-}
 void TMainBrowserForm::ToolbarButtonMMviewerClick()
-{
-}
-void TMainBrowserForm::ToolbarButtonWindowDirectoryClick()
 {
 }
 void TMainBrowserForm::Chercher1Click()
@@ -1681,9 +1691,767 @@ void TMainBrowserForm::ToolBarButtonkeywordMinusClick()
 void TMainBrowserForm::BitBtnValidClick()
 {
 }
-void TMainBrowserForm::PTShellTree1Change()
-{
-}
 void TMainBrowserForm::PopupMenuStgGridPopup()
 {
+}
+
+// ---- Texts of a thumbnail's record ---------------------------------------------
+// Stand-in until app/thumbinfo.h (ThumbInfo) lands: the same texts, built here.
+
+namespace
+{
+
+QString recordField(const QString &line, int field)
+{
+    return ThumbRecord::fromLine(line).field(field);
+}
+
+/** Kilobytes of field 3, rounded to the nearest, halves to even. */
+QString kiloBytesText(const QString &line)
+{
+    const double bytes = recordField(line, ThumbRecord::FileSize).toDouble();
+    return QString::number(qint64(std::nearbyint(bytes / 1024.0))) + QStringLiteral(" Ko");
+}
+
+QString pictureText(const QString &line)
+{
+    return recordField(line, ThumbRecord::ImageWidth) + u'x' + recordField(line, ThumbRecord::ImageHeight)
+        + QStringLiteral(" pixels - ") + recordField(line, ThumbRecord::ColorClass) + u' '
+        + MessageTable::text(QStringLiteral("Colors"));
+}
+
+QString driveTypeText(int driveType)
+{
+    static const char *const keys[]
+        = {"DriveUnknown", "DriveNotExist", "DriveRemovable", "Hardisk", "DriveNetwork", nullptr, "RamDrive"};
+    if (driveType == 5)
+        return QStringLiteral("CdRom");
+    if (driveType < 0 || driveType > 6)
+        return QString();
+    return MessageTable::text(QLatin1String(keys[driveType]));
+}
+
+QString folderOf(const QString &path)
+{
+    const int slash = int(path.lastIndexOf(u'/'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString fileNameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString selectionStatusText(const QString &line, int selectedCount, int recordCount)
+{
+    return recordField(line, ThumbRecord::ImagePath) + QStringLiteral(" - ")
+        + recordField(line, ThumbRecord::FileDateTime) + u' ' + MessageTable::text(QStringLiteral("Selection")) + u' '
+        + QString::number(selectedCount) + u' ' + MessageTable::text(QStringLiteral("Of")) + u' '
+        + QString::number(recordCount) + u' ' + MessageTable::text(QStringLiteral("Files"));
+}
+
+QString pictureStatusText(const QString &line)
+{
+    return pictureText(line) + QStringLiteral(" - ") + kiloBytesText(line);
+}
+
+QStringList infoLines(const QString &line)
+{
+    const QString path = recordField(line, ThumbRecord::ImagePath);
+    return {fileNameOf(path) + QStringLiteral(", ") + recordField(line, ThumbRecord::FileDateTime)
+                + QStringLiteral(", ") + kiloBytesText(line),
+            folderOf(path),
+            MessageTable::text(QStringLiteral("In")) + QStringLiteral(": ")
+                + driveTypeText(recordField(line, ThumbRecord::DriveType).toInt()) + u' '
+                + recordField(line, ThumbRecord::VolumeName),
+            pictureText(line)};
+}
+
+QString hintText(const QString &line)
+{
+    const QString path = recordField(line, ThumbRecord::ImagePath);
+    return QStringList{fileNameOf(path),
+                       MessageTable::text(QStringLiteral("Path")) + QStringLiteral(": ") + folderOf(path),
+                       MessageTable::text(QStringLiteral("Date")) + QStringLiteral(": ")
+                           + recordField(line, ThumbRecord::FileDateTime),
+                       MessageTable::text(QStringLiteral("Volume")) + QStringLiteral(": ")
+                           + recordField(line, ThumbRecord::VolumeName),
+                       MessageTable::text(QStringLiteral("Size")) + QStringLiteral(": ") + kiloBytesText(line),
+                       pictureText(line)}
+        .join(u'\n');
+}
+
+QString fileNameListLine(const QString &line)
+{
+    return recordField(line, ThumbRecord::ImagePath) + QStringLiteral(" - ")
+        + driveTypeText(recordField(line, ThumbRecord::DriveType).toInt()) + u' '
+        + recordField(line, ThumbRecord::VolumeName);
+}
+
+QString missingImageText(const QString &line)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString diskWord = recordField(line, ThumbRecord::DriveType) == QLatin1String("5")
+        ? QStringLiteral("CDRom")
+        : MessageTable::text(QStringLiteral("Disk"));
+    return QStringLiteral("Image ") + MessageTable::text(QStringLiteral("NotPresent")) + QStringLiteral(" ! ") + crlf
+        + crlf + recordField(line, ThumbRecord::ImagePath) + crlf + crlf
+        + MessageTable::text(QStringLiteral("MissingDisk")) + QStringLiteral(" ! ")
+        + MessageTable::text(QStringLiteral("FileisInDisk")) + u':' + crlf + crlf + diskWord + u' '
+        + recordField(line, ThumbRecord::VolumeName);
+}
+
+/** The image masks of a disk scan; the walk itself lists every folder, the grid picks the images. */
+constexpr int EntryIndexRole = Qt::UserRole;
+
+} // namespace
+
+// ---- Message boxes ------------------------------------------------------------
+
+void TMainBrowserForm::showMessage(QMessageBox::Icon icon, const QString &text)
+{
+    if (messageHook) {
+        messageHook(icon, text);
+        return;
+    }
+    QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+// ---- Opening folders and storage files ------------------------------------------
+
+void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
+{
+    TStorageThumbGrid *grid = m_activeGrid;
+    if (!grid || grid->LayoutLocked() || (Path.isEmpty() && EntryIndex < 0) || Browse::isRecycledPath(Path))
+        return;
+    if (!m_forceReopen && !Path.isEmpty() && Browse::withFinalSlash(Path) == m_currentPath)
+        return;
+    if (m_working)
+        return;
+    m_working = true;
+    UpdateControlsEnabled();
+    m_folderPresent = false;
+    m_sameDisk = false;
+
+    Browse::Catalogue &catalogue = m_lists.StrHolderPaths;
+    try {
+        Browse::OpenFolderRequest request;
+        request.path = Path;
+        request.entryIndex = EntryIndex;
+        request.dataFolder = DataFolder();
+        request.automaticUpdate = !grid->ForceNoUpdate();
+        const Browse::OpenFolderPlan plan = Browse::PlanOpenFolder(request, catalogue);
+        m_folderPresent = plan.folderPresent;
+        m_sameDisk = plan.sameDisk;
+        switch (plan.action) {
+        case Browse::OpenFolderPlan::Action::Nothing:
+            break;
+        case Browse::OpenFolderPlan::Action::RemoveEntry:
+            // The folder is gone from a disk that is present, or its storage is found nowhere.
+            RemoveCatalogueEntry(plan.entryIndex);
+            break;
+        case Browse::OpenFolderPlan::Action::Open: {
+            m_currentPath = plan.folder;
+            grid->SetSearchDirectory(plan.searchDirectory());
+            const Browse::OpenFolderResult result
+                = openStorage(plan.storagePath(), grid, plan.mode, plan.forceNoUpdate);
+            const Browse::OpenFolderOutcome outcome = Browse::FinishOpenFolder(plan, result, catalogue, m_batchUpdate);
+            if (outcome.catalogueChanged()) {
+                SaveListFiles();
+                // A disk scan rebuilds the tree once at its end.
+                if (!m_batchUpdate) {
+                    if (outcome.addedEntry >= 0)
+                        BuildHistoryTree();
+                    else
+                        treeRemoveEntry(outcome.removedEntry);
+                }
+            }
+            if (result.recordCount > 0 && !m_batchUpdate)
+                FillFileNameList();
+            break;
+        }
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcMainBrowser) << "opening" << Path << "failed:" << e.what();
+    }
+    m_working = false;
+    UpdateControlsEnabled();
+    m_forceReopen = false;
+}
+
+void TMainBrowserForm::OpenStorageInGrid(const QString &FileName, TStorageThumbGrid *Grid, TPerformOperation Mode)
+{
+    // A storage file opened directly: the change marker of a folder is
+    // weighed by OpenFolder's plan, which knows the folder.
+    if (Grid)
+        (void)openStorage(FileName, Grid, Mode, Grid->ForceNoUpdate());
+}
+
+Browse::OpenFolderResult TMainBrowserForm::openStorage(const QString &fileName, TStorageThumbGrid *grid,
+                                                       TPerformOperation mode, bool forceNoUpdate)
+{
+    Browse::OpenFolderResult result;
+    if (!grid || grid->LayoutLocked() || fileName.isEmpty() || Browse::isRecycledPath(fileName)) {
+        result.error = ThumbStorage::ErrorKind::Refused;
+        return result;
+    }
+    m_forceReopen = false;
+    {
+        WaitCursor wait;
+        try {
+            grid->SetActive(false);
+            UpdateControlsEnabled();
+            fileNameListOf(grid)->clear();
+            grid->SetPerformOperation(mode);
+            const bool savedForceNoUpdate = grid->ForceNoUpdate();
+            grid->SetForceNoUpdate(forceNoUpdate);
+            if (mode == TPerformOperation::poCreateOpen && !m_batchUpdate)
+                showPanelInfo(MessageText(QStringLiteral("EscapeToCancel")));
+            grid->SetBrowserFileName(fileName);
+            // Thumbnails are read, made or updated here; the grid serves the
+            // window's events meanwhile, so Escape reaches FormKeyDown.
+            grid->SetActive(true);
+            grid->SetForceNoUpdate(savedForceNoUpdate);
+            if (grid->Active()) {
+                result.recordCount = grid->Storage().recordCount();
+            } else if (!grid->errorString().isEmpty()) {
+                result.error = grid->Storage().errorKind();
+                if (result.error == ThumbStorage::ErrorKind::None)
+                    result.error = ThumbStorage::ErrorKind::Storage;
+                qCWarning(lcMainBrowser) << grid->errorString();
+            }
+        } catch (const std::exception &e) {
+            result.error = ThumbStorage::ErrorKind::Storage;
+            qCWarning(lcMainBrowser) << "opening" << fileName << "failed:" << e.what();
+        }
+        if (!m_batchUpdate)
+            hidePanelInfo();
+    }
+    if (!m_batchUpdate && !m_searching) {
+        setStatusText(1,
+                      grid->BrowserFileName() + u' ' + QString::number(grid->Active() ? result.recordCount : 0) + u' '
+                          + MessageText(QStringLiteral("Files")));
+        setStatusText(2, QString());
+        UpdateControlsEnabled();
+        if (!grid->Active()) {
+            SplitterPanelInfo->hide();
+            SplitterPanelPgImage->hide();
+        }
+    }
+    if (grid->Active() && grid->Limit() > 0)
+        grid->UnselectAll(); // leaves the first thumbnail current and selected
+    return result;
+}
+
+QListWidget *TMainBrowserForm::fileNameListOf(const TStorageThumbGrid *grid) const
+{
+    return grid == StorageThumbGrid1 ? FileListBoxNames : FileListBoxNames2;
+}
+
+void TMainBrowserForm::StorageThumbGrid1ThumbAdded(const QString &FileName, const QString &sDateTime, bool ValidFile)
+{
+    Q_UNUSED(sDateTime)
+    Q_UNUSED(ValidFile)
+    if (m_searching)
+        return;
+    auto *grid = qobject_cast<TStorageThumbGrid *>(sender());
+    if (!grid)
+        grid = m_activeGrid;
+    const QString files = QString::number(grid->FolderFiles().size());
+    setStatusText(1, folderOf(FileName) + u' ' + files + u' ' + MessageText(QStringLiteral("Files")));
+    setStatusText(2,
+                  QString::number(grid->Storage().recordCount()) + u'/' + files + QStringLiteral(" - ")
+                      + fileNameOf(FileName));
+}
+
+// ---- The catalogue and its tree -------------------------------------------------
+
+void TMainBrowserForm::RemoveCatalogueEntry(int Index)
+{
+    Browse::Catalogue &catalogue = m_lists.StrHolderPaths;
+    if (Index < 0 || Index >= catalogue.count())
+        return;
+    catalogue.RemoveCatalogueEntry(Index);
+    treeRemoveEntry(Index);
+    SaveListFiles();
+}
+
+void TMainBrowserForm::BuildHistoryTree()
+{
+    // Stand-in for CatalogueView::rebuild until app/catalogueview.h lands.
+    m_busy = true;
+    const Browse::Catalogue &catalogue = m_lists.StrHolderPaths;
+    {
+        const QSignalBlocker blocker(TreeNTPath);
+        TreeNTPath->setUpdatesEnabled(false);
+        TreeNTPath->clear();
+        for (const Browse::CatalogueDisk &disk : Browse::CatalogueTreeDisks(catalogue)) {
+            auto *diskNode = new QTreeWidgetItem(TreeNTPath);
+            const QString mountPoint
+                = Platform::volumeTable().volumeFor(catalogue.entry(disk.entries.value(0)).folder).mountPoint;
+            diskNode->setText(0, disk.volumeName + QStringLiteral(" [") + mountPoint + u']');
+            diskNode->setData(0, EntryIndexRole, -1);
+            diskNode->setToolTip(0, diskNode->text(0));
+            for (int index : disk.entries) {
+                auto *folderNode = new QTreeWidgetItem(diskNode);
+                folderNode->setText(0, catalogue.entry(index).folder);
+                folderNode->setData(0, EntryIndexRole, index);
+                folderNode->setToolTip(0, folderNode->text(0));
+            }
+            diskNode->setExpanded(true);
+        }
+        if (!m_currentPath.isEmpty()) {
+            if (QTreeWidgetItem *node = treeFindFolderNode(m_currentPath); node && !node->isSelected()) {
+                TreeNTPath->setCurrentItem(node);
+                TreeNTPath->scrollToItem(node);
+            }
+        }
+        TreeNTPath->setUpdatesEnabled(true);
+    }
+    m_busy = false;
+}
+
+bool TMainBrowserForm::treeChangeAllowed() const
+{
+    return !m_working && !m_batchUpdate;
+}
+
+int TMainBrowserForm::treeEntryIndexOf(QTreeWidgetItem *item) const
+{
+    if (!item || !item->parent())
+        return -1;
+    return item->data(0, EntryIndexRole).toInt();
+}
+
+QTreeWidgetItem *TMainBrowserForm::treeFindFolderNode(const QString &text) const
+{
+    for (int i = 0; i < TreeNTPath->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *disk = TreeNTPath->topLevelItem(i);
+        for (int j = 0; j < disk->childCount(); ++j)
+            if (disk->child(j)->text(0) == text)
+                return disk->child(j);
+    }
+    return nullptr;
+}
+
+void TMainBrowserForm::treeRemoveEntry(int index)
+{
+    if (index < 0)
+        return;
+    const QSignalBlocker blocker(TreeNTPath);
+    for (int i = TreeNTPath->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem *disk = TreeNTPath->topLevelItem(i);
+        for (int j = disk->childCount() - 1; j >= 0; --j) {
+            QTreeWidgetItem *node = disk->child(j);
+            const int after = Browse::EntryIndexAfterRemoval(node->data(0, EntryIndexRole).toInt(), index);
+            if (after < 0)
+                delete node;
+            else
+                node->setData(0, EntryIndexRole, after);
+        }
+        if (disk->childCount() == 0)
+            delete disk;
+    }
+}
+
+void TMainBrowserForm::openTreeNode(QTreeWidgetItem *item)
+{
+    const int index = treeEntryIndexOf(item);
+    if (index < 0)
+        return;
+    const QString text = item->text(0);
+    if (text.contains(QLatin1String("RECYCLED"), Qt::CaseInsensitive)) {
+        MenuItemDeleteHistoryPaths2Click();
+        return;
+    }
+    OpenFolder(text, index);
+}
+
+void TMainBrowserForm::TreeNTPathClick(QTreeWidgetItem *item)
+{
+    if (!treeChangeAllowed() || !item || item->text(0).contains(QLatin1String("RECYCLED"), Qt::CaseInsensitive))
+        return;
+    openTreeNode(item);
+}
+
+void TMainBrowserForm::TreeNTPathChange(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+{
+    if (!treeChangeAllowed()) {
+        // The change is refused: the previous node stays current.
+        const QSignalBlocker blocker(TreeNTPath);
+        TreeNTPath->setCurrentItem(previous);
+        return;
+    }
+    if (current && Browse::withFinalSlash(current->text(0)) != m_currentPath)
+        openTreeNode(current);
+}
+
+void TMainBrowserForm::PTShellTree1Change()
+{
+    const QString path = ShellModel->filePath(PTShellTree1->currentIndex());
+    if (!path.isEmpty())
+        OpenFolder(path, -1);
+}
+
+// ---- The selected thumbnail ---------------------------------------------------------
+
+QString TMainBrowserForm::GetThumbField(const TStorageThumbGrid *Grid, int Index, int Field)
+{
+    if (!Grid || Index < 0 || Index >= Grid->ThumbsList().size())
+        return QString();
+    return recordField(Grid->ThumbsList().at(Index), Field);
+}
+
+void TMainBrowserForm::StorageThumbGrid1CellSelected(int Index, bool IsSelected)
+{
+    auto *grid = qobject_cast<TStorageThumbGrid *>(sender());
+    if (!grid)
+        grid = m_activeGrid;
+    if (grid->LayoutLocked() || Index < 0)
+        return;
+    if (m_batchUpdate) {
+        setStatusText(1, QString());
+        setStatusText(2, QString());
+        return;
+    }
+    if (QListWidget *list = fileNameListOf(grid); Index < list->count()) {
+        const QSignalBlocker blocker(list);
+        list->setCurrentRow(Index, QItemSelectionModel::NoUpdate);
+        list->item(Index)->setSelected(IsSelected);
+    }
+    if (grid->SelCount() == 1 && !SplitterPanelPgImage->isHidden())
+        loadImagePane(GetImageFileOfThumb(grid, grid->Focus(), false, true));
+    ShowThumbInfo(m_activeGrid, Index);
+    if (Index < grid->ThumbsList().size()) {
+        const QString &line = grid->ThumbsList().at(Index);
+        setStatusText(1, selectionStatusText(line, grid->SelCount(), int(grid->ThumbsList().size())));
+        setStatusText(2, pictureStatusText(line));
+    }
+}
+
+void TMainBrowserForm::ShowThumbInfo(TStorageThumbGrid *Grid, int Index)
+{
+    if (!Grid || !Grid->Active() || Index < 0 || Index >= Grid->ThumbsList().size() || SplitterPanelInfo->isHidden())
+        return;
+    const QStringList lines = infoLines(Grid->ThumbsList().at(Index));
+    while (TextListBoxInfo->count() < lines.size())
+        TextListBoxInfo->addItem(QString());
+    for (int i = 0; i < lines.size(); ++i)
+        TextListBoxInfo->item(i)->setText(lines.at(i));
+}
+
+void TMainBrowserForm::FillFileNameList()
+{
+    QListWidget *list = fileNameListOf(m_activeGrid);
+    const QSignalBlocker blocker(list);
+    list->setUpdatesEnabled(false);
+    list->clear();
+    const QStringList &records = m_activeGrid->ThumbsList();
+    for (int i = 0; i < records.size(); ++i) {
+        auto *item = new QListWidgetItem(fileNameListLine(records.at(i)), list);
+        // The grid's selection was made before the list was filled.
+        if (i < m_activeGrid->Limit() && m_activeGrid->Selected(i))
+            item->setSelected(true);
+    }
+    list->setUpdatesEnabled(true);
+}
+
+void TMainBrowserForm::FileListBoxNamesClick(QListWidget *list)
+{
+    TStorageThumbGrid *grid = list == FileListBoxNames ? StorageThumbGrid1 : StorageThumbGrid2;
+    if (!grid->Active() || grid->LayoutLocked())
+        return;
+    SplitterPanelPgImage->setEnabled(false);
+    const int count = std::min(list->count(), grid->Limit());
+    const bool lockUpdates = list->selectedItems().size() > 60;
+    if (lockUpdates)
+        grid->setUpdatesEnabled(false);
+    for (int i = 0; i < count; ++i) {
+        const bool selected = list->item(i)->isSelected();
+        if (grid->Selected(i) != selected)
+            grid->SetSelected(i, selected);
+    }
+    if (lockUpdates)
+        grid->setUpdatesEnabled(true);
+    grid->viewport()->update();
+    const int row = list->currentRow();
+    if (row >= 0 && row < count) {
+        grid->SetFocus(row);
+        grid->SetThumbSelected(row, true);
+    }
+    SplitterPanelPgImage->setEnabled(true);
+}
+
+void TMainBrowserForm::thumbHint(TStorageThumbGrid *grid, const QPoint &position)
+{
+    if (!grid->Active())
+        return;
+    const int index = grid->ThumbIndexAt(position.x(), position.y());
+    if (index >= 0 && index < grid->ThumbsList().size())
+        grid->setToolTip(hintText(grid->ThumbsList().at(index)));
+}
+
+QString TMainBrowserForm::GetImageFileOfThumb(TStorageThumbGrid *Grid, int Index, bool Report, bool Check)
+{
+    const QString path = GetThumbField(Grid, Index, ThumbRecord::ImagePath);
+    if (!Check)
+        return path;
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        return path;
+    if (Report && Index >= 0 && Index < Grid->ThumbsList().size())
+        showMessage(QMessageBox::Critical, missingImageText(Grid->ThumbsList().at(Index)));
+    return QString();
+}
+
+void TMainBrowserForm::loadImagePane(const QString &path)
+{
+    Imaging::DecodedPicture picture;
+    QString error;
+    if (path.isEmpty() || !Imaging::decodePictureFile(path, Imaging::DecodeOptions(), &picture, &error)) {
+        PGImage1->clear();
+        return;
+    }
+    PGImage1->setPixmap(QPixmap::fromImage(picture.image));
+}
+
+// ---- View commands ------------------------------------------------------------------
+
+void TMainBrowserForm::ToolbarButtonViewImageClick()
+{
+    const bool show = SplitterPanelPgImage->isHidden();
+    SplitterPanelPgImage->setVisible(show);
+    if (show) {
+        if (m_activeGrid->SelCount() == 1)
+            loadImagePane(GetImageFileOfThumb(m_activeGrid, m_activeGrid->Focus(), false, true));
+        else
+            PGImage1->clear();
+    }
+}
+
+void TMainBrowserForm::ToolbarButtonFullScreenClick()
+{
+    const QString path = GetImageFileOfThumb(m_activeGrid, m_activeGrid->Focus(), false, true);
+    if (path.isEmpty())
+        return;
+    showFullScreenView(path);
+}
+
+void TMainBrowserForm::ToolbarButtonViewInfoClick()
+{
+    if (!m_activeGrid->Active()) {
+        SplitterPanelInfo->hide();
+        return;
+    }
+    const bool show = SplitterPanelInfo->isHidden();
+    SplitterPanelInfo->setVisible(show);
+    if (show)
+        ShowThumbInfo(m_activeGrid, m_activeGrid->Focus());
+}
+
+void TMainBrowserForm::ToolbarButtonExplorerClick()
+{
+    const bool show = SplitterPanelDirectory->isHidden();
+    if (show && ToolWindowDirectory && PTShellTree1->parentWidget() == ToolWindowDirectory) {
+        // Nothing may open a folder while the tree changes its parent.
+        const bool working = m_working;
+        const bool batchUpdate = m_batchUpdate;
+        m_working = true;
+        m_batchUpdate = true;
+        TreeNTPath->hide();
+        ToolWindowDirectory->hide();
+        moveFolderTree(SplitterPanelDirectory);
+        TreeNTPath->show();
+        m_working = working;
+        m_batchUpdate = batchUpdate;
+    }
+    SplitterPanelDirectory->setVisible(show);
+    ToolbarButtonExplorer->setChecked(show);
+    ToolbarButtonWindowDirectory->setVisible(!show);
+    ToolbarButtonWindowDirectory->setChecked(false);
+    UpdateControlsEnabled();
+}
+
+void TMainBrowserForm::ToolbarButtonWindowDirectoryClick()
+{
+    if (!ToolbarButtonWindowDirectory->isChecked()) {
+        if (ToolWindowDirectory)
+            ToolWindowDirectory->hide();
+        return;
+    }
+    if (!ToolWindowDirectory) {
+        ToolWindowDirectory = new QWidget(this, Qt::Tool);
+        ToolWindowDirectory->setObjectName(QStringLiteral("ToolWindowDirectory"));
+        ToolWindowDirectory->setWindowTitle(tr("Explorer"));
+        auto *layout = new QVBoxLayout(ToolWindowDirectory);
+        layout->setContentsMargins(0, 0, 0, 0);
+        // The first time under the button.
+        QPoint place = mapToGlobal(QPoint(0, 0));
+        if (QWidget *button = BkgdPanel8->widgetForAction(ToolbarButtonWindowDirectory))
+            place = button->mapToGlobal(QPoint(0, button->height()));
+        ToolWindowDirectory->setGeometry(QRect(place, QSize(272, 210)));
+    }
+    if (PTShellTree1->parentWidget() != ToolWindowDirectory)
+        moveFolderTree(ToolWindowDirectory);
+    ToolWindowDirectory->show();
+}
+
+void TMainBrowserForm::moveFolderTree(QWidget *into)
+{
+    if (into == ToolWindowDirectory) {
+        ToolWindowDirectory->layout()->addWidget(PTShellTree1);
+    } else if (auto *splitter = findChild<QSplitter *>(QStringLiteral("SplitterDirectory"))) {
+        splitter->insertWidget(0, PTShellTree1);
+    }
+    PTShellTree1->show();
+}
+
+void TMainBrowserForm::MenuItemReReadDirectoryClick()
+{
+    // An offline entry and a storage file opened directly are not refreshed.
+    if (m_folderPresent && m_sameDisk) {
+        const bool forceNoUpdate = m_activeGrid->ForceNoUpdate();
+        m_activeGrid->SetForceNoUpdate(false);
+        m_forceReopen = true;
+        OpenFolder(m_currentPath, -1);
+        m_activeGrid->SetForceNoUpdate(forceNoUpdate);
+    }
+    // The folder tree follows the disk by itself (the model watches the folders it shows).
+}
+
+// ---- Disk scan ---------------------------------------------------------------------
+
+bool TMainBrowserForm::chooseScanFolders(QStringList *chosen)
+{
+    if (scanChooser)
+        return scanChooser(m_lastScanDir, chosen);
+    // Stand-in for TFormDlgDir until app/dlgdir.h lands: one folder.
+    const QString folder = QFileDialog::getExistingDirectory(this, MessageText(QStringLiteral("ChooseDiskToScan")),
+                                                             m_lastScanDir, QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return false;
+    chosen->append(folder);
+    return true;
+}
+
+void TMainBrowserForm::Scannerundisque1Click()
+{
+    // One long operation at a time.
+    if (m_working || m_batchUpdate || m_searching)
+        return;
+    m_foldersScanned = 0;
+    QStringList chosen;
+    if (!chooseScanFolders(&chosen))
+        return;
+    QStringList startFolders;
+    for (const QString &folder : std::as_const(chosen)) {
+        if (folder.isEmpty())
+            continue;
+        startFolders.append(folder);
+        m_lastScanDir = folder;
+    }
+    if (startFolders.isEmpty()) {
+        showMessage(QMessageBox::Warning,
+                    MessageText(QStringLiteral("Error")) + QStringLiteral(" ! \r\n")
+                        + MessageText(QStringLiteral("NoDirSelected")));
+        return;
+    }
+
+    Browse::ScanWalk walk(startFolders);
+    m_lastFolderWithImages.clear();
+    m_filesFound = 0;
+    m_batchUpdate = true;
+    m_keyRequest = false;
+    m_skipFolder = false;
+    UpdateControlsEnabled();
+    showPanelInfo(MessageText(QStringLiteral("EscapeToCancel")) + u' ' + MessageText(QStringLiteral("MinusToSkip")));
+    const bool folderPaneShown = !SplitterPanelDirectory->isHidden();
+    SplitterPanelDirectory->hide();
+    try {
+        m_scanWalk = &walk;
+        QString folder;
+        while (walk.next(&folder))
+            DirEnumerator1ChangeDirectory(folder);
+        m_scanWalk = nullptr;
+        const QString crlf = QStringLiteral("\r\n");
+        showMessage(QMessageBox::Information,
+                    MessageText(QStringLiteral("EndSearch")) + crlf + QString::number(m_foldersScanned) + u' '
+                        + MessageText(QStringLiteral("FoldersScanned")) + crlf + QString::number(m_filesFound) + u' '
+                        + MessageText(QStringLiteral("Founded")));
+    } catch (const std::exception &e) {
+        qCWarning(lcMainBrowser) << "disk scan:" << e.what();
+    }
+    m_scanWalk = nullptr;
+    hidePanelInfo();
+    m_batchUpdate = false;
+    m_working = false;
+    m_keyRequest = false;
+    UpdateControlsEnabled();
+    SaveListFiles();
+    BuildHistoryTree();
+    SplitterPanelDirectory->setVisible(folderPaneShown);
+    UpdateControlsEnabled();
+
+    // The last folder with images is shown once the flags are clear, so
+    // that the trees accept it.
+    if (!m_lastFolderWithImages.isEmpty()) {
+        const QModelIndex index = ShellModel->index(Browse::withFinalSlash(m_lastFolderWithImages).chopped(1));
+        if (index.isValid()) {
+            const QSignalBlocker blocker(PTShellTree1->selectionModel());
+            PTShellTree1->setCurrentIndex(index);
+            PTShellTree1->scrollTo(index);
+        }
+        m_forceReopen = true;
+        OpenFolder(m_lastFolderWithImages, -1);
+    }
+}
+
+void TMainBrowserForm::DirEnumerator1ChangeDirectory(const QString &Dir)
+{
+    setStatusText(1, Dir);
+    ++m_foldersScanned;
+    if (scanFolderHook)
+        scanFolderHook(Dir);
+    QCoreApplication::processEvents();
+    if (m_keyRequest) {
+        m_keyRequest = false;
+        if (!m_skipFolder && m_scanWalk)
+            m_scanWalk->requestStop();
+    }
+    // After Escape nothing more is opened, not even the folder just given.
+    if (m_scanWalk && m_scanWalk->stopRequested())
+        return;
+    try {
+        m_forceReopen = true; // a folder met twice (nested start folders) is opened each time
+        OpenFolder(Browse::withFinalSlash(Dir), -1);
+    } catch (const std::exception &e) {
+        qCWarning(lcMainBrowser) << "disk scan:" << Dir << e.what();
+    }
+    // Only what this folder's opening left in the grid counts.
+    const bool opened = m_currentPath == Browse::withFinalSlash(Dir) && m_activeGrid->Active();
+    const int records = opened ? m_activeGrid->Limit() : 0;
+    m_filesFound += records;
+    if (records > 0)
+        m_lastFolderWithImages = Dir;
+}
+
+void TMainBrowserForm::showFullScreenView(const QString &path)
+{
+    // Stand-in for TViewScreenForm until app/viewscreen.h lands.
+    Imaging::DecodedPicture picture;
+    QString error;
+    if (!Imaging::decodePictureFile(path, Imaging::DecodeOptions(), &picture, &error))
+        return;
+    QDialog view(this);
+    view.setObjectName(QStringLiteral("TViewScreenForm"));
+    auto *layout = new QVBoxLayout(&view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(&view);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("background: black"));
+    const QSize screen = view.screen() ? view.screen()->size() : QSize(1024, 768);
+    label->setPixmap(QPixmap::fromImage(picture.image.scaled(screen, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    layout->addWidget(label);
+    view.showFullScreen();
+    view.exec();
 }

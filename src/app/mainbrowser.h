@@ -3,17 +3,19 @@
 #include "app/controlsenabled.h"
 #include "app/listfiles.h"
 #include "app/mainsettings.h"
-#include "util/programpaths.h"
 #include "thumbs/stgthumbgrd.h"
 #include "thumbs/stgthumbtypes.h"
+#include "util/programpaths.h"
 
 #include <QAbstractFileIconProvider>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPoint>
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,14 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace Browse
+{
+struct OpenFolderResult;
+class ScanWalk;
+} // namespace Browse
 
 /// What the main window is given by the start-up code (and by tests).
 /// The folder tree's icons: the program's own, whatever the desktop's icon theme.
@@ -120,6 +130,49 @@ public:
     /// Brings the window to the front, as a second start asks.
     void bringToFront();
 
+    // Folder browsing.
+    /// Shows the thumbnails of a folder, a storage file or catalogue entry
+    /// EntryIndex in ActiveGrid: where its storage lies and how it is opened
+    /// is Browse::PlanOpenFolder's decision, what the catalogue keeps
+    /// afterwards Browse::FinishOpenFolder's.
+    void OpenFolder(const QString &Path, int EntryIndex);
+    /// (Re)opens storage file FileName in Grid with Mode, with the status
+    /// texts, the Escape banner and the first thumbnail selected.
+    void OpenStorageInGrid(const QString &FileName, TStorageThumbGrid *Grid, TPerformOperation Mode);
+    /// Deletes catalogue entry Index and its node, and saves the catalogue.
+    void RemoveCatalogueEntry(int Index);
+    /// Rebuilds the catalogue tree from StrHolderPaths.
+    void BuildHistoryTree();
+    /// Fills the file-name list under ActiveGrid from its records.
+    void FillFileNameList();
+    /// Writes the four lines of the information pane for thumbnail Index of Grid.
+    void ShowThumbInfo(TStorageThumbGrid *Grid, int Index);
+    /// The image file of thumbnail Index; with Check only when it exists
+    /// (empty otherwise), with Report the error box when it does not.
+    QString GetImageFileOfThumb(TStorageThumbGrid *Grid, int Index, bool Report, bool Check);
+    /// Field Field (from 0) of record Index of Grid; empty outside the records.
+    static QString GetThumbField(const TStorageThumbGrid *Grid, int Index, int Field);
+
+    bool FolderPresent() const { return m_folderPresent; }
+    bool SameDisk() const { return m_sameDisk; }
+    bool ForceReopen() const { return m_forceReopen; }
+    void setForceReopen(bool reopen) { m_forceReopen = reopen; }
+    QString LastScanDir() const { return m_lastScanDir; }
+    int FoldersScanned() const { return m_foldersScanned; }
+    int FilesFound() const { return m_filesFound; }
+    QString LastFolderWithImages() const { return m_lastFolderWithImages; }
+
+    /// Every message box of the window goes through here; tests catch them
+    /// so that no modal box waits for a click. Unset: a real message box.
+    std::function<void(QMessageBox::Icon icon, const QString &text)> messageHook;
+    /// The folder chooser of the disk scan: given LastScanDir, fills the
+    /// chosen start folders (the selected items in list order, or the folder
+    /// shown) and returns false when the user cancelled. Unset: TFormDlgDir.
+    std::function<bool(const QString &lastScanDir, QStringList *chosen)> scanChooser;
+    /// Called once for each folder of a disk scan, before it is opened
+    /// (tests press the scan's keys from here).
+    std::function<void(const QString &folder)> scanFolderHook;
+
 public slots:
     /// Closes the window, as Fichier › Quitter does.
     void Quitter1Click();
@@ -200,8 +253,26 @@ private:
     void FormActivate();
     void FormDestroy();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void BuildHistoryTree();
-    void FillFileNameList();
+    void showMessage(QMessageBox::Icon icon, const QString &text);
+    Browse::OpenFolderResult openStorage(const QString &fileName, TStorageThumbGrid *grid, TPerformOperation mode,
+                                         bool forceNoUpdate);
+    QListWidget *fileNameListOf(const TStorageThumbGrid *grid) const;
+    bool treeChangeAllowed() const;
+    void treeRemoveEntry(int index);
+    int treeEntryIndexOf(QTreeWidgetItem *item) const;
+    QTreeWidgetItem *treeFindFolderNode(const QString &text) const;
+    void TreeNTPathClick(QTreeWidgetItem *item);
+    void TreeNTPathChange(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void openTreeNode(QTreeWidgetItem *item);
+    void StorageThumbGrid1ThumbAdded(const QString &FileName, const QString &sDateTime, bool ValidFile);
+    void StorageThumbGrid1CellSelected(int Index, bool IsSelected);
+    void FileListBoxNamesClick(QListWidget *list);
+    void thumbHint(TStorageThumbGrid *grid, const QPoint &position);
+    void DirEnumerator1ChangeDirectory(const QString &Dir);
+    void moveFolderTree(QWidget *into);
+    void loadImagePane(const QString &path);
+    void showFullScreenView(const QString &path);
+    bool chooseScanFolders(QStringList *chosen);
     void RegisterExplorerVerb(bool add);
     void ApplyToolbarMode();
     void RestoreFormStorage();
@@ -355,6 +426,7 @@ public:
     QAction *MenuItemDefragStorage = nullptr;
     QAction *MenuItemDeleteActualThumb = nullptr;
     QAction *MenuItemStayOnTop2 = nullptr;
+    QWidget *ToolWindowDirectory = nullptr;
     // Other pop-ups
     std::vector<QAction *> ShellTreeFolderItems;
     QAction *MenuItemDeleteHistoryPaths2 = nullptr;
@@ -383,6 +455,8 @@ private:
     bool m_keyRequest = false;
     bool m_skipFolder = false;
     QString m_lastFolderWithImages;
+    QString m_lastScanDir;
+    Browse::ScanWalk *m_scanWalk = nullptr; ///< the walk of the running disk scan
     int m_filesFound = 0;
     int m_foldersScanned = 0;
     QPoint m_dragStart{-1, -1};
