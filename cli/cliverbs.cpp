@@ -1,5 +1,6 @@
 #include "cliverbs.h"
 
+#include "scandisks.h"
 #include "updatefolder.h"
 
 #include "compoundfile/compoundfile.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <unistd.h>
@@ -66,28 +68,85 @@ struct CommandLine {
                                         QStringLiteral("Displays this help and exits.")};
     const QCommandLineOption versionOption{{QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("Displays the version and exits.")};
-    // The options of update.
+    // The options of update, scan and catalogue.
     const QCommandLineOption storageOption{
         QStringLiteral("storage"), QStringLiteral("update: the folder storage file (default FOLDER/ZZBrwse.ltb)."),
         QStringLiteral("FILE")};
+    const QCommandLineOption dataOption{
+        QStringLiteral("data"), QStringLiteral("scan, catalogue: the data folder (default: the one the window uses)."),
+        QStringLiteral("FOLDER")};
     const QCommandLineOption jobsOption{
-        QStringLiteral("jobs"), QStringLiteral("update: threads making thumbnails (default: one per hardware thread)."),
+        QStringLiteral("jobs"),
+        QStringLiteral("update, scan: threads making thumbnails (default: one per hardware thread)."),
         QStringLiteral("N")};
     const QCommandLineOption sizeOption{QStringLiteral("size"),
-                                        QStringLiteral("update: the thumbnail box in pixels (default 100)."),
+                                        QStringLiteral("update, scan: the thumbnail box in pixels (default 100)."),
                                         QStringLiteral("N")};
     const QCommandLineOption formatOption{QStringLiteral("format"),
-                                          QStringLiteral("update: bmp or jpg pictures (default bmp)."),
+                                          QStringLiteral("update, scan: bmp or jpg pictures (default bmp)."),
                                           QStringLiteral("FORMAT")};
     const QCommandLineOption fullColourOption{QStringLiteral("full-colour"),
-                                              QStringLiteral("update: bitmaps are not reduced to 236 colours.")};
-    const QCommandLineOption progressOption{QStringLiteral("progress"),
-                                            QStringLiteral("update: show a progress line (default: on a terminal).")};
+                                              QStringLiteral("update, scan: bitmaps are not reduced to 236 colours.")};
+    const QCommandLineOption progressOption{
+        QStringLiteral("progress"), QStringLiteral("update, scan: show a progress line (default: on a terminal).")};
     const QCommandLineOption noProgressOption{QStringLiteral("no-progress"),
-                                              QStringLiteral("update: no progress line.")};
-    const QList<QCommandLineOption> updateOptions{storageOption,    jobsOption,     sizeOption,      formatOption,
+                                              QStringLiteral("update, scan: no progress line.")};
+    const QList<QCommandLineOption> makingOptions{jobsOption,       sizeOption,     formatOption,
                                                   fullColourOption, progressOption, noProgressOption};
+    const QList<QCommandLineOption> verbOptions{storageOption, dataOption,       jobsOption,     sizeOption,
+                                                formatOption,  fullColourOption, progressOption, noProgressOption};
 };
+
+/** How thumbnails are made, as update and scan take it from the command line. */
+struct MakingChoice {
+    int jobs = 0;
+    int thumbSizeCreation = 100;
+    QString thumbStoreExt = QStringLiteral(".bmp");
+    bool thumb256Colors = true;
+    bool progress = false;
+};
+
+/** Reads the making options; an empty text, or the usage error. */
+QString readMaking(const CommandLine &line, MakingChoice *choice)
+{
+    const QCommandLineParser &parser = line.parser;
+    bool ok = true;
+    if (parser.isSet(line.jobsOption)) {
+        choice->jobs = parser.value(line.jobsOption).toInt(&ok);
+        if (!ok || choice->jobs < 1)
+            return QStringLiteral("--jobs takes a number of threads, 1 or more");
+    }
+    if (parser.isSet(line.sizeOption)) {
+        choice->thumbSizeCreation = parser.value(line.sizeOption).toInt(&ok);
+        if (!ok || choice->thumbSizeCreation < 1)
+            return QStringLiteral("--size takes a number of pixels, 1 or more");
+    }
+    if (parser.isSet(line.formatOption)) {
+        const QString format = parser.value(line.formatOption).toLower();
+        if (format != QLatin1String("bmp") && format != QLatin1String("jpg"))
+            return QStringLiteral("--format takes bmp or jpg");
+        choice->thumbStoreExt = u'.' + format;
+    }
+    choice->thumb256Colors = !parser.isSet(line.fullColourOption);
+    choice->progress
+        = parser.isSet(line.progressOption) || (!parser.isSet(line.noProgressOption) && isatty(STDERR_FILENO));
+    return QString();
+}
+
+/** The usage error for an option set that verb does not take, or an empty text. */
+QString refusedOption(const CommandLine &line, const QString &verb, const QList<QCommandLineOption> &allowed)
+{
+    for (const QCommandLineOption &option : line.verbOptions) {
+        if (!line.parser.isSet(option))
+            continue;
+        const bool taken = std::any_of(allowed.begin(), allowed.end(), [&option](const QCommandLineOption &other) {
+            return other.names() == option.names();
+        });
+        if (!taken)
+            return QStringLiteral("%1 does not take --%2").arg(verb, option.names().constFirst());
+    }
+    return QString();
+}
 
 CommandLine::CommandLine()
 {
@@ -98,11 +157,15 @@ CommandLine::CommandLine()
                                                     "  compact FILE  rewrite FILE without the space of deleted "
                                                     "thumbnails\n"
                                                     "  update FOLDER make or refresh the thumbnails of FOLDER, as "
-                                                    "opening it in the window does"));
+                                                    "opening it in the window does\n"
+                                                    "  scan PATH...  catalogue PATH and every folder below it, as the "
+                                                    "window's disk scan does\n"
+                                                    "  catalogue     list the catalogue's entries, disk by disk"));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
-    parser.addOptions(updateOptions);
-    parser.addPositionalArgument(QStringLiteral("verb"), QStringLiteral("list, tree, compact or update"));
+    parser.addOptions(verbOptions);
+    parser.addPositionalArgument(QStringLiteral("verb"),
+                                 QStringLiteral("list, tree, compact, update, scan or catalogue"));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a thumbnail storage file, or FOLDER"));
 }
 } // namespace
@@ -150,8 +213,10 @@ int compactStorage(const QString &path, QTextStream &out, QTextStream &err)
 bool needsGuiApplication(const QStringList &arguments)
 {
     CommandLine commandLine;
-    return commandLine.parser.parse(arguments)
-        && commandLine.parser.positionalArguments().value(0) == QLatin1String("update");
+    if (!commandLine.parser.parse(arguments))
+        return false;
+    const QString verb = commandLine.parser.positionalArguments().value(0);
+    return verb == QLatin1String("update") || verb == QLatin1String("scan");
 }
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -175,7 +240,12 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
         return usageError(err, QStringLiteral("missing verb"));
-    if (positional.first() == QLatin1String("update")) {
+    const QString verbName = positional.first();
+    if (verbName == QLatin1String("update")) {
+        QList<QCommandLineOption> allowed = line.makingOptions;
+        allowed.append(line.storageOption);
+        if (const QString refused = refusedOption(line, verbName, allowed); !refused.isEmpty())
+            return usageError(err, refused);
         if (positional.size() != 2)
             return usageError(err, QStringLiteral("update takes exactly one FOLDER"));
         UpdateOptions update;
@@ -183,32 +253,49 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         update.storage = parser.value(line.storageOption);
         if (!update.storage.isEmpty() && ThumbStorage::kindOf(update.storage) != StorageKind::Folder)
             return usageError(err, QStringLiteral("a folder storage file ends in .ltb: '%1'").arg(update.storage));
-        bool ok = true;
-        if (parser.isSet(line.jobsOption)) {
-            update.jobs = parser.value(line.jobsOption).toInt(&ok);
-            if (!ok || update.jobs < 1)
-                return usageError(err, QStringLiteral("--jobs takes a number of threads, 1 or more"));
-        }
-        if (parser.isSet(line.sizeOption)) {
-            update.thumbSizeCreation = parser.value(line.sizeOption).toInt(&ok);
-            if (!ok || update.thumbSizeCreation < 1)
-                return usageError(err, QStringLiteral("--size takes a number of pixels, 1 or more"));
-        }
-        if (parser.isSet(line.formatOption)) {
-            const QString format = parser.value(line.formatOption).toLower();
-            if (format != QLatin1String("bmp") && format != QLatin1String("jpg"))
-                return usageError(err, QStringLiteral("--format takes bmp or jpg"));
-            update.thumbStoreExt = u'.' + format;
-        }
-        update.thumb256Colors = !parser.isSet(line.fullColourOption);
-        update.progress
-            = parser.isSet(line.progressOption) || (!parser.isSet(line.noProgressOption) && isatty(STDERR_FILENO));
+        MakingChoice making;
+        if (const QString wrong = readMaking(line, &making); !wrong.isEmpty())
+            return usageError(err, wrong);
+        update.jobs = making.jobs;
+        update.thumbSizeCreation = making.thumbSizeCreation;
+        update.thumbStoreExt = making.thumbStoreExt;
+        update.thumb256Colors = making.thumb256Colors;
+        update.progress = making.progress;
         return updateFolder(update, out, err);
     }
-    for (const QCommandLineOption &option : line.updateOptions) {
-        if (parser.isSet(option))
-            return usageError(err, QStringLiteral("--%1 is an option of update").arg(option.names().constFirst()));
+    if (verbName == QLatin1String("scan")) {
+        QList<QCommandLineOption> allowed = line.makingOptions;
+        allowed.append(line.dataOption);
+        if (const QString refused = refusedOption(line, verbName, allowed); !refused.isEmpty())
+            return usageError(err, refused);
+        if (positional.size() < 2)
+            return usageError(err, QStringLiteral("scan takes one PATH or more"));
+        ScanOptions scan;
+        scan.folders = positional.mid(1);
+        scan.dataFolder = parser.value(line.dataOption);
+        if (parser.isSet(line.dataOption) && scan.dataFolder.isEmpty())
+            return usageError(err, QStringLiteral("--data takes a FOLDER"));
+        MakingChoice making;
+        if (const QString wrong = readMaking(line, &making); !wrong.isEmpty())
+            return usageError(err, wrong);
+        scan.jobs = making.jobs;
+        scan.thumbSizeCreation = making.thumbSizeCreation;
+        scan.thumbStoreExt = making.thumbStoreExt;
+        scan.thumb256Colors = making.thumb256Colors;
+        scan.progress = making.progress;
+        return scanDisks(scan, out, err);
     }
+    if (verbName == QLatin1String("catalogue")) {
+        if (const QString refused = refusedOption(line, verbName, {line.dataOption}); !refused.isEmpty())
+            return usageError(err, refused);
+        if (positional.size() != 1)
+            return usageError(err, QStringLiteral("catalogue takes no argument"));
+        if (parser.isSet(line.dataOption) && parser.value(line.dataOption).isEmpty())
+            return usageError(err, QStringLiteral("--data takes a FOLDER"));
+        return listCatalogue(parser.value(line.dataOption), out, err);
+    }
+    if (const QString refused = refusedOption(line, verbName, {}); !refused.isEmpty())
+        return usageError(err, refused);
     for (const Verb &verb : verbs) {
         if (positional.first() != QLatin1String(verb.name))
             continue;

@@ -35,7 +35,9 @@ int main(int argc, char *argv[])
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    QCoreApplication::setApplicationName(QStringLiteral("vistello-cli"));
+    // The window's name: the application data folder, where the data folder
+    // lies when the program's folder takes no new files, is then the window's.
+    QCoreApplication::setApplicationName(QStringLiteral("vistello"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VISTELLO_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -95,7 +95,7 @@ bool ScanFolders::run()
                 result.errorString = QString::fromLocal8Bit(error.what());
             }
             if (result.error != ThumbStorage::ErrorKind::None)
-                m_failedFolders.append(folder);
+                m_failures.append(folder + QStringLiteral(": ") + result.errorString);
             const OpenFolderOutcome outcome = FinishOpenFolder(plan, result, m_catalogue, true);
             // An entry "added" again is the same line: only a real change is written.
             const int added = outcome.addedEntry;

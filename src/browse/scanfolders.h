@@ -77,8 +77,8 @@ public:
     int foldersWithImages() const { return m_foldersWithImages; }
     /** Thumbnails made during the scan (new and made again), "InvalidFile" records included. */
     int thumbnailsMade() const { return m_thumbnailsMade; }
-    /** Folders whose storage could not be made, opened or updated; they are passed over. */
-    const QStringList &failedFolders() const { return m_failedFolders; }
+    /** One line, folder + ": " + reason, per folder whose storage could not be made, opened or updated. */
+    const QStringList &failures() const { return m_failures; }
     QString errorString() const { return m_error; }
 
 private:
@@ -98,7 +98,7 @@ private:
     bool m_catalogueChanged = false;
     int m_foldersWithImages = 0;
     int m_thumbnailsMade = 0;
-    QStringList m_failedFolders;
+    QStringList m_failures;
     QString m_error;
 };
 

@@ -131,7 +131,7 @@ void TestVistelloCli::usageErrors_data()
         << QStringList{"update", "--storage", "x.lta", "a"} << "a folder storage file ends in .ltb";
     QTest::newRow("format") << QStringList{"update", "--format", "png", "a"} << "--format takes bmp or jpg";
     QTest::newRow("option of update elsewhere")
-        << QStringList{"list", "--jobs", "2", "x.ltb"} << "--jobs is an option of update";
+        << QStringList{"list", "--jobs", "2", "x.ltb"} << "list does not take --jobs";
 }
 
 void TestVistelloCli::usageErrors()
