@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QTreeWidget>
 
@@ -9,8 +10,6 @@ namespace Browse
 {
 class Catalogue;
 }
-
-class CatalogueViewDelegate;
 
 /**
  * The catalogue tree of the main window (TreeNTPath): one node per disk,
@@ -42,8 +41,18 @@ public:
     /** The folder node whose text is text exactly, or nullptr. */
     QTreeWidgetItem *findFolderNode(const QString &text) const;
 
-    /** When set and answering false, the current node and the selection stay as they are. */
+    /**
+     * When set and answering false, the mouse and the keyboard change neither
+     * the current node nor the selection, and no node is opened; the tree's
+     * own rebuild and removal still go ahead.
+     */
     std::function<bool()> changeAllowed;
+
+    /**
+     * The drive image imageIndex of the disk nodes (Browse::DriveImageIndex:
+     * fixed 1, network 2, CD-ROM 3, removable 4, other 5), size pixels square.
+     */
+    static QPixmap driveImage(int imageIndex, int size = 24);
 
 signals:
     void folderActivated(int entryIndex, const QString &text);
@@ -51,16 +60,21 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
-                                                         const QEvent *event = nullptr) const override;
 
 private:
+    bool isChangeAllowed() const;
+    QTreeWidgetItem *diskNodeUnder(const QPoint &pos) const;
     void activateItem(QTreeWidgetItem *item);
     void onCurrentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void onItemClicked(QTreeWidgetItem *item);
 
-    CatalogueViewDelegate *m_delegate = nullptr;
     QString m_lastActivated;
-    bool m_rebuilding = false;
+    // Set while the tree itself rebuilds or removes nodes: no signals, no veto.
+    bool m_updating = false;
+    bool m_inPress = false;
+    QTreeWidgetItem *m_activatedInPress = nullptr;
 };
