@@ -6,6 +6,7 @@
 #include "app/elidedlabel.h"
 #include "app/messagetable.h"
 #include "app/pictavosplash.h"
+#include "app/thumbinfo.h"
 #include "app/viewcommands.h"
 #include "browse/cataloguetree.h"
 #include "browse/folderplacement.h"
@@ -1696,7 +1697,6 @@ void TMainBrowserForm::PopupMenuStgGridPopup()
 }
 
 // ---- Texts of a thumbnail's record ---------------------------------------------
-// Stand-in until app/thumbinfo.h (ThumbInfo) lands: the same texts, built here.
 
 namespace
 {
@@ -1704,31 +1704,6 @@ namespace
 QString recordField(const QString &line, int field)
 {
     return ThumbRecord::fromLine(line).field(field);
-}
-
-/** Kilobytes of field 3, rounded to the nearest, halves to even. */
-QString kiloBytesText(const QString &line)
-{
-    const double bytes = recordField(line, ThumbRecord::FileSize).toDouble();
-    return QString::number(qint64(std::nearbyint(bytes / 1024.0))) + QStringLiteral(" Ko");
-}
-
-QString pictureText(const QString &line)
-{
-    return recordField(line, ThumbRecord::ImageWidth) + u'x' + recordField(line, ThumbRecord::ImageHeight)
-        + QStringLiteral(" pixels - ") + recordField(line, ThumbRecord::ColorClass) + u' '
-        + MessageTable::text(QStringLiteral("Colors"));
-}
-
-QString driveTypeText(int driveType)
-{
-    static const char *const keys[]
-        = {"DriveUnknown", "DriveNotExist", "DriveRemovable", "Hardisk", "DriveNetwork", nullptr, "RamDrive"};
-    if (driveType == 5)
-        return QStringLiteral("CdRom");
-    if (driveType < 0 || driveType > 6)
-        return QString();
-    return MessageTable::text(QLatin1String(keys[driveType]));
 }
 
 QString folderOf(const QString &path)
@@ -1742,66 +1717,6 @@ QString fileNameOf(const QString &path)
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
-QString selectionStatusText(const QString &line, int selectedCount, int recordCount)
-{
-    return recordField(line, ThumbRecord::ImagePath) + QStringLiteral(" - ")
-        + recordField(line, ThumbRecord::FileDateTime) + u' ' + MessageTable::text(QStringLiteral("Selection")) + u' '
-        + QString::number(selectedCount) + u' ' + MessageTable::text(QStringLiteral("Of")) + u' '
-        + QString::number(recordCount) + u' ' + MessageTable::text(QStringLiteral("Files"));
-}
-
-QString pictureStatusText(const QString &line)
-{
-    return pictureText(line) + QStringLiteral(" - ") + kiloBytesText(line);
-}
-
-QStringList infoLines(const QString &line)
-{
-    const QString path = recordField(line, ThumbRecord::ImagePath);
-    return {fileNameOf(path) + QStringLiteral(", ") + recordField(line, ThumbRecord::FileDateTime)
-                + QStringLiteral(", ") + kiloBytesText(line),
-            folderOf(path),
-            MessageTable::text(QStringLiteral("In")) + QStringLiteral(": ")
-                + driveTypeText(recordField(line, ThumbRecord::DriveType).toInt()) + u' '
-                + recordField(line, ThumbRecord::VolumeName),
-            pictureText(line)};
-}
-
-QString hintText(const QString &line)
-{
-    const QString path = recordField(line, ThumbRecord::ImagePath);
-    return QStringList{fileNameOf(path),
-                       MessageTable::text(QStringLiteral("Path")) + QStringLiteral(": ") + folderOf(path),
-                       MessageTable::text(QStringLiteral("Date")) + QStringLiteral(": ")
-                           + recordField(line, ThumbRecord::FileDateTime),
-                       MessageTable::text(QStringLiteral("Volume")) + QStringLiteral(": ")
-                           + recordField(line, ThumbRecord::VolumeName),
-                       MessageTable::text(QStringLiteral("Size")) + QStringLiteral(": ") + kiloBytesText(line),
-                       pictureText(line)}
-        .join(u'\n');
-}
-
-QString fileNameListLine(const QString &line)
-{
-    return recordField(line, ThumbRecord::ImagePath) + QStringLiteral(" - ")
-        + driveTypeText(recordField(line, ThumbRecord::DriveType).toInt()) + u' '
-        + recordField(line, ThumbRecord::VolumeName);
-}
-
-QString missingImageText(const QString &line)
-{
-    const QString crlf = QStringLiteral("\r\n");
-    const QString diskWord = recordField(line, ThumbRecord::DriveType) == QLatin1String("5")
-        ? QStringLiteral("CDRom")
-        : MessageTable::text(QStringLiteral("Disk"));
-    return QStringLiteral("Image ") + MessageTable::text(QStringLiteral("NotPresent")) + QStringLiteral(" ! ") + crlf
-        + crlf + recordField(line, ThumbRecord::ImagePath) + crlf + crlf
-        + MessageTable::text(QStringLiteral("MissingDisk")) + QStringLiteral(" ! ")
-        + MessageTable::text(QStringLiteral("FileisInDisk")) + u':' + crlf + crlf + diskWord + u' '
-        + recordField(line, ThumbRecord::VolumeName);
-}
-
-/** The image masks of a disk scan; the walk itself lists every folder, the grid picks the images. */
 constexpr int EntryIndexRole = Qt::UserRole;
 
 } // namespace
@@ -1853,6 +1768,10 @@ void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
             break;
         case Browse::OpenFolderPlan::Action::Open: {
             m_currentPath = plan.folder;
+            // The data folder is otherwise made only at shutdown: the first
+            // removable or CD-ROM folder would find no place for its storage.
+            if (plan.storageFolder == Browse::withFinalSlash(DataFolder()))
+                QDir().mkpath(DataFolder());
             grid->SetSearchDirectory(plan.searchDirectory());
             const Browse::OpenFolderResult result
                 = openStorage(plan.storagePath(), grid, plan.mode, plan.forceNoUpdate);
@@ -2125,8 +2044,10 @@ void TMainBrowserForm::StorageThumbGrid1CellSelected(int Index, bool IsSelected)
     ShowThumbInfo(m_activeGrid, Index);
     if (Index < grid->ThumbsList().size()) {
         const QString &line = grid->ThumbsList().at(Index);
-        setStatusText(1, selectionStatusText(line, grid->SelCount(), int(grid->ThumbsList().size())));
-        setStatusText(2, pictureStatusText(line));
+        setStatusText(1,
+                      ThumbInfo::SelectionStatusText(ThumbRecord::fromLine(line), grid->SelCount(),
+                                                     int(grid->ThumbsList().size())));
+        setStatusText(2, ThumbInfo::PictureStatusText(ThumbRecord::fromLine(line)));
     }
 }
 
@@ -2134,7 +2055,7 @@ void TMainBrowserForm::ShowThumbInfo(TStorageThumbGrid *Grid, int Index)
 {
     if (!Grid || !Grid->Active() || Index < 0 || Index >= Grid->ThumbsList().size() || SplitterPanelInfo->isHidden())
         return;
-    const QStringList lines = infoLines(Grid->ThumbsList().at(Index));
+    const QStringList lines = ThumbInfo::InfoLines(ThumbRecord::fromLine(Grid->ThumbsList().at(Index)));
     while (TextListBoxInfo->count() < lines.size())
         TextListBoxInfo->addItem(QString());
     for (int i = 0; i < lines.size(); ++i)
@@ -2149,7 +2070,7 @@ void TMainBrowserForm::FillFileNameList()
     list->clear();
     const QStringList &records = m_activeGrid->ThumbsList();
     for (int i = 0; i < records.size(); ++i) {
-        auto *item = new QListWidgetItem(fileNameListLine(records.at(i)), list);
+        auto *item = new QListWidgetItem(ThumbInfo::FileNameListLine(ThumbRecord::fromLine(records.at(i))), list);
         // The grid's selection was made before the list was filled.
         if (i < m_activeGrid->Limit() && m_activeGrid->Selected(i))
             item->setSelected(true);
@@ -2163,6 +2084,8 @@ void TMainBrowserForm::FileListBoxNamesClick(QListWidget *list)
     if (!grid->Active() || grid->LayoutLocked())
         return;
     SplitterPanelPgImage->setEnabled(false);
+    // Taken first: the grid's selection events move the list's current row.
+    const int row = list->currentRow();
     const int count = std::min(list->count(), grid->Limit());
     const bool lockUpdates = list->selectedItems().size() > 60;
     if (lockUpdates)
@@ -2175,7 +2098,6 @@ void TMainBrowserForm::FileListBoxNamesClick(QListWidget *list)
     if (lockUpdates)
         grid->setUpdatesEnabled(true);
     grid->viewport()->update();
-    const int row = list->currentRow();
     if (row >= 0 && row < count) {
         grid->SetFocus(row);
         grid->SetThumbSelected(row, true);
@@ -2189,7 +2111,7 @@ void TMainBrowserForm::thumbHint(TStorageThumbGrid *grid, const QPoint &position
         return;
     const int index = grid->ThumbIndexAt(position.x(), position.y());
     if (index >= 0 && index < grid->ThumbsList().size())
-        grid->setToolTip(hintText(grid->ThumbsList().at(index)));
+        grid->setToolTip(ThumbInfo::HintText(ThumbRecord::fromLine(grid->ThumbsList().at(index))));
 }
 
 QString TMainBrowserForm::GetImageFileOfThumb(TStorageThumbGrid *Grid, int Index, bool Report, bool Check)
@@ -2200,7 +2122,8 @@ QString TMainBrowserForm::GetImageFileOfThumb(TStorageThumbGrid *Grid, int Index
     if (!path.isEmpty() && QFileInfo(path).isFile())
         return path;
     if (Report && Index >= 0 && Index < Grid->ThumbsList().size())
-        showMessage(QMessageBox::Critical, missingImageText(Grid->ThumbsList().at(Index)));
+        showMessage(QMessageBox::Critical,
+                    ThumbInfo::MissingImageText(ThumbRecord::fromLine(Grid->ThumbsList().at(Index))));
     return QString();
 }
 

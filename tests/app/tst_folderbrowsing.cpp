@@ -1,0 +1,410 @@
+#include "browsingfixture.h"
+
+#include "app/mainbrowser.h"
+#include "browse/catalogue.h"
+#include "browse/folderplacement.h"
+
+#include <QAction>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace BrowsingTest;
+
+namespace
+{
+
+// The folder node of the catalogue tree whose text is folder, or nullptr.
+QTreeWidgetItem *folderNode(QTreeWidget *tree, const QString &folder)
+{
+    const QList<QTreeWidgetItem *> found = tree->findItems(folder, Qt::MatchExactly | Qt::MatchRecursive);
+    for (QTreeWidgetItem *item : found)
+        if (item->parent())
+            return item;
+    return nullptr;
+}
+
+// Picks a node as the user does; the tree opens it.
+bool pickNode(TMainBrowserForm &form, const QString &folder)
+{
+    QTreeWidgetItem *node = folderNode(form.TreeNTPath, folder);
+    if (!node)
+        return false;
+    form.TreeNTPath->setCurrentItem(node);
+    return true;
+}
+
+// Selects a folder of the shell tree as the user does.
+void pickFolder(TMainBrowserForm &form, const QString &folder)
+{
+    const QModelIndex index = form.ShellModel->index(folder);
+    QVERIFY2(index.isValid(), qPrintable(folder));
+    form.PTShellTree1->setCurrentIndex(index);
+}
+
+} // namespace
+
+class TestFolderBrowsing : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        // The folder verb and the trash are never the user's own.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("share"))));
+        QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("share"))));
+    }
+
+    // A fixed-disk folder opened from the shell tree gets its own storage and
+    // one entry, saved at once. Picking it again opens nothing, even with
+    // automatic update on; Refresh opens it again and updates it, whatever
+    // the automatic update says.
+    void sameFolderOpenedOnceRefreshUpdates()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString photos = makeImageFolder(browsing.path(QStringLiteral("photos")), 2);
+        pickFolder(form, photos);
+        QTRY_VERIFY(browsing.grid()->Active());
+        QCOMPARE(browsing.grid()->Limit(), 2);
+        QCOMPARE(form.CurrentPath(), photos + u'/');
+        QVERIFY(QFileInfo::exists(photos + QStringLiteral("/ZZBrwse.ltb")));
+        QCOMPARE(browsing.catalogue().count(), 1);
+        QCOMPARE(browsing.catalogue().line(0), photos + QStringLiteral("/|ZZBrwse.ltb|System|3|0000F1ED||False"));
+        QCOMPARE(readFile(browsing.dataFolder() + QStringLiteral("Vistello.dat")),
+                 (browsing.catalogue().line(0) + QStringLiteral("\r\n")).toUtf8());
+        QVERIFY(folderNode(form.TreeNTPath, photos + u'/'));
+        QCOMPARE(form.FileListBoxNames->count(), 2);
+
+        writeImage(photos + QStringLiteral("/new.png"));
+        browsing.grid()->SetForceNoUpdate(false);
+        form.OpenFolder(photos, -1);
+        form.OpenFolder(photos + u'/', -1);
+        QCOMPARE(browsing.grid()->Limit(), 2);
+
+        browsing.grid()->SetForceNoUpdate(true);
+        form.MenuItemReReadDirectory->trigger();
+        QCOMPARE(browsing.grid()->Limit(), 3);
+        QVERIFY(browsing.grid()->ForceNoUpdate());
+        QCOMPARE(form.FileListBoxNames->count(), 3);
+        QVERIFY(form.statusText(1).endsWith(QStringLiteral("Sélection 1 sur 3 fichiers")));
+    }
+
+    // A folder without images leaves no storage and no entry; the grid stays closed.
+    void fixedFolderWithoutImages()
+    {
+        Browsing browsing;
+        const QString texts = browsing.path(QStringLiteral("texts"));
+        QVERIFY(QDir().mkpath(texts));
+        writeFile(texts + QStringLiteral("/readme.txt"));
+        pickFolder(*browsing.form, texts);
+        QTRY_COMPARE(browsing.form->CurrentPath(), texts + u'/');
+        QVERIFY(!browsing.grid()->Active());
+        QVERIFY(!QFileInfo::exists(texts + QStringLiteral("/ZZBrwse.ltb")));
+        QVERIFY(browsing.catalogue().isEmpty());
+        QCOMPARE(browsing.form->TreeNTPath->topLevelItemCount(), 0);
+    }
+
+    // A CD-ROM folder keeps its storage in the data folder and nothing on the
+    // disc. With the disc taken away, its node opens the thumbnails offline
+    // without touching the storage; so does another disc at the same place,
+    // even one whose folder carries a change marker and new images. Commands
+    // that need the image file report the absent disc.
+    void cdRomFolderOffline()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString disc = browsing.path(QStringLiteral("cdrom"));
+        const QString photos = makeImageFolder(disc + QStringLiteral("/photos"), 2);
+        const QString other = makeImageFolder(browsing.path(QStringLiteral("other")), 1);
+        browsing.volumes().addVolume(disc, Platform::DriveType::CdRom, QStringLiteral("VACANCES"),
+                                     QStringLiteral("1234ABCD"));
+
+        form.OpenFolder(photos, -1);
+        QCOMPARE(browsing.grid()->Limit(), 2);
+        QCOMPARE(browsing.dataStorages(), QStringList{"5ZZBrwse1.LTB"});
+        QVERIFY(!QFileInfo::exists(photos + QStringLiteral("/ZZBrwse.ltb")));
+        QCOMPARE(browsing.catalogue().count(), 1);
+        QCOMPARE(browsing.catalogue().line(0), photos + QStringLiteral("/|5ZZBrwse1.LTB|VACANCES|5|1234ABCD||False"));
+        QVERIFY(form.SameDisk());
+        const QString storage = browsing.dataFolder() + QStringLiteral("5ZZBrwse1.LTB");
+        const QByteArray before = readFile(storage);
+
+        form.OpenFolder(other, -1);
+        QVERIFY(browsing.volumes().removeVolume(disc));
+        QVERIFY(pickNode(form, photos + u'/'));
+        QCOMPARE(form.CurrentPath(), photos + u'/');
+        QCOMPARE(browsing.grid()->Limit(), 2);
+        QCOMPARE(browsing.grid()->BrowserFileName(), storage);
+        QVERIFY(!form.SameDisk());
+        QCOMPARE(readFile(storage), before);
+        QCOMPARE(browsing.catalogue().count(), 2);
+
+        browsing.volumes().addVolume(disc, Platform::DriveType::CdRom, QStringLiteral("AUTRE"),
+                                     QStringLiteral("99999999"));
+        writeImage(photos + QStringLiteral("/new.png"));
+        writeFile(photos + QStringLiteral("/zzflag.$$$"));
+        form.OpenFolder(other, -1);
+        QVERIFY(pickNode(form, photos + u'/'));
+        QCOMPARE(browsing.grid()->BrowserFileName(), storage);
+        QCOMPARE(browsing.grid()->Limit(), 2);
+        QCOMPARE(readFile(storage), before);
+        QVERIFY(QFileInfo::exists(photos + QStringLiteral("/zzflag.$$$")));
+        // Refresh is for folders of the disc in the drive only.
+        form.MenuItemReReadDirectory->trigger();
+        QCOMPARE(browsing.grid()->Limit(), 2);
+        QCOMPARE(browsing.dataStorages(), QStringList{"5ZZBrwse1.LTB"});
+    }
+
+    // GetImageFileOfThumb with Check: the path only when the file is there;
+    // with Report, the error box of the absent disc.
+    void missingImageReported()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString disc = browsing.path(QStringLiteral("cdrom"));
+        const QString photos = makeImageFolder(disc + QStringLiteral("/photos"), 1);
+        browsing.volumes().addVolume(disc, Platform::DriveType::CdRom, QStringLiteral("VACANCES"),
+                                     QStringLiteral("1234ABCD"));
+        form.OpenFolder(photos, -1);
+        QCOMPARE(form.GetImageFileOfThumb(browsing.grid(), 0, true, true), photos + QStringLiteral("/img00.png"));
+        QVERIFY(browsing.messages.isEmpty());
+        QVERIFY(QFile::remove(photos + QStringLiteral("/img00.png")));
+        QCOMPARE(form.GetImageFileOfThumb(browsing.grid(), 0, false, true), QString());
+        QVERIFY(browsing.messages.isEmpty());
+        QCOMPARE(form.GetImageFileOfThumb(browsing.grid(), 0, true, true), QString());
+        QCOMPARE(browsing.messages.size(), 1);
+        QCOMPARE(browsing.messages.at(0).icon, QMessageBox::Critical);
+        QVERIFY2(browsing.messages.at(0).text.contains(QStringLiteral("Disque absent")),
+                 qPrintable(browsing.messages.at(0).text));
+        QVERIFY(browsing.messages.at(0).text.endsWith(QStringLiteral("CDRom VACANCES")));
+    }
+
+    // With automatic update off a changed folder shows its old thumbnails;
+    // the change marker forces one update and goes, the next opening does
+    // not update again.
+    void changeMarkerForcesOneUpdate()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        QVERIFY(browsing.grid()->ForceNoUpdate());
+        const QString photos = makeImageFolder(browsing.path(QStringLiteral("photos")), 2);
+        const QString other = makeImageFolder(browsing.path(QStringLiteral("other")), 1);
+        form.OpenFolder(photos, -1);
+        QCOMPARE(browsing.grid()->Limit(), 2);
+
+        writeImage(photos + QStringLiteral("/new1.png"));
+        form.OpenFolder(other, -1);
+        form.OpenFolder(photos, -1);
+        QCOMPARE(browsing.grid()->Limit(), 2);
+
+        writeFile(photos + QStringLiteral("/zzflag.$$$"));
+        form.OpenFolder(other, -1);
+        form.OpenFolder(photos, -1);
+        QCOMPARE(browsing.grid()->Limit(), 3);
+        QVERIFY(!QFileInfo::exists(photos + QStringLiteral("/zzflag.$$$")));
+        QVERIFY(browsing.grid()->ForceNoUpdate());
+
+        writeImage(photos + QStringLiteral("/new2.png"));
+        form.OpenFolder(other, -1);
+        form.OpenFolder(photos, -1);
+        QCOMPARE(browsing.grid()->Limit(), 3);
+    }
+
+    void recycledPathsNeverOpened_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("upper case") << QStringLiteral("RECYCLED/photos");
+        QTest::newRow("mixed case") << QStringLiteral("Recycled");
+        QTest::newRow("in a name") << QStringLiteral("old.recycled.pics");
+        QTest::newRow("user trash") << QStringLiteral("share/Trash/files/photos");
+        QTest::newRow("volume trash") << QStringLiteral("stick/.Trash-1000/files");
+    }
+
+    // A path holding RECYCLED in any case, or inside a trash folder, is never
+    // opened: from the shell tree, directly, or from a catalogue node.
+    void recycledPathsNeverOpened()
+    {
+        QFETCH(QString, folder);
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString path = folder.startsWith(QLatin1String("share/")) ? makeImageFolder(m_home.filePath(folder), 1)
+                                                                        : makeImageFolder(browsing.path(folder), 1);
+        pickFolder(form, path);
+        form.OpenFolder(path, -1);
+        QVERIFY(!browsing.grid()->Active());
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("/ZZBrwse.ltb")));
+        QVERIFY(form.CurrentPath().isEmpty());
+
+        // An entry written by an older copy shows in the tree but does not open.
+        Browse::CatalogueEntry entry;
+        entry.folder = path + u'/';
+        entry.storageName = QStringLiteral("ZZBrwse.ltb");
+        entry.driveType = QStringLiteral("3");
+        entry.diskSerial = QStringLiteral("0000F1ED");
+        form.Lists().StrHolderPaths.addEntry(entry);
+        form.BuildHistoryTree();
+        QVERIFY(pickNode(form, entry.folder));
+        QVERIFY(!browsing.grid()->Active());
+        QVERIFY(form.CurrentPath().isEmpty());
+    }
+
+    // Three of twelve thumbnails selected: the status line counts them, the
+    // file-name list mirrors the grid and the information pane describes
+    // the thumbnail.
+    void selectionTexts()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString photos = makeImageFolder(browsing.path(QStringLiteral("photos")), 12);
+        form.OpenFolder(photos, -1);
+        TStorageThumbGrid *grid = browsing.grid();
+        QCOMPARE(grid->Limit(), 12);
+        QCOMPARE(grid->SelCount(), 1);
+        QVERIFY(form.statusText(1).endsWith(QStringLiteral("Sélection 1 sur 12 fichiers")));
+        form.ToolbarButtonViewInfo->trigger();
+        QVERIFY(!form.SplitterPanelInfo->isHidden());
+        grid->SetSelected(4, true);
+        grid->SetSelected(7, true);
+        QVERIFY2(form.statusText(1).endsWith(QStringLiteral("Sélection 3 sur 12 fichiers")),
+                 qPrintable(form.statusText(1)));
+        QVERIFY(form.statusText(1).startsWith(photos + QStringLiteral("/img07.png - ")));
+        QVERIFY2(form.statusText(2).startsWith(QStringLiteral("16x12 pixels - ")), qPrintable(form.statusText(2)));
+        QCOMPARE(form.FileListBoxNames->selectedItems().size(), 3);
+        QVERIFY(form.FileListBoxNames->item(7)->isSelected());
+        QVERIFY(form.FileListBoxNames->item(7)->text().startsWith(photos + QStringLiteral("/img07.png - ")));
+        QCOMPARE(form.TextListBoxInfo->item(1)->text(), photos + u'/');
+        QVERIFY(form.TextListBoxInfo->item(0)->text().startsWith(QStringLiteral("img07.png, ")));
+
+        // The list's selection goes back onto the grid.
+        form.FileListBoxNames->clearSelection();
+        form.FileListBoxNames->setCurrentRow(9, QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(grid->SelCount(), 1);
+        QVERIFY(grid->Selected(9));
+        QCOMPARE(grid->Focus(), 9);
+
+        // During a scan the panels stay empty.
+        form.setBatchUpdate(true);
+        grid->SetSelected(2, true);
+        QVERIFY(form.statusText(1).isEmpty());
+        form.setBatchUpdate(false);
+    }
+
+    // A folder removed from its disk loses its entry when its node is picked;
+    // the nodes of later entries still open their own folders.
+    void removedEntryKeepsOtherNodes()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString a = makeImageFolder(browsing.path(QStringLiteral("a")), 1);
+        const QString z = makeImageFolder(browsing.path(QStringLiteral("z")), 1);
+        const QString disc = browsing.path(QStringLiteral("m"));
+        const QString x = makeImageFolder(disc + QStringLiteral("/x"), 1);
+        browsing.volumes().addVolume(disc, Platform::DriveType::CdRom, QStringLiteral("CD"),
+                                     QStringLiteral("00C0FFEE"));
+        for (const QString &folder : {a, z, x})
+            form.OpenFolder(folder, -1);
+        QCOMPARE(browsing.catalogue().count(), 3);
+
+        form.OpenFolder(a, -1);
+        QVERIFY(QDir(x).removeRecursively());
+        QVERIFY(pickNode(form, x + u'/'));
+        QCOMPARE(browsing.catalogue().count(), 2);
+        QVERIFY(!folderNode(form.TreeNTPath, x + u'/'));
+        QCOMPARE(form.CurrentPath(), a + u'/');
+        QVERIFY(pickNode(form, z + u'/'));
+        QCOMPARE(form.CurrentPath(), z + u'/');
+        QCOMPARE(browsing.grid()->BrowserFileName(), z + QStringLiteral("/ZZBrwse.ltb"));
+        QVERIFY(readFile(browsing.dataFolder() + QStringLiteral("Vistello.dat")).indexOf("/x/") < 0);
+    }
+
+    // While a folder opens or a scan runs, the two trees keep their current item.
+    void treesRefuseChangesWhileWorking()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString a = makeImageFolder(browsing.path(QStringLiteral("a")), 1);
+        const QString b = makeImageFolder(browsing.path(QStringLiteral("b")), 1);
+        form.OpenFolder(a, -1);
+        form.OpenFolder(b, -1);
+        QCOMPARE(form.TreeNTPath->currentItem(), folderNode(form.TreeNTPath, b + u'/'));
+
+        form.setWorking(true);
+        pickFolder(form, a);
+        QVERIFY(form.ShellModel->filePath(form.PTShellTree1->currentIndex()) != a);
+        form.setWorking(false);
+        form.setBatchUpdate(true);
+        QVERIFY(pickNode(form, a + u'/'));
+        QCOMPARE(form.TreeNTPath->currentItem(), folderNode(form.TreeNTPath, b + u'/'));
+        QCOMPARE(form.CurrentPath(), b + u'/');
+        form.setBatchUpdate(false);
+
+        QVERIFY(pickNode(form, a + u'/'));
+        QCOMPARE(form.CurrentPath(), a + u'/');
+        pickFolder(form, b);
+        QCOMPARE(form.CurrentPath(), b + u'/');
+    }
+
+    // The view commands: the image pane shows the selected picture, the
+    // information pane follows the open storage, the separate folder window
+    // takes the folder tree and gives it back.
+    void viewCommands()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString photos = makeImageFolder(browsing.path(QStringLiteral("photos")), 2);
+        form.ToolbarButtonViewInfo->trigger();
+        QVERIFY(form.SplitterPanelInfo->isHidden());
+        form.OpenFolder(photos, -1);
+        form.ToolbarButtonViewImage->trigger();
+        QVERIFY(!form.SplitterPanelPgImage->isHidden());
+        QCOMPARE(form.PGImage1->pixmap().size(), QSize(16, 12));
+        form.ToolbarButtonViewImage->trigger();
+        QVERIFY(form.SplitterPanelPgImage->isHidden());
+
+        form.ToolbarButtonExplorer->trigger();
+        QVERIFY(form.SplitterPanelDirectory->isHidden());
+        QVERIFY(form.ToolbarButtonWindowDirectory->isVisible());
+        form.ToolbarButtonWindowDirectory->trigger();
+        QVERIFY(form.ToolWindowDirectory && form.ToolWindowDirectory->isVisible());
+        QCOMPARE(form.ToolWindowDirectory->size(), QSize(272, 210));
+        QCOMPARE(form.PTShellTree1->parentWidget(), form.ToolWindowDirectory);
+        form.ToolWindowDirectory->close();
+        QVERIFY(!form.ToolbarButtonWindowDirectory->isChecked());
+        form.ToolbarButtonWindowDirectory->trigger();
+        QVERIFY(form.ToolWindowDirectory->isVisible());
+        form.ToolbarButtonExplorer->trigger();
+        QVERIFY(!form.SplitterPanelDirectory->isHidden());
+        QVERIFY(!form.ToolWindowDirectory->isVisible());
+        QVERIFY(form.SplitterPanelDirectory->isAncestorOf(form.PTShellTree1));
+        QVERIFY(!form.ToolbarButtonWindowDirectory->isVisible());
+        QVERIFY(!form.Working());
+    }
+
+    // The folder named on the command line opens at the first activation.
+    void commandLineFolderOpens()
+    {
+        QTemporaryDir root;
+        const QString photos = makeImageFolder(root.filePath(QStringLiteral("photos")), 2);
+        MainBrowserEnvironment environment;
+        environment.paths
+            = ProgramPaths::inFolder(root.filePath(QStringLiteral("prog")), QStringLiteral("vistello"), false);
+        environment.executablePath = root.filePath(QStringLiteral("prog/vistello"));
+        environment.commandLineFolder = photos;
+        TMainBrowserForm form(environment);
+        form.show();
+        QTRY_COMPARE(form.CurrentPath(), photos + u'/');
+        QCOMPARE(form.StorageThumbGrid1->Limit(), 2);
+    }
+};
+
+QTEST_MAIN(TestFolderBrowsing)
+#include "tst_folderbrowsing.moc"
