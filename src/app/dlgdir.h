@@ -51,6 +51,8 @@ private:
     void enterFolder(const QModelIndex &index);
     void fillAddressBox();
     void retranslate();
+    void createModel();
+    void showRoot();
     QAbstractItemView *activeView() const;
 
     QComboBox *m_address = nullptr;
