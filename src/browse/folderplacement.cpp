@@ -140,9 +140,13 @@ OpenFolderPlan PlanOpenFolder(const OpenFolderRequest &request, const Catalogue 
     plan.folder = withFinalSlash(request.path);
     if (!QFileInfo(plan.folder).isDir())
         return plan;
-    plan.diskSerial = KovexFiles::GetDriveInfo(plan.folder, QStringLiteral("DiskSerial"));
-    plan.driveType = KovexFiles::GetDriveInfo(plan.folder, QStringLiteral("DriveType")).toInt();
+    // A volume lookup reads the mount table and probes the device: a scan asks
+    // once per folder for serial and type, and once for the label as records keep it.
+    const Platform::VolumeInfo volume = Platform::volumeTable().volumeFor(plan.folder);
+    plan.diskSerial = volume.serial;
+    plan.driveType = int(volume.driveType);
     plan.volumeName = KovexFiles::GetDriveInfo(plan.folder, QStringLiteral("VolumeName"));
+    plan.diskReadFromFolder = true;
     plan.folderPresent = true;
     plan.sameDisk = true;
     plan.action = OpenFolderPlan::Action::Open;

@@ -72,6 +72,12 @@ struct OpenFolderPlan {
     QString volumeName;
     int driveType = -1;
     QString diskSerial;
+    /**
+     * The three fields above were read from the folder's volume while
+     * planning (a plain folder), not taken from a catalogue entry: the
+     * opening may write them into new records without asking the disk again.
+     */
+    bool diskReadFromFolder = false;
     bool folderPresent = false;
     /** The disk in the drive is the one of the entry (a plain folder is always on its own disk). */
     bool sameDisk = false;

@@ -30,15 +30,20 @@ OpenFolderResult OpenPlannedStorage(const OpenFolderPlan &plan, const ThumbMakin
         return result;
     }
 
-    // The grid tells the kinds apart by extension alone, and gives records of
-    // a user storage no disk of their own.
+    // The grid tells the kinds apart by extension alone, reads the disk of the
+    // folder it opens, and gives records of a user storage no disk of their own.
     const bool folderStorage = ThumbStorage::kindOf(path) == StorageKind::Folder;
     ThumbMakingOptions making = options;
     making.volumeName.clear();
     making.driveType = -1;
     making.diskSerial.clear();
-    if (folderStorage && !plan.folder.isEmpty())
+    if (folderStorage && plan.diskReadFromFolder) {
+        making.volumeName = plan.volumeName;
+        making.driveType = plan.driveType;
+        making.diskSerial = plan.diskSerial;
+    } else if (folderStorage && !plan.folder.isEmpty()) {
         making.readDiskOf(plan.folder);
+    }
 
     // A folder storage with no folder to read (a file opened directly) can only be read.
     TPerformOperation operation = plan.readsFolder() ? plan.mode : TPerformOperation::poOpen;

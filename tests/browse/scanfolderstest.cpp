@@ -179,6 +179,15 @@ private slots:
         }
         const QString storageOfA
             = m_data + m_catalogue.entry(m_catalogue.FindCatalogueEntry(path("a/"), "CD00000A", 5)).storageName;
+        {
+            // The records carry the disc they came from, for offline browsing.
+            ThumbStorage storage;
+            QVERIFY(storage.open(storageOfA, ThumbStorage::OpenMode::ReadOnly));
+            const ThumbRecord record = ThumbRecord::fromLine(storage.records().value(0));
+            QCOMPARE(record.field(ThumbRecord::VolumeName), QString("PHOTOS"));
+            QCOMPARE(record.field(ThumbRecord::DriveType), QString("5"));
+            QCOMPARE(record.field(ThumbRecord::VolumeSerial), QString("CD00000A"));
+        }
 
         // The disc burnt again: one picture gone, one new. The entries are found
         // by folder and serial, so the same storages are brought up to date.
