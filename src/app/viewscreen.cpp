@@ -1,37 +1,72 @@
 #include "app/viewscreen.h"
 
+#include "util/kovexgraphic.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 
-TViewScreenForm::TViewScreenForm(QWidget *parent) : QDialog(parent)
+TViewScreenForm::TViewScreenForm(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
+    setObjectName(QStringLiteral("ViewScreenForm"));
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
 }
 
 TViewScreenForm::~TViewScreenForm() = default;
 
 bool TViewScreenForm::loadFile(const QString &path)
 {
+    QImage image;
+    // The full decoder, not the thumbnail maker's fast JPEG transform: this view shows the picture large.
+    if (!KovexGraphic::LoadImageToBitmap(image, true, path) || image.isNull())
+        return false;
+    m_picture = image;
     m_fileName = path;
-    return false;
+    update();
+    return true;
 }
 
 QRect TViewScreenForm::pictureRect() const
 {
-    return {};
+    if (m_picture.isNull())
+        return {};
+    QSize size = m_picture.size();
+    if (size.width() > width() || size.height() > height())
+        size.scale(this->size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
-void TViewScreenForm::paintEvent(QPaintEvent *event)
+void TViewScreenForm::paintEvent(QPaintEvent *)
 {
-    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (m_picture.isNull())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(pictureRect(), m_picture);
 }
 
 void TViewScreenForm::keyPressEvent(QKeyEvent *event)
 {
-    QDialog::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F8: // the key that opened the view closes it again
+        event->accept();
+        accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
 }
 
 void TViewScreenForm::mousePressEvent(QMouseEvent *event)
 {
-    QDialog::mousePressEvent(event);
+    event->accept();
+    accept();
 }

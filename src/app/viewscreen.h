@@ -6,7 +6,7 @@
 
 /**
  * The full-screen picture view (unit ViewScreen): one picture on black,
- * fitted to the window without being enlarged. Escape, Enter or a click
+ * fitted to the window without being enlarged. Escape, F8, Enter or a click
  * closes it. The caller loads the file, then showFullScreen() and exec().
  */
 class TViewScreenForm : public QDialog
