@@ -2,13 +2,13 @@
 
 #include "app/appicons.h"
 #include "app/applanguage.h"
+#include "app/catalogueview.h"
 #include "app/desktopentry.h"
 #include "app/elidedlabel.h"
 #include "app/messagetable.h"
 #include "app/pictavosplash.h"
 #include "app/thumbinfo.h"
 #include "app/viewcommands.h"
-#include "browse/cataloguetree.h"
 #include "browse/folderplacement.h"
 #include "browse/scanwalk.h"
 #include "imaging/decoder.h"
@@ -613,17 +613,16 @@ void TMainBrowserForm::createPanes()
     catalogueLayout->setSpacing(2);
     LabelThumbnails = paneCaption("LabelThumbnails", catalogue);
     LabelThumbnails->setContentsMargins(4, 0, 0, 0);
-    TreeNTPath = new QTreeWidget(catalogue);
-    TreeNTPath->setObjectName(QStringLiteral("TreeNTPath"));
-    TreeNTPath->setHeaderHidden(true);
-    TreeNTPath->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    TreeNTPath->setIndentation(15);
-    TreeNTPath->setMouseTracking(true);
+    TreeNTPath = new CatalogueView(catalogue);
     TreeNTPath->setContextMenuPolicy(Qt::CustomContextMenu);
+    // TreeNTPathChanging: no other folder while one opens or a scan runs.
+    TreeNTPath->changeAllowed = [this] { return treeChangeAllowed(); };
     connect(TreeNTPath, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &point) { PopupMenuTreeNT->popup(TreeNTPath->viewport()->mapToGlobal(point)); });
-    connect(TreeNTPath, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { TreeNTPathClick(item); });
-    connect(TreeNTPath, &QTreeWidget::currentItemChanged, this, &TMainBrowserForm::TreeNTPathChange);
+    // TreeNTPathClick and TreeNTPathChange; a RECYCLED node and the Delete key ask for the erase command.
+    connect(TreeNTPath, &CatalogueView::folderActivated, this,
+            [this](int entryIndex, const QString &text) { OpenFolder(text, entryIndex); });
+    connect(TreeNTPath, &CatalogueView::eraseRequested, this, &TMainBrowserForm::MenuItemDeleteHistoryPaths2Click);
     catalogueLayout->addWidget(LabelThumbnails);
     catalogueLayout->addWidget(TreeNTPath);
     directorySplitter->setStretchFactor(0, 3);
@@ -1289,9 +1288,6 @@ bool TMainBrowserForm::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->modifiers().testFlag(Qt::AltModifier))
             thumbHint(StorageThumbGrid1, mouse->position().toPoint());
-    } else if (event->type() == QEvent::KeyPress && watched == TreeNTPath) {
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete)
-            MenuItemDeleteHistoryPaths2Click();
     } else if (event->type() == QEvent::Close && ToolWindowDirectory && watched == ToolWindowDirectory) {
         // Closing the separate window releases its button.
         ToolbarButtonWindowDirectory->setChecked(false);
@@ -1717,8 +1713,6 @@ QString fileNameOf(const QString &path)
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
-constexpr int EntryIndexRole = Qt::UserRole;
-
 } // namespace
 
 // ---- Message boxes ------------------------------------------------------------
@@ -1898,36 +1892,9 @@ void TMainBrowserForm::RemoveCatalogueEntry(int Index)
 
 void TMainBrowserForm::BuildHistoryTree()
 {
-    // Stand-in for CatalogueView::rebuild until app/catalogueview.h lands.
+    // Closing is refused meanwhile.
     m_busy = true;
-    const Browse::Catalogue &catalogue = m_lists.StrHolderPaths;
-    {
-        const QSignalBlocker blocker(TreeNTPath);
-        TreeNTPath->setUpdatesEnabled(false);
-        TreeNTPath->clear();
-        for (const Browse::CatalogueDisk &disk : Browse::CatalogueTreeDisks(catalogue)) {
-            auto *diskNode = new QTreeWidgetItem(TreeNTPath);
-            const QString mountPoint
-                = Platform::volumeTable().volumeFor(catalogue.entry(disk.entries.value(0)).folder).mountPoint;
-            diskNode->setText(0, disk.volumeName + QStringLiteral(" [") + mountPoint + u']');
-            diskNode->setData(0, EntryIndexRole, -1);
-            diskNode->setToolTip(0, diskNode->text(0));
-            for (int index : disk.entries) {
-                auto *folderNode = new QTreeWidgetItem(diskNode);
-                folderNode->setText(0, catalogue.entry(index).folder);
-                folderNode->setData(0, EntryIndexRole, index);
-                folderNode->setToolTip(0, folderNode->text(0));
-            }
-            diskNode->setExpanded(true);
-        }
-        if (!m_currentPath.isEmpty()) {
-            if (QTreeWidgetItem *node = treeFindFolderNode(m_currentPath); node && !node->isSelected()) {
-                TreeNTPath->setCurrentItem(node);
-                TreeNTPath->scrollToItem(node);
-            }
-        }
-        TreeNTPath->setUpdatesEnabled(true);
-    }
+    TreeNTPath->rebuild(m_lists.StrHolderPaths, m_currentPath);
     m_busy = false;
 }
 
@@ -1936,74 +1903,10 @@ bool TMainBrowserForm::treeChangeAllowed() const
     return !m_working && !m_batchUpdate;
 }
 
-int TMainBrowserForm::treeEntryIndexOf(QTreeWidgetItem *item) const
-{
-    if (!item || !item->parent())
-        return -1;
-    return item->data(0, EntryIndexRole).toInt();
-}
-
-QTreeWidgetItem *TMainBrowserForm::treeFindFolderNode(const QString &text) const
-{
-    for (int i = 0; i < TreeNTPath->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *disk = TreeNTPath->topLevelItem(i);
-        for (int j = 0; j < disk->childCount(); ++j)
-            if (disk->child(j)->text(0) == text)
-                return disk->child(j);
-    }
-    return nullptr;
-}
-
 void TMainBrowserForm::treeRemoveEntry(int index)
 {
-    if (index < 0)
-        return;
-    const QSignalBlocker blocker(TreeNTPath);
-    for (int i = TreeNTPath->topLevelItemCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem *disk = TreeNTPath->topLevelItem(i);
-        for (int j = disk->childCount() - 1; j >= 0; --j) {
-            QTreeWidgetItem *node = disk->child(j);
-            const int after = Browse::EntryIndexAfterRemoval(node->data(0, EntryIndexRole).toInt(), index);
-            if (after < 0)
-                delete node;
-            else
-                node->setData(0, EntryIndexRole, after);
-        }
-        if (disk->childCount() == 0)
-            delete disk;
-    }
-}
-
-void TMainBrowserForm::openTreeNode(QTreeWidgetItem *item)
-{
-    const int index = treeEntryIndexOf(item);
-    if (index < 0)
-        return;
-    const QString text = item->text(0);
-    if (text.contains(QLatin1String("RECYCLED"), Qt::CaseInsensitive)) {
-        MenuItemDeleteHistoryPaths2Click();
-        return;
-    }
-    OpenFolder(text, index);
-}
-
-void TMainBrowserForm::TreeNTPathClick(QTreeWidgetItem *item)
-{
-    if (!treeChangeAllowed() || !item || item->text(0).contains(QLatin1String("RECYCLED"), Qt::CaseInsensitive))
-        return;
-    openTreeNode(item);
-}
-
-void TMainBrowserForm::TreeNTPathChange(QTreeWidgetItem *current, QTreeWidgetItem *previous)
-{
-    if (!treeChangeAllowed()) {
-        // The change is refused: the previous node stays current.
-        const QSignalBlocker blocker(TreeNTPath);
-        TreeNTPath->setCurrentItem(previous);
-        return;
-    }
-    if (current && Browse::withFinalSlash(current->text(0)) != m_currentPath)
-        openTreeNode(current);
+    if (index >= 0)
+        TreeNTPath->removeEntry(index);
 }
 
 void TMainBrowserForm::PTShellTree1Change()

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+class CatalogueView;
 class ElidedLabel;
 class QAction;
 class QActionGroup;
@@ -259,11 +260,6 @@ private:
     QListWidget *fileNameListOf(const TStorageThumbGrid *grid) const;
     bool treeChangeAllowed() const;
     void treeRemoveEntry(int index);
-    int treeEntryIndexOf(QTreeWidgetItem *item) const;
-    QTreeWidgetItem *treeFindFolderNode(const QString &text) const;
-    void TreeNTPathClick(QTreeWidgetItem *item);
-    void TreeNTPathChange(QTreeWidgetItem *current, QTreeWidgetItem *previous);
-    void openTreeNode(QTreeWidgetItem *item);
     void StorageThumbGrid1ThumbAdded(const QString &FileName, const QString &sDateTime, bool ValidFile);
     void StorageThumbGrid1CellSelected(int Index, bool IsSelected);
     void FileListBoxNamesClick(QListWidget *list);
@@ -320,7 +316,7 @@ public:
     QTreeView *PTShellTree1 = nullptr;
     QFileSystemModel *ShellModel = nullptr;
     QLabel *LabelThumbnails = nullptr;
-    QTreeWidget *TreeNTPath = nullptr;
+    CatalogueView *TreeNTPath = nullptr;
     QWidget *SplitterPanelPgImage = nullptr;
     QLabel *PGImage1 = nullptr;
     QWidget *PanelGrid = nullptr;

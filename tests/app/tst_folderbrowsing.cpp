@@ -27,13 +27,18 @@ QTreeWidgetItem *folderNode(QTreeWidget *tree, const QString &folder)
     return nullptr;
 }
 
-// Picks a node as the user does; the tree opens it.
+// Clicks a node as the user does; the tree opens it.
 bool pickNode(TMainBrowserForm &form, const QString &folder)
 {
     QTreeWidgetItem *node = folderNode(form.TreeNTPath, folder);
     if (!node)
         return false;
-    form.TreeNTPath->setCurrentItem(node);
+    form.TreeNTPath->expandAll();
+    form.TreeNTPath->scrollToItem(node);
+    const QRect rect = form.TreeNTPath->visualItemRect(node);
+    if (rect.isEmpty())
+        return false;
+    QTest::mouseClick(form.TreeNTPath->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     return true;
 }
 
