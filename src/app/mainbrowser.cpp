@@ -4,11 +4,13 @@
 #include "app/applanguage.h"
 #include "app/catalogueview.h"
 #include "app/desktopentry.h"
+#include "app/dlgdir.h"
 #include "app/elidedlabel.h"
 #include "app/messagetable.h"
 #include "app/pictavosplash.h"
 #include "app/thumbinfo.h"
 #include "app/viewcommands.h"
+#include "app/viewscreen.h"
 #include "browse/folderplacement.h"
 #include "browse/scanwalk.h"
 #include "imaging/decoder.h"
@@ -22,7 +24,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -2151,12 +2152,14 @@ bool TMainBrowserForm::chooseScanFolders(QStringList *chosen)
 {
     if (scanChooser)
         return scanChooser(m_lastScanDir, chosen);
-    // Stand-in for TFormDlgDir until app/dlgdir.h lands: one folder.
-    const QString folder = QFileDialog::getExistingDirectory(this, MessageText(QStringLiteral("ChooseDiskToScan")),
-                                                             m_lastScanDir, QFileDialog::ShowDirsOnly);
-    if (folder.isEmpty())
+    TFormDlgDir chooser(this);
+    chooser.setWindowTitle(MessageText(QStringLiteral("ChooseDiskToScan")));
+    if (!m_lastScanDir.isEmpty())
+        chooser.setStartFolder(m_lastScanDir);
+    if (chooser.exec() != QDialog::Accepted)
         return false;
-    chosen->append(folder);
+    const QStringList selected = chooser.selectedPaths();
+    *chosen = selected.isEmpty() ? QStringList{chooser.currentFolder()} : selected;
     return true;
 }
 
@@ -2263,21 +2266,9 @@ void TMainBrowserForm::DirEnumerator1ChangeDirectory(const QString &Dir)
 
 void TMainBrowserForm::showFullScreenView(const QString &path)
 {
-    // Stand-in for TViewScreenForm until app/viewscreen.h lands.
-    Imaging::DecodedPicture picture;
-    QString error;
-    if (!Imaging::decodePictureFile(path, Imaging::DecodeOptions(), &picture, &error))
+    TViewScreenForm view(this);
+    if (!view.loadFile(path))
         return;
-    QDialog view(this);
-    view.setObjectName(QStringLiteral("TViewScreenForm"));
-    auto *layout = new QVBoxLayout(&view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(&view);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("background: black"));
-    const QSize screen = view.screen() ? view.screen()->size() : QSize(1024, 768);
-    label->setPixmap(QPixmap::fromImage(picture.image.scaled(screen, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    layout->addWidget(label);
     view.showFullScreen();
     view.exec();
 }
