@@ -285,14 +285,15 @@ void CatalogueView::mouseMoveEvent(QMouseEvent *event)
 
 void CatalogueView::keyPressEvent(QKeyEvent *event)
 {
+    // Refused keys go on to the window, which sees Escape during long work;
+    // erasing entries meanwhile would pull storages from under the work.
+    if (!isChangeAllowed()) {
+        event->ignore();
+        return;
+    }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         event->accept();
         emit eraseRequested();
-        return;
-    }
-    // Refused keys go on to the window, which sees Escape during long work.
-    if (!isChangeAllowed()) {
-        event->ignore();
         return;
     }
     QTreeWidget::keyPressEvent(event);

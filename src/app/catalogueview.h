@@ -43,8 +43,8 @@ public:
 
     /**
      * When set and answering false, the mouse and the keyboard change neither
-     * the current node nor the selection, and no node is opened; the tree's
-     * own rebuild and removal still go ahead.
+     * the current node nor the selection, and nothing is opened or erased; the
+     * tree's own rebuild and removal still go ahead.
      */
     std::function<bool()> changeAllowed;
 

@@ -147,6 +147,9 @@ private slots:
         QCOMPARE(view.selectedItems().size(), 0);
         QCOMPARE(view.topLevelItemCount(), int(disks.size()));
 
+        view.expandAll();
+        QCOMPARE(view.visualItemRect(view.topLevelItem(0)).height(), 20);
+        QCOMPARE(view.visualItemRect(view.topLevelItem(0)->child(0)).height(), 20);
         QCOMPARE(view.indentation(), 15);
         QVERIFY(view.isHeaderHidden());
         QCOMPARE(view.columnCount(), 1);
@@ -279,6 +282,7 @@ private slots:
         showView(view);
         view.expandAll();
         QSignalSpy activated(&view, &CatalogueView::folderActivated);
+        QSignalSpy erase(&view, &CatalogueView::eraseRequested);
         bool allowed = false;
         view.changeAllowed = [&allowed] { return allowed; };
 
@@ -292,8 +296,11 @@ private slots:
         QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(view.currentItem(), a);
         QCOMPARE(view.selectedItems(), QList<QTreeWidgetItem *>{a});
+        QTest::keyClick(&view, Qt::Key_Delete);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, textPoint(view, view.findFolderNode("/Recycled/x/")));
         QVERIFY(!disk->isSelected());
         QCOMPARE(activated.count(), 0);
+        QCOMPARE(erase.count(), 0);
 
         // The tree's own rebuild still selects the current path.
         view.rebuild(catalogue, "/b/");
