@@ -32,6 +32,16 @@ QStringList childTexts(QTreeWidgetItem *disk)
     return texts;
 }
 
+// The catalogue index of folder's entry, -1 when there is none.
+int indexOfFolder(const Browse::Catalogue &catalogue, const QString &folder)
+{
+    for (int i = 0; i < catalogue.count(); ++i) {
+        if (catalogue.entry(i).folder == folder)
+            return i;
+    }
+    return -1;
+}
+
 QColor shifted(const QColor &colour, int delta)
 {
     const auto channel = [delta](int value) { return std::clamp(value + delta, 0, 255); };
@@ -129,7 +139,7 @@ private slots:
                 QTreeWidgetItem *folder = disk->child(f);
                 QVERIFY(!view.isDiskNode(folder));
                 QCOMPARE(folder->toolTip(0), folder->text(0));
-                QCOMPARE(catalogue.entry(view.entryIndexOf(folder)).folder, folder->text(0));
+                QCOMPARE(view.entryIndexOf(folder), indexOfFolder(catalogue, folder->text(0)));
             }
         }
 
@@ -178,7 +188,7 @@ private slots:
         for (const char *folder : {"/a/", "/z/"}) {
             QTreeWidgetItem *node = view.findFolderNode(QLatin1String(folder));
             QVERIFY(node);
-            QCOMPARE(catalogue.entry(view.entryIndexOf(node)).folder, QLatin1String(folder));
+            QCOMPARE(view.entryIndexOf(node), indexOfFolder(catalogue, QLatin1String(folder)));
         }
 
         // The disk node stays while it holds another folder.
