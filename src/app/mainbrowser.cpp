@@ -70,6 +70,8 @@ constexpr int RolledUpWidth = 330;
 constexpr int TimerPauseInterval = 1500;
 // The folder the scan's chooser opens at; kept beside the window's stored properties.
 const QString LastScanDirKey = QStringLiteral("TMainBrowserForm/LastScanDir");
+// Folders of a disk scan whose catalogue changes may wait before the catalogue is written.
+constexpr int CatalogueSaveInterval = 25;
 
 QToolButton *smallToolButton(const char *name, const QString &iconName, QWidget *parent)
 {
@@ -1156,12 +1158,32 @@ void TMainBrowserForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Thumbnails are being made or a disk scan runs, inside a loop that
+    // serves events: the grid must not go from under it. The close becomes a
+    // request to stop, and happens once the work has stopped.
+    if (m_working || m_batchUpdate) {
+        m_closePending = true;
+        m_skipFolder = false;
+        m_keyRequest = true;
+        if (m_activeGrid)
+            m_activeGrid->SetUserAbort(true);
+        event->ignore();
+        return;
+    }
     // FormClose
     if (m_rolledUp)
         Widget1Click();
     if (m_viewerForm)
         m_viewerForm->close();
     QMainWindow::closeEvent(event);
+}
+
+void TMainBrowserForm::closeWhenPending()
+{
+    if (!m_closePending || m_working || m_batchUpdate)
+        return;
+    m_closePending = false;
+    QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TMainBrowserForm::FormDestroy()
@@ -1772,7 +1794,11 @@ void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
                 = openStorage(plan.storagePath(), grid, plan.mode, plan.forceNoUpdate);
             const Browse::OpenFolderOutcome outcome = Browse::FinishOpenFolder(plan, result, catalogue, m_batchUpdate);
             if (outcome.catalogueChanged()) {
-                SaveListFiles();
+                // A disk scan writes the catalogue every few folders and at its end.
+                if (!m_batchUpdate || ++m_unsavedCatalogueChanges >= CatalogueSaveInterval) {
+                    SaveListFiles();
+                    m_unsavedCatalogueChanges = 0;
+                }
                 // A disk scan rebuilds the tree once at its end.
                 if (!m_batchUpdate) {
                     if (outcome.addedEntry >= 0)
@@ -1792,6 +1818,7 @@ void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
     m_working = false;
     UpdateControlsEnabled();
     m_forceReopen = false;
+    closeWhenPending();
 }
 
 void TMainBrowserForm::OpenStorageInGrid(const QString &FileName, TStorageThumbGrid *Grid, TPerformOperation Mode)
@@ -2203,10 +2230,11 @@ void TMainBrowserForm::Scannerundisque1Click()
             DirEnumerator1ChangeDirectory(folder);
         m_scanWalk = nullptr;
         const QString crlf = QStringLiteral("\r\n");
-        showMessage(QMessageBox::Information,
-                    MessageText(QStringLiteral("EndSearch")) + crlf + QString::number(m_foldersScanned) + u' '
-                        + MessageText(QStringLiteral("FoldersScanned")) + crlf + QString::number(m_filesFound) + u' '
-                        + MessageText(QStringLiteral("Founded")));
+        if (!m_closePending)
+            showMessage(QMessageBox::Information,
+                        MessageText(QStringLiteral("EndSearch")) + crlf + QString::number(m_foldersScanned) + u' '
+                            + MessageText(QStringLiteral("FoldersScanned")) + crlf + QString::number(m_filesFound)
+                            + u' ' + MessageText(QStringLiteral("Founded")));
     } catch (const std::exception &e) {
         qCWarning(lcMainBrowser) << "disk scan:" << e.what();
     }
@@ -2217,9 +2245,14 @@ void TMainBrowserForm::Scannerundisque1Click()
     m_keyRequest = false;
     UpdateControlsEnabled();
     SaveListFiles();
+    m_unsavedCatalogueChanges = 0;
     BuildHistoryTree();
     SplitterPanelDirectory->setVisible(folderPaneShown);
     UpdateControlsEnabled();
+    if (m_closePending) {
+        closeWhenPending();
+        return;
+    }
 
     // The last folder with images is shown once the flags are clear, so
     // that the trees accept it.

@@ -269,6 +269,7 @@ private:
     void loadImagePane(const QString &path);
     void showFullScreenView(const QString &path);
     bool chooseScanFolders(QStringList *chosen);
+    void closeWhenPending();
     void RegisterExplorerVerb(bool add);
     void ApplyToolbarMode();
     void RestoreFormStorage();
@@ -447,6 +448,8 @@ private:
     bool m_batchUpdate = false;
     bool m_searching = false;
     bool m_forceReopen = false;
+    bool m_closePending = false; ///< the window was closed during long work: close once it stopped
+    int m_unsavedCatalogueChanges = 0; ///< catalogue changes of a disk scan not yet written
     bool m_pauseElapsed = false;
     bool m_keyRequest = false;
     bool m_skipFolder = false;

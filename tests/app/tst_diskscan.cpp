@@ -229,6 +229,29 @@ private slots:
         QCOMPARE(calls, 2);
     }
 
+    // Closing the window during a scan stops it like Escape; the window
+    // closes once the scan has stopped, without the end box.
+    void closeDuringScan()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString root = browsing.path(QStringLiteral("disk"));
+        makeImageFolder(root + QStringLiteral("/f1"), 4);
+        makeImageFolder(root + QStringLiteral("/f2"), 4);
+        form.StorageThumbGrid1->SetThumbMakingJobs(1);
+        int added = 0;
+        connect(form.StorageThumbGrid1, &TStorageThumbGrid::OnThumbAdded, &form, [&] {
+            if (++added == 1)
+                form.close();
+        });
+        chooseFolders(form, {root});
+        runScan(form);
+        QVERIFY(added < 8);
+        QVERIFY(browsing.messages.isEmpty());
+        QVERIFY(!form.BatchUpdate());
+        QTRY_VERIFY(!form.isVisible());
+    }
+
     // OK with nothing chosen warns; Cancel does nothing at all.
     void chooserAnswers()
     {

@@ -103,6 +103,64 @@ private slots:
         QVERIFY(form.statusText(1).endsWith(QStringLiteral("Sélection 1 sur 3 fichiers")));
     }
 
+    // While a new storage is made: the hourglass, the Escape banner and the
+    // progress in the status bar; all gone when it is done.
+    void progressWhileMaking()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString photos = makeImageFolder(browsing.path(QStringLiteral("photos")), 3);
+        struct Seen {
+            QString status1, status2, banner;
+            bool bannerShown;
+            int cursor;
+        };
+        QList<Seen> seen;
+        connect(browsing.grid(), &TStorageThumbGrid::OnThumbAdded, &form, [&] {
+            seen.append({form.statusText(1), form.statusText(2), form.PanelInfo->text(), !form.PanelInfo->isHidden(),
+                         QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1});
+        });
+        form.OpenFolder(photos, -1);
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen.at(0).status1, photos + QStringLiteral("/ 3 fichiers"));
+        QCOMPARE(seen.at(0).status2, QStringLiteral("1/3 - img00.png"));
+        QCOMPARE(seen.at(2).status2, QStringLiteral("3/3 - img02.png"));
+        QVERIFY(seen.at(0).bannerShown);
+        QCOMPARE(seen.at(0).banner, QStringLiteral("Touche Echap [ESC] pour annuler l'operation"));
+        QCOMPARE(seen.at(0).cursor, int(Qt::WaitCursor));
+        QVERIFY(form.PanelInfo->isHidden());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!form.Working());
+
+        // Opening it again makes nothing and shows no banner.
+        seen.clear();
+        form.setForceReopen(true);
+        form.OpenFolder(photos, -1);
+        QVERIFY(seen.isEmpty());
+        QVERIFY(form.PanelInfo->isHidden());
+    }
+
+    // Alt and a press on a thumbnail give the grid the thumbnail's hint.
+    void altPressHint()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString photos = makeImageFolder(browsing.path(QStringLiteral("photos")), 2);
+        form.OpenFolder(photos, -1);
+        TStorageThumbGrid *grid = browsing.grid();
+        QPoint onFirst(-1, -1);
+        for (int y = 2; y < 80 && onFirst.x() < 0; y += 4)
+            for (int x = 2; x < 80 && onFirst.x() < 0; x += 4)
+                if (grid->ThumbIndexAt(x, y) == 0)
+                    onFirst = QPoint(x, y);
+        QVERIFY(onFirst.x() >= 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, onFirst);
+        QVERIFY(grid->toolTip().isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::AltModifier, onFirst);
+        QVERIFY2(grid->toolTip().startsWith(QStringLiteral("img00.png")), qPrintable(grid->toolTip()));
+        QVERIFY(grid->toolTip().contains(QStringLiteral("Chemin: ") + photos + u'/'));
+    }
+
     // A folder without images leaves no storage and no entry; the grid stays closed.
     void fixedFolderWithoutImages()
     {
