@@ -5,9 +5,8 @@
 //
 // The window runs on its built-in settings from an empty, read-only program
 // folder and with no folder-verb folder, so it reads and writes none of the
-// user's files. Opening a storage file from the menus arrives with the
-// selections and albums; this tool opens it the way that command will: no
-// update, first thumbnail selected, the file and its count in the status bar.
+// user's files. The storage file is opened as the window opens any storage
+// file given to it.
 
 #include "app/mainbrowser.h"
 
@@ -67,23 +66,16 @@ int main(int argc, char *argv[])
 
     const QStringList arguments = parser.positionalArguments();
     if (!arguments.isEmpty()) {
-        TStorageThumbGrid *grid = form.StorageThumbGrid1;
+        // Opened as a storage file is: no update, first thumbnail selected,
+        // the file and its count in the status bar.
         const QString fileName = QFileInfo(arguments.first()).absoluteFilePath();
-        grid->SetBrowserFileName(fileName);
-        grid->SetPerformOperation(TPerformOperation::poOpen);
-        grid->SetActive(true);
-        if (!grid->Active()) {
-            std::fprintf(stderr, "vistello_docwindow: %s: %s\n", qPrintable(fileName), qPrintable(grid->errorString()));
+        form.OpenFolder(fileName, -1);
+        if (!form.StorageThumbGrid1->Active()) {
+            std::fprintf(stderr, "vistello_docwindow: %s: %s\n", qPrintable(fileName),
+                         qPrintable(form.StorageThumbGrid1->errorString()));
             return 1;
         }
-        form.UpdateControlsEnabled();
-        form.setStatusText(1,
-                           fileName + u' ' + QString::number(grid->Limit()) + u' '
-                               + TMainBrowserForm::MessageText(QStringLiteral("Files")));
-        form.setStatusText(2, QString());
-        grid->setFocus();
-        if (grid->Limit() > 0)
-            grid->SelectThumb(0);
+        form.StorageThumbGrid1->setFocus();
     }
     return app.exec();
 }

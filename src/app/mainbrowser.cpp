@@ -1476,7 +1476,9 @@ void TMainBrowserForm::Widget1Click()
         Widget1->setIcon(AppIcons::icon(QStringLiteral("rolldown")));
         Widget1->setToolTip(QStringLiteral("Click to unroll"));
         m_unrolledGeometry = geometry();
-        m_windowDirectoryWasShown = false; // the separate folder window arrives with folder browsing
+        m_windowDirectoryWasShown = ToolWindowDirectory && ToolWindowDirectory->isVisible();
+        if (m_windowDirectoryWasShown)
+            ToolWindowDirectory->hide();
         for (QWidget *part : std::initializer_list<QWidget *>{centralWidget(), statusBar(), ToolbarMain, BkgdPanel8})
             part->hide();
         const int rolledHeight = menuBar()->sizeHint().height();
@@ -1493,6 +1495,8 @@ void TMainBrowserForm::Widget1Click()
         for (QWidget *part : std::initializer_list<QWidget *>{centralWidget(), statusBar(), ToolbarMain, BkgdPanel8})
             part->show();
         setGeometry(m_unrolledGeometry);
+        if (m_windowDirectoryWasShown && ToolWindowDirectory)
+            ToolWindowDirectory->show();
         m_rolledUp = false;
     }
     setUpdatesEnabled(true);
