@@ -455,6 +455,41 @@
     </message>
 </context>
 <context>
+    <name>TFormDlgDir</name>
+    <message>
+        <source>Actualiser</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Détails</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Grandes icônes</source>
+        <translation>Large icons</translation>
+    </message>
+    <message>
+        <source>Liste</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>Monter d&apos;un niveau</source>
+        <translation>Up one level</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Petites icônes</source>
+        <translation>Small icons</translation>
+    </message>
+</context>
+<context>
     <name>TMainBrowserForm</name>
     <message>
         <source>&amp;Fichier</source>
