@@ -1796,6 +1796,7 @@ void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
             grid->SetSearchDirectory(plan.searchDirectory());
             const Browse::OpenFolderResult result
                 = openStorage(plan.storagePath(), grid, plan.mode, plan.forceNoUpdate);
+            m_storageReadOnly = plan.readOnly && grid->Active();
             const Browse::OpenFolderOutcome outcome = Browse::FinishOpenFolder(plan, result, catalogue, m_batchUpdate);
             if (outcome.catalogueChanged()) {
                 // A disk scan writes the catalogue every few folders and at its end.
@@ -1842,6 +1843,7 @@ Browse::OpenFolderResult TMainBrowserForm::openStorage(const QString &fileName, 
         return result;
     }
     m_forceReopen = false;
+    m_storageReadOnly = false;
     {
         WaitCursor wait;
         try {

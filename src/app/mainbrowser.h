@@ -154,6 +154,10 @@ public:
     /// Field Field (from 0) of record Index of Grid; empty outside the records.
     static QString GetThumbField(const TStorageThumbGrid *Grid, int Index, int Field);
 
+    /// The storage open in ActiveGrid is a folder's own file that cannot be
+    /// written (a CD-ROM burnt from a catalogued folder): it was opened
+    /// without an update, and tags and file operations must leave it alone.
+    bool StorageReadOnly() const { return m_storageReadOnly; }
     bool FolderPresent() const { return m_folderPresent; }
     bool SameDisk() const { return m_sameDisk; }
     bool ForceReopen() const { return m_forceReopen; }
@@ -448,6 +452,7 @@ private:
     bool m_batchUpdate = false;
     bool m_searching = false;
     bool m_forceReopen = false;
+    bool m_storageReadOnly = false;
     bool m_closePending = false; ///< the window was closed during long work: close once it stopped
     int m_unsavedCatalogueChanges = 0; ///< catalogue changes of a disk scan not yet written
     bool m_pauseElapsed = false;

@@ -85,7 +85,20 @@ private slots:
         QVERIFY(QDir().mkpath(root + QStringLiteral("/d")));
         int calls = 0;
         chooseFolders(form, {root}, &calls);
+        // During the scan: its banner, the folder pane hidden, no tree rebuilt.
+        QStringList banners;
+        QList<int> treeNodes;
+        form.scanFolderHook = [&](const QString &) {
+            banners.append(form.PanelInfo->isHidden() ? QString() : form.PanelInfo->text());
+            treeNodes.append(form.TreeNTPath->topLevelItemCount()
+                             + (form.SplitterPanelDirectory->isHidden() ? 0 : 100));
+        };
         runScan(form);
+        QCOMPARE(banners.size(), 5);
+        QCOMPARE(banners.at(4),
+                 QStringLiteral("Touche Echap [ESC] pour annuler l'operation "
+                                "Touche Moins [-] pour passer le répertoire"));
+        QCOMPARE(treeNodes, QList<int>(5, 0));
 
         QCOMPARE(calls, 1);
         QCOMPARE(form.LastScanDir(), root);

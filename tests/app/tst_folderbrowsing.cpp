@@ -227,6 +227,35 @@ private slots:
         QCOMPARE(browsing.dataStorages(), QStringList{"5ZZBrwse1.LTB"});
     }
 
+    // A CD-ROM burnt from a catalogued folder carries its own storage: it is
+    // opened as it is, never updated or written, and gets its entry.
+    void burntCdRomOpensItsOwnStorage()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString disc = browsing.path(QStringLiteral("cdrom"));
+        const QString photos = makeImageFolder(disc + QStringLiteral("/photos"), 2);
+        const QString other = makeImageFolder(browsing.path(QStringLiteral("other")), 1);
+        form.OpenFolder(photos, -1);
+        QVERIFY(!form.StorageReadOnly());
+        form.OpenFolder(other, -1);
+        const QByteArray before = readFile(photos + QStringLiteral("/ZZBrwse.ltb"));
+
+        browsing.volumes().addVolume(disc, Platform::DriveType::CdRom, QStringLiteral("GRAVE"),
+                                     QStringLiteral("0BADF00D"));
+        writeImage(photos + QStringLiteral("/new.png"));
+        browsing.grid()->SetForceNoUpdate(false);
+        form.OpenFolder(photos, -1);
+        QCOMPARE(browsing.grid()->BrowserFileName(), photos + QStringLiteral("/ZZBrwse.ltb"));
+        QCOMPARE(browsing.grid()->Limit(), 2);
+        QVERIFY(form.StorageReadOnly());
+        form.OpenFolder(other, -1);
+        QCOMPARE(readFile(photos + QStringLiteral("/ZZBrwse.ltb")), before);
+        QVERIFY(browsing.dataStorages().isEmpty());
+        QVERIFY(
+            browsing.catalogue().lines().contains(photos + QStringLiteral("/|ZZBrwse.ltb|GRAVE|5|0BADF00D||False")));
+    }
+
     // GetImageFileOfThumb with Check: the path only when the file is there;
     // with Report, the error box of the absent disc.
     void missingImageReported()
