@@ -1,5 +1,6 @@
 #include "app/dlgdir.h"
 
+#include "app/applanguage.h"
 #include "platform/fake/fakevolumetable.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QListView>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,8 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
+    void cleanup() { QVERIFY(AppLanguage::setLanguage(AppLanguage::Language::French)); }
+
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
@@ -172,6 +176,28 @@ private slots:
         QCOMPARE(listView(dialog)->viewMode(), QListView::ListMode);
         QCOMPARE(buttons[0]->toolTip(), QString::fromUtf8("Grandes icônes"));
         QCOMPARE(dialog.findChild<QToolButton *>("ToolButtonUp")->toolTip(), QStringLiteral("Monter d'un niveau"));
+    }
+
+    // The texts follow the run-time language switch. (Qt tells the widgets
+    // only once the event loop runs, so the test tells the dialog itself.)
+    void languageSwitch()
+    {
+        TFormDlgDir dialog;
+        const auto switchTo = [&dialog](AppLanguage::Language language) {
+            QVERIFY(AppLanguage::setLanguage(language));
+            QEvent changed(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(&dialog, &changed);
+        };
+        auto *up = dialog.findChild<QToolButton *>("ToolButtonUp");
+        auto *cancel = dialog.findChild<QPushButton *>("ButtonCancel");
+        QCOMPARE(cancel->text(), QStringLiteral("Annuler"));
+        switchTo(AppLanguage::Language::English);
+        QCOMPARE(up->toolTip(), QStringLiteral("Up one level"));
+        QCOMPARE(dialog.findChild<QToolButton *>("ToolButtonSmallIcons")->toolTip(), QStringLiteral("Small icons"));
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        switchTo(AppLanguage::Language::French);
+        QCOMPARE(up->toolTip(), QStringLiteral("Monter d'un niveau"));
+        QCOMPARE(cancel->text(), QStringLiteral("Annuler"));
     }
 
     // Refresh reads the folder again and shows a folder made meanwhile.
