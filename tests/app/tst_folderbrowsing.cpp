@@ -1,6 +1,7 @@
 #include "browsingfixture.h"
 
 #include "app/mainbrowser.h"
+#include "app/viewscreen.h"
 #include "browse/catalogue.h"
 #include "browse/folderplacement.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -280,15 +282,27 @@ private slots:
         QVERIFY(browsing.messages.at(0).text.endsWith(QStringLiteral("CDRom VACANCES")));
     }
 
+    void changeMarkerForcesOneUpdate_data()
+    {
+        QTest::addColumn<bool>("removable");
+        QTest::newRow("fixed disk") << false;
+        QTest::newRow("removable disk, storage in the data folder") << true;
+    }
+
     // With automatic update off a changed folder shows its old thumbnails;
-    // the change marker forces one update and goes, the next opening does
-    // not update again.
+    // the change marker forces one update and goes from the folder (not from
+    // where the storage lies), the next opening does not update again.
     void changeMarkerForcesOneUpdate()
     {
+        QFETCH(bool, removable);
         Browsing browsing;
         TMainBrowserForm &form = *browsing.form;
         QVERIFY(browsing.grid()->ForceNoUpdate());
-        const QString photos = makeImageFolder(browsing.path(QStringLiteral("photos")), 2);
+        const QString stick = browsing.path(QStringLiteral("stick"));
+        const QString photos = makeImageFolder(stick + QStringLiteral("/photos"), 2);
+        if (removable)
+            browsing.volumes().addVolume(stick, Platform::DriveType::Removable, QStringLiteral("CLE"),
+                                         QStringLiteral("5713C0DE"));
         const QString other = makeImageFolder(browsing.path(QStringLiteral("other")), 1);
         form.OpenFolder(photos, -1);
         QCOMPARE(browsing.grid()->Limit(), 2);
@@ -309,6 +323,7 @@ private slots:
         form.OpenFolder(other, -1);
         form.OpenFolder(photos, -1);
         QCOMPARE(browsing.grid()->Limit(), 3);
+        QCOMPARE(browsing.dataStorages().size(), removable ? 1 : 0);
     }
 
     void recycledPathsNeverOpened_data()
@@ -461,6 +476,24 @@ private slots:
         QCOMPARE(form.PGImage1->pixmap().size(), QSize(16, 12));
         form.ToolbarButtonViewImage->trigger();
         QVERIFY(form.SplitterPanelPgImage->isHidden());
+
+        // Full screen: the current thumbnail's picture in the modal view, which a click closes.
+        QSize shown;
+        QTimer closer;
+        closer.setInterval(0);
+        connect(&closer, &QTimer::timeout, &form, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *view = qobject_cast<TViewScreenForm *>(window);
+                if (!view || !view->isVisible())
+                    continue;
+                closer.stop();
+                shown = view->picture().size();
+                QTest::mouseClick(view, Qt::LeftButton);
+            }
+        });
+        closer.start();
+        form.ToolbarButtonFullScreen->trigger();
+        QCOMPARE(shown, QSize(16, 12));
 
         form.ToolbarButtonExplorer->trigger();
         QVERIFY(form.SplitterPanelDirectory->isHidden());
