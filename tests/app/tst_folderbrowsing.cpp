@@ -323,7 +323,9 @@ private slots:
         form.OpenFolder(other, -1);
         form.OpenFolder(photos, -1);
         QCOMPARE(browsing.grid()->Limit(), 3);
+        // Each visit found the folder's entry again: one entry, one storage.
         QCOMPARE(browsing.dataStorages().size(), removable ? 1 : 0);
+        QCOMPARE(browsing.catalogue().count(), 2);
     }
 
     void recycledPathsNeverOpened_data()
