@@ -311,7 +311,9 @@ void timeScan(const char *name, const char *rescanName, const QString &root, int
     cleanTree(root);
     printLine(name, made.folders, made.thumbnails, first, made.failures);
     printLine(rescanName, updated.folders, updated.thumbnails, again, updated.failures);
-    std::printf("# %s: %.2f volume lookups per folder\n", name, made.folders > 0 ? double(lookups) / made.folders : 0);
+    const double beyondWalk = made.thumbnails > 0 ? 1000.0 * (median(first) - median(again)) / made.thumbnails : 0;
+    std::printf("# %s: %.2f volume lookups per folder; %.3f ms per thumbnail beyond the rescan's walk\n", name,
+                made.folders > 0 ? double(lookups) / made.folders : 0, beyondWalk);
     if (updated.found != made.found)
         std::fprintf(stderr, "%s found %d records, the first scan %d\n", rescanName, updated.found, made.found);
 }
