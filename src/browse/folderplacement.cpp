@@ -221,6 +221,11 @@ OpenFolderOutcome FinishOpenFolder(const OpenFolderPlan &plan, const OpenFolderR
         if (!batchUpdate && folderStorage) {
             outcome.storageDeleted = QFile::remove(plan.storagePath()) || !QFileInfo::exists(plan.storagePath());
             removeEntry();
+        } else if (folderStorage && plan.mode == TPerformOperation::poCreateOpen) {
+            // A scan keeps the storages it walks over, but one it has just made
+            // empty (pictures of 0 bytes) is named by no entry: kept, every
+            // later scan would make another.
+            outcome.storageDeleted = QFile::remove(plan.storagePath());
         }
         return outcome;
     }

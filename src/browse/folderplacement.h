@@ -118,7 +118,8 @@ struct OpenFolderOutcome {
 /**
  * The catalogue after opening plan: a folder storage that holds records and
  * was opened online gets its entry (once); an empty one is deleted with its
- * entry unless batchUpdate is set (a disk scan keeps what it walks over);
+ * entry unless batchUpdate is set (a disk scan keeps what it walks over,
+ * except a storage this opening created empty, which nothing names);
  * one that proved malformed is deleted with its entry, while a lock or I/O
  * failure leaves file and entry alone. The change marker goes once the
  * folder was read.

@@ -203,6 +203,20 @@ private slots:
         QCOMPARE(recordNames(storageOfA), QStringList({"2.png", "3.png", "6.png"}));
     }
 
+    void emptyPicturesLeaveNoStorageBehind()
+    {
+        // Files of 0 bytes get no record, so the new storage holds nothing.
+        // Nothing names it: kept, every later scan would add another one.
+        m_table->addVolume(m_root, DriveType::Removable, "CARD", "0C0C0C0C");
+        QVERIFY(QDir().mkpath(path("e")));
+        writeFile(path("e/broken.jpg"), QByteArray());
+        for (int scan = 0; scan < 2; ++scan) {
+            QVERIFY(scanner()->run());
+            QCOMPARE(QDir(m_data).entryList({"5ZZBrwse*"}, QDir::Files).size(), 3);
+            QCOMPARE(m_catalogue.FindCatalogueEntry(path("e/"), "0C0C0C0C", 2), -1);
+        }
+    }
+
     void stopAndSkip_data()
     {
         QTest::addColumn<bool>("stop");
