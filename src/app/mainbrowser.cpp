@@ -1795,7 +1795,7 @@ void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
                 QDir().mkpath(DataFolder());
             grid->SetSearchDirectory(plan.searchDirectory());
             const Browse::OpenFolderResult result
-                = openStorage(plan.storagePath(), grid, plan.mode, plan.forceNoUpdate);
+                = openStorage(plan.storagePath(), grid, plan.mode, plan.forceNoUpdate, plan.readOnly);
             m_storageReadOnly = plan.readOnly && grid->Active();
             const Browse::OpenFolderOutcome outcome = Browse::FinishOpenFolder(plan, result, catalogue, m_batchUpdate);
             if (outcome.catalogueChanged()) {
@@ -1835,7 +1835,7 @@ void TMainBrowserForm::OpenStorageInGrid(const QString &FileName, TStorageThumbG
 }
 
 Browse::OpenFolderResult TMainBrowserForm::openStorage(const QString &fileName, TStorageThumbGrid *grid,
-                                                       TPerformOperation mode, bool forceNoUpdate)
+                                                       TPerformOperation mode, bool forceNoUpdate, bool readOnly)
 {
     Browse::OpenFolderResult result;
     if (!grid || grid->LayoutLocked() || fileName.isEmpty() || Browse::isRecycledPath(fileName)) {
@@ -1856,9 +1856,11 @@ Browse::OpenFolderResult TMainBrowserForm::openStorage(const QString &fileName, 
             if (mode == TPerformOperation::poCreateOpen && !m_batchUpdate)
                 showPanelInfo(MessageText(QStringLiteral("EscapeToCancel")));
             grid->SetBrowserFileName(fileName);
+            grid->SetOpenReadOnly(readOnly);
             // Thumbnails are read, made or updated here; the grid serves the
             // window's events meanwhile, so Escape reaches FormKeyDown.
             grid->SetActive(true);
+            grid->SetOpenReadOnly(false);
             grid->SetForceNoUpdate(savedForceNoUpdate);
             if (grid->Active()) {
                 result.recordCount = grid->Storage().recordCount();

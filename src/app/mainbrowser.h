@@ -260,7 +260,7 @@ private:
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void showMessage(QMessageBox::Icon icon, const QString &text);
     Browse::OpenFolderResult openStorage(const QString &fileName, TStorageThumbGrid *grid, TPerformOperation mode,
-                                         bool forceNoUpdate);
+                                         bool forceNoUpdate, bool readOnly = false);
     QListWidget *fileNameListOf(const TStorageThumbGrid *grid) const;
     bool treeChangeAllowed() const;
     void treeRemoveEntry(int index);

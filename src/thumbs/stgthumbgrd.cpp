@@ -605,7 +605,8 @@ bool TStorageThumbGrid::openStorage(bool update)
         m_error = tr("%1: no such file").arg(m_browserFileName);
         return false;
     }
-    if (!m_storage->open(m_browserFileName)) {
+    const auto mode = m_openReadOnly && !update ? ThumbStorage::OpenMode::ReadOnly : ThumbStorage::OpenMode::ReadWrite;
+    if (!m_storage->open(m_browserFileName, mode)) {
         m_error = m_browserFileName + QStringLiteral(": ") + m_storage->errorString();
         return false;
     }

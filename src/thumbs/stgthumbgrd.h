@@ -72,6 +72,13 @@ public:
     void SetForceNoUpdate(bool value) { m_forceNoUpdate = value; }
     QString SearchDirectory() const { return m_searchDirectory; }
     void SetSearchDirectory(const QString &value) { m_searchDirectory = value; }
+    /**
+     * Opens the next storage read-only (poOpen only): a storage on a medium
+     * that cannot be written, such as a disc burnt from a catalogued folder.
+     * Nothing is saved at the close and the file is never locked for writing.
+     */
+    bool OpenReadOnly() const { return m_openReadOnly; }
+    void SetOpenReadOnly(bool value) { m_openReadOnly = value; }
     /** Why the last open, create or close failed; empty after a success. */
     QString errorString() const { return m_error; }
 
@@ -331,6 +338,7 @@ private:
     bool m_active = false;
     QString m_browserFileName;
     TPerformOperation m_performOperation = TPerformOperation::poOpen;
+    bool m_openReadOnly = false;
     bool m_forceNoUpdate = true;
     QString m_searchDirectory;
     QString m_error;

@@ -251,6 +251,8 @@ private slots:
         QCOMPARE(browsing.grid()->BrowserFileName(), photos + QStringLiteral("/ZZBrwse.ltb"));
         QCOMPARE(browsing.grid()->Limit(), 2);
         QVERIFY(form.StorageReadOnly());
+        // Opened read-only, so a disc that refuses writing still shows it.
+        QVERIFY(browsing.grid()->Storage().isReadOnly());
         form.OpenFolder(other, -1);
         QCOMPARE(readFile(photos + QStringLiteral("/ZZBrwse.ltb")), before);
         QVERIFY(browsing.dataStorages().isEmpty());

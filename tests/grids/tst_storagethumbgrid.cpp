@@ -164,6 +164,7 @@ private slots:
     void init();
     void defaultsAndCellSize();
     void openAndCloseWriteNothing();
+    void readOnlyOpenRefusesChanges();
     void openFailures_data();
     void openFailures();
     void createUserStorage();
@@ -289,6 +290,29 @@ void TestStorageThumbGrid::openAndCloseWriteNothing()
     QCOMPARE(fileBytes(path(QStringLiteral("a.lta"))), before);
     QCOMPARE(QFileInfo(path(QStringLiteral("a.lta"))).lastModified(), modified);
     QVERIFY(open(second, path(QStringLiteral("a.lta"))));
+}
+
+// A storage on a medium that cannot be written: shown, never changed.
+void TestStorageThumbGrid::readOnlyOpenRefusesChanges()
+{
+    QVERIFY(writeStorage(path(QStringLiteral("a.lta")), plainThumbs(3)));
+    const QByteArray before = fileBytes(path(QStringLiteral("a.lta")));
+
+    TStorageThumbGrid grid;
+    grid.SetOpenReadOnly(true);
+    QVERIFY(open(grid, path(QStringLiteral("a.lta"))));
+    QVERIFY(grid.Storage().isReadOnly());
+    QCOMPARE(grid.Limit(), 3);
+    QVERIFY(!grid.DeleteThumbnail(0));
+    grid.SetModified(true);
+    QVERIFY(!grid.Modified());
+    grid.SetActive(false);
+    QCOMPARE(fileBytes(path(QStringLiteral("a.lta"))), before);
+
+    // The next opening is an ordinary one again once the owner clears the flag.
+    grid.SetOpenReadOnly(false);
+    QVERIFY(open(grid, path(QStringLiteral("a.lta"))));
+    QVERIFY(!grid.Storage().isReadOnly());
 }
 
 void TestStorageThumbGrid::openFailures_data()
