@@ -272,6 +272,15 @@ private slots:
         QVERIFY(QDir(m_cd).removeRecursively());
         QCOMPARE(plan(QString(), 0).action, OpenFolderPlan::Action::RemoveEntry);
         QCOMPARE(plan(QString(), 5).action, OpenFolderPlan::Action::Nothing);
+
+        // The whole opening without a window removes it, and opens nothing.
+        OpenFolderRequest request;
+        request.entryIndex = 0;
+        request.dataFolder = m_data;
+        const OpenedFolder opened = OpenFolderWithoutWindow(request, m_catalogue, oneJob(), quietHost(), false);
+        QVERIFY(!opened.opened());
+        QCOMPARE(opened.outcome.removedEntry, 0);
+        QVERIFY(m_catalogue.isEmpty());
     }
 
     void missingNumberedStorageIsMadeAgainUnderTheEntry()
