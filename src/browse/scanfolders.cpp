@@ -47,22 +47,11 @@ private:
     ThumbMakerHost *m_outer;
 };
 
-namespace
-{
-
-/**
- * Whether opening folder could find or make any record. Without image files
- * the grid stays closed whatever the plan, so a folder with no storage of
- * its own and no change marker needs no plan, and its disk (two volume
- * lookups) is not asked: most folders of a disk hold no pictures.
- */
-bool mayHoldThumbnails(const QString &folder)
+bool FolderMayHoldThumbnails(const QString &folder)
 {
     return QFileInfo::exists(folder + FolderStorageName) || QFileInfo::exists(folder + ChangeMarkerName)
         || !ThumbFolderListing::ListImageFiles(folder).isEmpty();
 }
-
-} // namespace
 
 ScanFolders::ScanFolders(const QStringList &startFolders, Catalogue &catalogue, const QString &dataFolder)
     : m_walk(startFolders), m_catalogue(catalogue), m_dataFolder(withFinalSlash(dataFolder))
@@ -102,7 +91,8 @@ bool ScanFolders::run()
         request.path = folder;
         request.dataFolder = m_dataFolder;
         request.automaticUpdate = true;
-        const OpenFolderPlan plan = mayHoldThumbnails(folder) ? PlanOpenFolder(request, m_catalogue) : OpenFolderPlan();
+        const OpenFolderPlan plan
+            = FolderMayHoldThumbnails(folder) ? PlanOpenFolder(request, m_catalogue) : OpenFolderPlan();
         if (plan.action == OpenFolderPlan::Action::Open) {
             const QStringList before = m_catalogue.lines();
             OpenFolderResult result;

@@ -19,8 +19,18 @@ namespace Browse
 {
 
 /**
- * Walks the start folders (ScanWalk) and opens every folder as a plain
- * folder with BatchUpdate set: PlanOpenFolder(), the opener (by default
+ * Whether opening folder (with one final "/") during a scan could find or
+ * make any record: it holds image files, its own storage or a change
+ * marker. Without image files the grid stays closed whatever the plan, so
+ * a scan passes the other folders over without planning them, and their
+ * disk (two volume lookups) is not asked: most folders of a disk hold no
+ * pictures.
+ */
+bool FolderMayHoldThumbnails(const QString &folder);
+
+/**
+ * Walks the start folders (ScanWalk) and opens every folder that
+ * FolderMayHoldThumbnails() as a plain folder with BatchUpdate set: PlanOpenFolder(), the opener (by default
  * OpenPlannedStorage()), FinishOpenFolder(). A folder that holds images gets
  * its storage (in the folder on a fixed disk, in the data folder otherwise)
  * and its catalogue entry; a folder already catalogued is updated; a folder

@@ -129,6 +129,28 @@ private slots:
         m_dir.reset();
     }
 
+    void foldersPassedOverWithoutAPlan_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("mayHold");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("other files only") << "notes.txt" << false;
+        QTest::newRow("picture, upper case") << "IMG.JPG" << true;
+        QTest::newRow("its own storage, no picture") << QString(FolderStorageName) << true;
+        QTest::newRow("change marker, no picture") << QString(ChangeMarkerName) << true;
+    }
+
+    void foldersPassedOverWithoutAPlan()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, mayHold);
+        const QString folder = path("x/");
+        QVERIFY(QDir().mkpath(folder));
+        if (!file.isEmpty())
+            writeFile(folder + file);
+        QCOMPARE(FolderMayHoldThumbnails(folder), mayHold);
+    }
+
     void fixedDiskTreeGetsStoragesInItsFolders()
     {
         auto scan = scanner();
