@@ -281,7 +281,8 @@ private slots:
         QVERIFY(!form.BatchUpdate());
     }
 
-    // The chooser opens at the last folder chosen, also after a restart.
+    // The chooser opens at the last folder chosen during this run of the
+    // program; a new run starts without one.
     void lastScanDirKept()
     {
         QTemporaryDir root;
@@ -291,29 +292,28 @@ private slots:
             = ProgramPaths::inFolder(root.filePath(QStringLiteral("prog")), QStringLiteral("vistello"), true);
         QDir().mkpath(environment.paths.programFolder);
         environment.executablePath = root.filePath(QStringLiteral("prog/vistello"));
-        QString offered = QStringLiteral("unset");
+        QStringList offered;
+        const auto chooser = [&](const QString &last, QStringList *chosen) {
+            offered.append(last);
+            *chosen = {disk};
+            return true;
+        };
         {
             TMainBrowserForm form(environment);
             form.messageHook = [](QMessageBox::Icon, const QString &) {};
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            form.scanChooser = [&](const QString &last, QStringList *chosen) {
-                offered = last;
-                *chosen = {disk};
-                return true;
-            };
+            form.scanChooser = chooser;
             runScan(form);
-            QCOMPARE(offered, QString());
+            runScan(form);
         }
         TMainBrowserForm form(environment);
+        form.messageHook = [](QMessageBox::Icon, const QString &) {};
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.scanChooser = [&](const QString &last, QStringList *) {
-            offered = last;
-            return false;
-        };
+        form.scanChooser = chooser;
         runScan(form);
-        QCOMPARE(offered, disk);
+        QCOMPARE(offered, (QStringList{QString(), disk, QString()}));
     }
 };
 

@@ -1,0 +1,27 @@
+#pragma once
+
+// What the source files of the main window share, and nothing else includes.
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QString>
+
+Q_DECLARE_LOGGING_CATEGORY(lcMainBrowser)
+
+namespace MainBrowserDetail
+{
+
+// Folders of a disk scan whose catalogue changes may wait before the catalogue is written.
+inline constexpr int CatalogueSaveInterval = 25;
+
+// The hourglass while a command works, restored however it ends.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace MainBrowserDetail
