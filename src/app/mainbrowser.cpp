@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QSlider>
@@ -610,14 +611,22 @@ void TMainBrowserForm::createPanes()
     SplitterPanelPgImage->setObjectName(QStringLiteral("SplitterPanelPgImage"));
     auto *imageLayout = new QVBoxLayout(SplitterPanelPgImage);
     imageLayout->setContentsMargins(0, 0, 0, 0);
-    PGImage1 = new QLabel(SplitterPanelPgImage);
+    // At its own size the picture scrolls; stretched it fills the pane.
+    ScrollBoxPgImage = new QScrollArea(SplitterPanelPgImage);
+    ScrollBoxPgImage->setObjectName(QStringLiteral("ScrollBoxPgImage"));
+    ScrollBoxPgImage->setAlignment(Qt::AlignCenter);
+    ScrollBoxPgImage->setFrameShape(QFrame::NoFrame);
+    PGImage1 = new QLabel;
     PGImage1->setObjectName(QStringLiteral("PGImage1"));
     PGImage1->setAlignment(Qt::AlignCenter);
-    PGImage1->setMinimumSize(80, 80);
     PGImage1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(PGImage1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &point) { PopupMenuPgImage->popup(PGImage1->mapToGlobal(point)); });
-    imageLayout->addWidget(PGImage1);
+    ScrollBoxPgImage->setWidget(PGImage1);
+    ScrollBoxPgImage->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ScrollBoxPgImage, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &point) { PopupMenuPgImage->popup(ScrollBoxPgImage->mapToGlobal(point)); });
+    imageLayout->addWidget(ScrollBoxPgImage);
     SplitterPanelPgImage->setMinimumWidth(160);
     SplitterPanelPgImage->hide();
 
@@ -1497,7 +1506,16 @@ void TMainBrowserForm::MenuItemLanguageClick()
 
 void TMainBrowserForm::MenuItemPgImageStretchClick()
 {
-    PGImage1->setScaledContents(MenuItemPgImageStretch->isChecked());
+    fitImagePane();
+}
+
+void TMainBrowserForm::fitImagePane()
+{
+    const bool stretch = MenuItemPgImageStretch->isChecked();
+    PGImage1->setScaledContents(stretch);
+    ScrollBoxPgImage->setWidgetResizable(stretch);
+    if (!stretch)
+        PGImage1->adjustSize();
 }
 
 void TMainBrowserForm::MenuItemSortNameClick()

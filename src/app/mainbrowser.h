@@ -31,6 +31,7 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 class QShortcut;
 class QSlider;
@@ -283,6 +284,8 @@ private:
     void sortActiveGrid(TListOrder order);
     void setActiveGrid(TStorageThumbGrid *grid);
     void retranslateUi();
+    /// Lays the image pane's picture out at its own size or stretched to the pane.
+    void fitImagePane();
 
     void createActions();
     void createMenus();
@@ -323,6 +326,7 @@ public:
     QLabel *LabelThumbnails = nullptr;
     CatalogueView *TreeNTPath = nullptr;
     QWidget *SplitterPanelPgImage = nullptr;
+    QScrollArea *ScrollBoxPgImage = nullptr;
     QLabel *PGImage1 = nullptr;
     QWidget *PanelGrid = nullptr;
     TStorageThumbGrid *StorageThumbGrid1 = nullptr;

@@ -380,9 +380,11 @@ void TMainBrowserForm::loadImagePane(const QString &path)
     QString error;
     if (path.isEmpty() || !Imaging::decodePictureFile(path, Imaging::DecodeOptions(), &picture, &error)) {
         PGImage1->clear();
+        fitImagePane();
         return;
     }
     PGImage1->setPixmap(QPixmap::fromImage(picture.image));
+    fitImagePane();
 }
 
 // ---- View commands ------------------------------------------------------------------
@@ -395,7 +397,7 @@ void TMainBrowserForm::ToolbarButtonViewImageClick()
         if (m_activeGrid->SelCount() == 1)
             loadImagePane(GetImageFileOfThumb(m_activeGrid, m_activeGrid->Focus(), false, true));
         else
-            PGImage1->clear();
+            loadImagePane(QString());
     }
 }
 

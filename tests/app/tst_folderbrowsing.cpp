@@ -9,6 +9,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
@@ -478,6 +479,12 @@ private slots:
         form.ToolbarButtonViewImage->trigger();
         QVERIFY(!form.SplitterPanelPgImage->isHidden());
         QCOMPARE(form.PGImage1->pixmap().size(), QSize(16, 12));
+        // At its own size the picture keeps its pixels; stretched it fills the pane.
+        QCOMPARE(form.PGImage1->size(), QSize(16, 12));
+        form.MenuItemPgImageStretch->trigger();
+        QCOMPARE(form.PGImage1->size(), form.ScrollBoxPgImage->viewport()->size());
+        form.MenuItemPgImageStretch->trigger();
+        QCOMPARE(form.PGImage1->size(), QSize(16, 12));
         form.ToolbarButtonViewImage->trigger();
         QVERIFY(form.SplitterPanelPgImage->isHidden());
 
