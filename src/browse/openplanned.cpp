@@ -67,7 +67,9 @@ OpenFolderResult OpenPlannedStorage(const OpenFolderPlan &plan, const ThumbMakin
                      QCoreApplication::translate("Browse", "%1: no such file").arg(path));
             return result;
         }
-        const auto mode = plan.readOnly ? ThumbStorage::OpenMode::ReadOnly : ThumbStorage::OpenMode::ReadWrite;
+        // As the grid: only a storage that is read as it is opens read-only.
+        const auto mode = plan.readOnly && operation == TPerformOperation::poOpen ? ThumbStorage::OpenMode::ReadOnly
+                                                                                  : ThumbStorage::OpenMode::ReadWrite;
         if (!storage.open(path, mode)) {
             failWith(result, storage.errorKind(), path + QStringLiteral(": ") + storage.errorString());
             return result;
