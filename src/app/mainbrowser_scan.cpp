@@ -6,6 +6,7 @@
 
 #include "app/dlgdir.h"
 #include "browse/catalogue.h"
+#include "browse/scanfolders.h"
 #include "browse/scanwalk.h"
 
 #include <QCoreApplication>
@@ -127,6 +128,10 @@ void TMainBrowserForm::DirEnumerator1ChangeDirectory(const QString &Dir)
     }
     // After Escape nothing more is opened, not even the folder just given.
     if (m_scanWalk && m_scanWalk->stopRequested())
+        return;
+    // Most folders of a disk hold no pictures: those are passed over without
+    // asking their disk, as the command-line scan does.
+    if (!Browse::FolderMayHoldThumbnails(Browse::withFinalSlash(Dir)))
         return;
     try {
         m_forceReopen = true; // a folder met twice (nested start folders) is opened each time
