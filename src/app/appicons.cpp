@@ -1,5 +1,6 @@
 #include "app/appicons.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QLinearGradient>
@@ -342,3 +343,13 @@ QPixmap dragCursor(bool multiple)
 }
 
 } // namespace AppIcons
+
+QIcon FolderIconProvider::icon(IconType type) const
+{
+    return AppIcons::icon(type == Drive ? QStringLiteral("drive") : QStringLiteral("folder"));
+}
+
+QIcon FolderIconProvider::icon(const QFileInfo &info) const
+{
+    return AppIcons::icon(info.isRoot() ? QStringLiteral("drive") : QStringLiteral("folder"));
+}

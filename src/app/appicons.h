@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractFileIconProvider>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -26,3 +27,11 @@ QImage applicationImage(int size);
 QPixmap dragCursor(bool multiple);
 
 } // namespace AppIcons
+
+/// The icons of the folder views: the program's own, whatever the desktop's icon theme.
+class FolderIconProvider : public QAbstractFileIconProvider
+{
+public:
+    QIcon icon(IconType type) const override;
+    QIcon icon(const QFileInfo &info) const override;
+};

@@ -1,5 +1,6 @@
 #include "app/dlgdir.h"
 
+#include "app/appicons.h"
 #include "platform/volumes.h"
 
 #include <QButtonGroup>
@@ -146,6 +147,9 @@ void TFormDlgDir::createModel()
     m_model = new QFileSystemModel(this);
     m_model->setObjectName(QStringLiteral("FolderModel"));
     m_model->setReadOnly(true);
+    // The program's own folder icons: the desktop may have no icon theme.
+    static FolderIconProvider folderIcons;
+    m_model->setIconProvider(&folderIcons);
     // Folders (and, where a system has them, drives) only: a disk scan picks no files.
     m_model->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_model->setResolveSymlinks(false);

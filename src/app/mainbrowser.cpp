@@ -80,16 +80,6 @@ QLabel *paneCaption(const char *name, QWidget *parent)
 
 using namespace MainBrowserDetail;
 
-QIcon FolderIconProvider::icon(IconType type) const
-{
-    return AppIcons::icon(type == Drive ? QStringLiteral("drive") : QStringLiteral("folder"));
-}
-
-QIcon FolderIconProvider::icon(const QFileInfo &info) const
-{
-    return AppIcons::icon(info.isRoot() ? QStringLiteral("drive") : QStringLiteral("folder"));
-}
-
 TMainBrowserForm::TMainBrowserForm(const MainBrowserEnvironment &environment, QWidget *parent)
     : QMainWindow(parent), m_environment(environment)
 {

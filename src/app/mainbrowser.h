@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/appicons.h"
 #include "app/controlsenabled.h"
 #include "app/listfiles.h"
 #include "app/mainsettings.h"
@@ -7,7 +8,6 @@
 #include "thumbs/stgthumbtypes.h"
 #include "util/programpaths.h"
 
-#include <QAbstractFileIconProvider>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -51,13 +51,6 @@ class ScanWalk;
 } // namespace Browse
 
 /// What the main window is given by the start-up code (and by tests).
-/// The folder tree's icons: the program's own, whatever the desktop's icon theme.
-class FolderIconProvider : public QAbstractFileIconProvider
-{
-public:
-    QIcon icon(IconType type) const override;
-    QIcon icon(const QFileInfo &info) const override;
-};
 
 struct MainBrowserEnvironment {
     ProgramPaths paths;
