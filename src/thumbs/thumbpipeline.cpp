@@ -95,14 +95,15 @@ void ThumbnailPipeline::dropAnnounced()
     m_slots.clear();
     m_next = 0;
     m_taken = 0;
+    // A consumer waiting for a slot of the dropped sequence makes its file itself.
+    m_resultReady.notify_all();
 }
 
 void ThumbnailPipeline::work()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_workReady.wait(lock,
-                         [this] { return m_stopping || (m_next < m_slots.size() && m_next < m_taken + m_window); });
+        m_workReady.wait(lock, [this] { return m_stopping || hasStartableSlot(); });
         if (m_stopping)
             return;
         const std::size_t index = m_next++;
@@ -118,7 +119,10 @@ void ThumbnailPipeline::work()
             continue;
         m_slots[index].result = std::move(made);
         m_slots[index].state = SlotState::Done;
-        m_resultReady.notify_all();
+        // The consumer only ever waits for the first slot it has not taken:
+        // waking it for any other would only cost it the mutex.
+        if (index == m_taken)
+            m_resultReady.notify_one();
     }
 }
 
@@ -135,24 +139,35 @@ MadeThumbnail ThumbnailPipeline::take(const QString &path, const std::function<v
     }
     const std::size_t index = m_taken;
     const quint64 generation = m_generation;
-    while (m_slots[index].state != SlotState::Done) {
-        if (!whileWaiting) {
-            m_resultReady.wait(lock);
-        } else if (!m_resultReady.wait_for(lock, WaitSlice, [&] { return m_slots[index].state == SlotState::Done; })) {
+    // The generation first: once the sequence is dropped, index names no slot.
+    const auto ready = [&] { return generation != m_generation || m_slots[index].state == SlotState::Done; };
+    if (!whileWaiting) {
+        m_resultReady.wait(lock, ready);
+    } else {
+        while (!m_resultReady.wait_for(lock, WaitSlice, ready)) {
             lock.unlock();
             whileWaiting();
             lock.lock();
-            // whileWaiting may have dropped the sequence (cancel() from a handler).
-            if (generation != m_generation) {
-                lock.unlock();
-                return make(path, m_options);
-            }
         }
+    }
+    if (generation != m_generation) {
+        // Dropped while waiting (cancel() or prefetch() from whileWaiting).
+        lock.unlock();
+        return make(path, m_options);
     }
     MadeThumbnail made = std::move(m_slots[index].result);
     m_slots[index] = Slot();
     ++m_taken;
+    // Taking a slot lets the window move on by one file: one worker can start it.
+    // A busy worker looks for work before it waits, so no other one needs waking.
+    const bool startable = hasStartableSlot();
     lock.unlock();
-    m_workReady.notify_all();
+    if (startable)
+        m_workReady.notify_one();
     return made;
+}
+
+bool ThumbnailPipeline::hasStartableSlot() const
+{
+    return m_next < m_slots.size() && m_next < m_taken + m_window;
 }

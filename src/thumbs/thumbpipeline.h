@@ -80,14 +80,15 @@ private:
     void work();
     void startWorkers();
     void dropAnnounced(); // with m_mutex held
+    bool hasStartableSlot() const; // with m_mutex held: a worker may start slot m_next
 
     const Imaging::ThumbnailOptions m_options;
     const int m_jobs;
     const std::size_t m_window; // files made ahead of the consumer at most
 
     std::mutex m_mutex;
-    std::condition_variable m_workReady;
-    std::condition_variable m_resultReady;
+    std::condition_variable m_workReady; // idle workers: a slot may be started
+    std::condition_variable m_resultReady; // the consumer: slot m_taken is done, or the sequence was dropped
     std::vector<Slot> m_slots;
     std::size_t m_next = 0; // first slot no worker has taken
     std::size_t m_taken = 0; // first slot the consumer has not taken
