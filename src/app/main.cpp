@@ -1,9 +1,9 @@
 #include "app/appicons.h"
 #include "app/mainbrowser.h"
 #include "app/pictavosplash.h"
-#include "util/programpaths.h"
 #include "app/singleinstance.h"
 #include "platform/terminationsignals.h"
+#include "util/programpaths.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
