@@ -618,8 +618,9 @@ bool TStorageThumbGrid::openStorage(bool update)
         if (m_folderStorage) {
             if (!m_folderFiles.isEmpty()) {
                 m_thumbsListSorted = m_folderListsSorted;
+                // The refresh marks the storage modified when it changed it: an
+                // unchanged folder's storage is not written again at the close.
                 RefreshFolderStorage();
-                m_storage->setModified(true);
             }
         } else {
             RefreshUserStorage();

@@ -207,6 +207,7 @@ bool ThumbMaker::writeMade(const MadeThumbnail &made, int number, const QStringL
         if (!m_storage.writeThumbnailStream(number, m_storeExt, picture.streamBytes, &name))
             return fail(m_storage.errorString());
         record.setField(ThumbRecord::StreamName, name);
+        ++m_streamsWritten;
         m_host.streamWritten(name);
     } else {
         qCDebug(lcThumbMaker) << made.path << "is not a picture:" << picture.error;
@@ -291,6 +292,10 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
     m_counts = ThumbMakingCounts();
     m_error.clear();
     m_host.clearUserAbort();
+    const bool modifiedBefore = m_storage.isModified();
+    const QStringList recordsBefore = m_storage.records();
+    const int streamsBefore = m_streamsWritten;
+    bool remakeTried = false;
     if (m_sortedRecords)
         sortRecords();
 
@@ -394,6 +399,7 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
                 continue;
             }
             // The file changed: its thumbnail is made again with the next number, keeping the tags.
+            remakeTried = true;
             int newIndex = -1;
             Remade result = Remade::Failed;
             if (takeNumber())
@@ -421,8 +427,10 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
         }
     }
 
-    // Phase 2: the files no record claimed.
-    bool failed = !takeNumber();
+    // Phase 2: the files no record claimed. The counter steps on as ever once
+    // the storage changed; a refresh with nothing to do leaves it as it was read.
+    const bool anyNew = std::any_of(listed.begin(), listed.end(), [](const Listed &file) { return !file.claimed; });
+    bool failed = (anyNew || m_storage.isModified()) && !takeNumber();
     m_host.setLimit(int(folderFiles.size()));
     m_host.setLayoutLocked(false);
     m_host.updateLayout();
@@ -437,7 +445,6 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
         }
         if (index >= 0)
             ++m_counts.added;
-        m_storage.setModified(true);
         if (thumbnailDone(index))
             break;
     }
@@ -445,7 +452,11 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
     if (failed)
         m_host.showError(notAddedMessage());
     m_host.setLayoutLocked(false);
-    m_storage.setModified(true);
+    // Saved at the close only when the refresh changed something: the numbers
+    // taken for files of 0 bytes alone are not worth rewriting the file for.
+    const bool changed
+        = failed || remakeTried || m_streamsWritten != streamsBefore || m_storage.records() != recordsBefore;
+    m_storage.setModified(modifiedBefore || changed);
 }
 
 bool ThumbMaker::createFolderStorage(const QString &fileName, const QString &folder, const QStringList &files)

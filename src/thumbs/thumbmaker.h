@@ -128,7 +128,9 @@ public:
      * (full paths, and "path|date text" for each, entry by entry): records of
      * vanished files go, thumbnails of changed files are made again with
      * their tags, and the new files get thumbnails, until the owner asks to
-     * stop. Marks the storage modified.
+     * stop. Marks the storage modified when it changed a record or wrote a
+     * picture (or failed to), so that a folder that did not change is not
+     * written again at the close.
      */
     void refreshFolder(const QStringList &folderFiles, const QStringList &folderFileDates);
     /**
@@ -177,5 +179,6 @@ private:
     std::unique_ptr<ThumbnailPipeline> m_pipeline;
     bool m_sortedRecords = false;
     ThumbMakingCounts m_counts;
+    int m_streamsWritten = 0; // picture streams written, over every operation
     QString m_error;
 };

@@ -172,6 +172,7 @@ private slots:
     void makingFolderStorage();
     void stoppingFolderStorage();
     void refreshOnOpen();
+    void refreshOfUnchangedFolderWritesNothing();
     void addingThumbnails();
     void layoutAndHitTesting();
     void drawingCells();
@@ -574,6 +575,45 @@ void TestStorageThumbGrid::refreshOnOpen()
     QCOMPARE(grid.Storage().record(0).streamName(), QStringLiteral("4.bmp"));
     QVERIFY(!grid.Storage().hasThumbnailStream(QStringLiteral("0.bmp")));
     QVERIFY(!grid.Storage().hasThumbnailStream(QStringLiteral("1.bmp")));
+}
+
+// Every visit of a folder opens its storage with the update: an unchanged folder must not cost a rewrite.
+void TestStorageThumbGrid::refreshOfUnchangedFolderWritesNothing()
+{
+    QDir images(path(QStringLiteral("images")));
+    QVERIFY(images.mkpath(QStringLiteral(".")));
+    for (const char *name : {"a.png", "b.jpg", "c.png"})
+        QVERIFY(MakingFixtures::writeImage(images.filePath(QString::fromLatin1(name)),
+                                           MakingFixtures::colourful(QSize(60, 40))));
+    const QString file = path(QStringLiteral("ZZBrwse.ltb"));
+    TStorageThumbGrid grid;
+    grid.SetSearchDirectory(images.absolutePath());
+    QVERIFY(open(grid, file, TPerformOperation::poCreateOpen));
+    grid.SetActive(false);
+    // Dated in the past, so that any write shows in the file's date.
+    QVERIFY(MakingFixtures::touch(file, MakingFixtures::firstDate()));
+    const QByteArray before = fileBytes(file);
+
+    grid.SetForceNoUpdate(false);
+    QVERIFY(open(grid, file, TPerformOperation::poOpenUpdate));
+    QCOMPARE(grid.Limit(), 3);
+    QVERIFY(!grid.Modified());
+    grid.SetActive(false);
+    QCOMPARE(fileBytes(file), before);
+    QCOMPARE(QFileInfo(file).lastModified(), MakingFixtures::firstDate());
+
+    // One image more: its thumbnail is made and the storage written at the close.
+    QVERIFY(
+        MakingFixtures::writeImage(images.filePath(QStringLiteral("d.png")), MakingFixtures::colourful(QSize(60, 40))));
+    QVERIFY(open(grid, file, TPerformOperation::poOpenUpdate));
+    QCOMPARE(grid.Limit(), 4);
+    QVERIFY(grid.Modified());
+    grid.SetActive(false);
+    QVERIFY(QFileInfo(file).lastModified() != MakingFixtures::firstDate());
+    ThumbStorage saved;
+    QVERIFY(saved.open(file));
+    QCOMPARE(saved.recordCount(), 4);
+    QCOMPARE(saved.record(3).imagePath(), images.filePath(QStringLiteral("d.png")));
 }
 
 void TestStorageThumbGrid::addingThumbnails()

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace MakingFixtures;
 
 namespace
@@ -71,6 +73,12 @@ QStringList streamNames(const ThumbStorage &storage)
 {
     return fields(storage, ThumbRecord::StreamName);
 }
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 } // namespace
 
 class TestThumbMaker : public QObject
@@ -91,6 +99,8 @@ private slots:
     void refreshAddsNewFilesInOrder();
     void refreshKeepsDuplicates();
     void refreshShowsUnchangedRecordsInSteps();
+    void refreshWritesOnlyWhatChanged_data();
+    void refreshWritesOnlyWhatChanged();
     void refreshErrorsKeepOldRecords();
     void userStorageDiskRefresh();
     void userStorageAbortKeepsUnmadeRecords();
@@ -489,7 +499,68 @@ void TestThumbMaker::refreshShowsUnchangedRecordsInSteps()
     QCOMPARE(host.limits, (QList<int>{0, 50, 100, 120}));
     QCOMPARE(host.repaints, (QList<bool>{true, false}));
     QCOMPARE(storage.recordCount(), 120);
-    QVERIFY(storage.isModified());
+    QVERIFY(!storage.isModified());
+}
+
+void TestThumbMaker::refreshWritesOnlyWhatChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("nothing") << "" << false;
+    // A file of 0 bytes gets no record, at every refresh again: nothing to save.
+    QTest::newRow("an empty file more") << "empty" << false;
+    QTest::newRow("an image more") << "add" << true;
+    QTest::newRow("an image gone") << "remove" << true;
+    QTest::newRow("an image edited") << "edit" << true;
+    QTest::newRow("records out of the folder's order") << "order" << true;
+}
+
+void TestThumbMaker::refreshWritesOnlyWhatChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, written);
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        QVERIFY(writeImage(image(QString::fromLatin1(name)), colourful(QSize(40, 30))));
+    QVERIFY(writeBytes(image(QStringLiteral("broken.jpg")), "not a picture"));
+    QVERIFY(writeBytes(image(QStringLiteral("nothing.png")), QByteArray()));
+    {
+        RecordingHost host;
+        QVERIFY(createStorage(host));
+    }
+    if (change == QLatin1String("order")) {
+        ThumbStorage storage;
+        QVERIFY(storage.open(storageFile()));
+        QStringList reversed = storage.records();
+        std::reverse(reversed.begin(), reversed.end());
+        QVERIFY(storage.setRecords(reversed));
+        QVERIFY(storage.close());
+    }
+    // Dated in the past, so that any write shows in the file's date.
+    QVERIFY(touch(storageFile(), firstDate()));
+    const QByteArray before = fileBytes(storageFile());
+    QVERIFY(!before.isEmpty());
+
+    if (change == QLatin1String("empty"))
+        QVERIFY(writeBytes(image(QStringLiteral("zero.jpg")), QByteArray()));
+    else if (change == QLatin1String("add"))
+        QVERIFY(writeImage(image(QStringLiteral("d.png")), colourful(QSize(40, 30))));
+    else if (change == QLatin1String("remove"))
+        QVERIFY(QFile::remove(image(QStringLiteral("b.png"))));
+    else if (change == QLatin1String("edit"))
+        QVERIFY(touch(image(QStringLiteral("c.png"))));
+
+    ThumbStorage storage;
+    RecordingHost host;
+    QVERIFY(refresh(storage, host));
+    const int maxNumber = storage.maxNumber();
+    QCOMPARE(storage.isModified(), written);
+    QVERIFY(storage.close());
+    const bool unchanged = fileBytes(storageFile()) == before;
+    QCOMPARE(unchanged, !written);
+    QCOMPARE(QFileInfo(storageFile()).lastModified() == firstDate(), !written);
+    // What was saved carries the counter as it stood; the numbers taken for the files of 0 bytes are not saved.
+    QVERIFY(storage.open(storageFile()));
+    QCOMPARE(storage.maxNumber(), written ? maxNumber : 5);
 }
 
 void TestThumbMaker::refreshErrorsKeepOldRecords()
