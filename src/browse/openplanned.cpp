@@ -79,8 +79,8 @@ OpenFolderResult OpenPlannedStorage(const OpenFolderPlan &plan, const ThumbMakin
             if (folderStorage) {
                 // A folder storage is kept in the order of its folder's files.
                 maker.setSortedRecords(true);
+                // Saved at the close only when the refresh changed something.
                 maker.refreshFolder(listing.files, listing.fileDates);
-                storage.setModified(true);
             } else {
                 maker.refreshUserStorage();
             }

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -215,6 +216,11 @@ private slots:
         // by folder and serial, so the same storages are brought up to date.
         QVERIFY(QFile::remove(path("a/1.png")));
         writeImage(path("a/6.png"));
+        QMap<QString, QByteArray> unchanged;
+        for (const QString &name : storages) {
+            if (m_data + name != storageOfA)
+                unchanged.insert(name, readFile(m_data + name));
+        }
         auto again = scanner();
         QVERIFY(again->run());
         QCOMPARE(again->foldersScanned(), 7);
@@ -223,6 +229,9 @@ private slots:
         QCOMPARE(QDir(m_data).entryList(QDir::Files), storages);
         QCOMPARE(m_catalogue.count(), 3);
         QCOMPARE(recordNames(storageOfA), QStringList({"2.png", "3.png", "6.png"}));
+        // The storages of the folders that did not change are not written again.
+        for (auto it = unchanged.cbegin(); it != unchanged.cend(); ++it)
+            QVERIFY2(readFile(m_data + it.key()) == it.value(), qPrintable(it.key()));
     }
 
     void emptyPicturesLeaveNoStorageBehind()
