@@ -8,7 +8,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,12 +81,14 @@ struct CommandLine {
         QStringLiteral("jobs"),
         QStringLiteral("update, scan: threads making thumbnails (default: one per hardware thread)."),
         QStringLiteral("N")};
-    const QCommandLineOption sizeOption{QStringLiteral("size"),
-                                        QStringLiteral("update, scan: the thumbnail box in pixels (default 100)."),
-                                        QStringLiteral("N")};
-    const QCommandLineOption formatOption{QStringLiteral("format"),
-                                          QStringLiteral("update, scan: bmp or jpg pictures (default bmp)."),
-                                          QStringLiteral("FORMAT")};
+    const QCommandLineOption sizeOption{
+        QStringLiteral("size"),
+        QStringLiteral("update, scan: the thumbnail box in pixels (default: the window's setting, else 100)."),
+        QStringLiteral("N")};
+    const QCommandLineOption formatOption{
+        QStringLiteral("format"),
+        QStringLiteral("update, scan: bmp or jpg pictures (default: the window's setting, else bmp)."),
+        QStringLiteral("FORMAT")};
     const QCommandLineOption fullColourOption{QStringLiteral("full-colour"),
                                               QStringLiteral("update, scan: bitmaps are not reduced to 236 colours.")};
     const QCommandLineOption progressOption{
@@ -106,9 +110,36 @@ struct MakingChoice {
     bool progress = false;
 };
 
-/** Reads the making options; an empty text, or the usage error. */
-QString readMaking(const CommandLine &line, MakingChoice *choice)
+/**
+ * The window's thumbnail settings, so that the tool makes the thumbnails the
+ * window would: its settings file sits in the program folder, the parent of
+ * the data folder. Keys as the window writes them; absent ones keep the defaults.
+ */
+void readWindowMaking(const QString &dataFolder, MakingChoice *choice)
 {
+    const QString settingsFile = QDir::cleanPath(dataFolder + QStringLiteral("/..")) + QStringLiteral("/vistello.ini");
+    if (!QFileInfo::exists(settingsFile))
+        return;
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("TMainBrowserForm"));
+    bool ok = false;
+    const int size = settings.value(QStringLiteral("StorageThumbGrid1.ThumbSizeCreation")).toInt(&ok);
+    if (ok && size > 0)
+        choice->thumbSizeCreation = size;
+    const QString ext = settings.value(QStringLiteral("StorageThumbGrid1.ThumbStoreExt")).toString().toLower();
+    if (ext == QLatin1String(".bmp") || ext == QLatin1String(".jpg"))
+        choice->thumbStoreExt = ext;
+    const QString colours = settings.value(QStringLiteral("StorageThumbGrid1.Thumb256Colors")).toString();
+    if (colours.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        choice->thumb256Colors = false;
+    else if (colours.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        choice->thumb256Colors = true;
+}
+
+/** Reads the making options over the window's; an empty text, or the usage error. */
+QString readMaking(const CommandLine &line, const QString &dataFolder, MakingChoice *choice)
+{
+    readWindowMaking(dataFolder, choice);
     const QCommandLineParser &parser = line.parser;
     bool ok = true;
     if (parser.isSet(line.jobsOption)) {
@@ -127,7 +158,8 @@ QString readMaking(const CommandLine &line, MakingChoice *choice)
             return QStringLiteral("--format takes bmp or jpg");
         choice->thumbStoreExt = u'.' + format;
     }
-    choice->thumb256Colors = !parser.isSet(line.fullColourOption);
+    if (parser.isSet(line.fullColourOption))
+        choice->thumb256Colors = false;
     choice->progress
         = parser.isSet(line.progressOption) || (!parser.isSet(line.noProgressOption) && isatty(STDERR_FILENO));
     return QString();
@@ -254,7 +286,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         if (!update.storage.isEmpty() && ThumbStorage::kindOf(update.storage) != StorageKind::Folder)
             return usageError(err, QStringLiteral("a folder storage file ends in .ltb: '%1'").arg(update.storage));
         MakingChoice making;
-        if (const QString wrong = readMaking(line, &making); !wrong.isEmpty())
+        if (const QString wrong = readMaking(line, defaultDataFolder(), &making); !wrong.isEmpty())
             return usageError(err, wrong);
         update.jobs = making.jobs;
         update.thumbSizeCreation = making.thumbSizeCreation;
@@ -276,7 +308,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         if (parser.isSet(line.dataOption) && scan.dataFolder.isEmpty())
             return usageError(err, QStringLiteral("--data takes a FOLDER"));
         MakingChoice making;
-        if (const QString wrong = readMaking(line, &making); !wrong.isEmpty())
+        const QString dataFolder = scan.dataFolder.isEmpty() ? defaultDataFolder() : scan.dataFolder;
+        if (const QString wrong = readMaking(line, dataFolder, &making); !wrong.isEmpty())
             return usageError(err, wrong);
         scan.jobs = making.jobs;
         scan.thumbSizeCreation = making.thumbSizeCreation;

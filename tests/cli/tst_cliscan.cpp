@@ -121,6 +121,29 @@ private slots:
         QCOMPARE(storage.recordCount(), 2);
     }
 
+    // Without options the thumbnails are made as the window would make them:
+    // its settings file sits beside the data folder. An option still wins.
+    void windowSettingsGiveTheThumbnails()
+    {
+        QFile ini(QDir::cleanPath(m_data + "../vistello.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[TMainBrowserForm]\nStorageThumbGrid1.ThumbSizeCreation=40\n"
+                  "StorageThumbGrid1.ThumbStoreExt=.jpg\nStorageThumbGrid1.Thumb256Colors=False\n");
+        ini.close();
+        QCOMPARE(run({"scan", "--jobs", "1", "--data", m_data, m_tree + "a"}).exitCode, 0);
+        ThumbStorage storage;
+        QVERIFY(storage.open(tree("a/ZZBrwse.ltb"), ThumbStorage::OpenMode::ReadOnly));
+        QVERIFY(storage.headerList().contains("ThumbSizeCreation=40"));
+        QVERIFY(storage.headerList().contains("Thumb256Colors=False"));
+        QVERIFY(storage.records().value(0).contains("|0.jpg|"));
+        QVERIFY(storage.close());
+
+        QVERIFY(QFile::remove(tree("a/ZZBrwse.ltb")));
+        QCOMPARE(run({"scan", "--jobs", "1", "--format", "bmp", "--data", m_data, m_tree + "a"}).exitCode, 0);
+        QVERIFY(storage.open(tree("a/ZZBrwse.ltb"), ThumbStorage::OpenMode::ReadOnly));
+        QVERIFY(storage.records().value(0).contains("|0.bmp|"));
+    }
+
     void interruptStopsAndKeepsTheCatalogue()
     {
         // SIGINT arrives while a/ is planned: a/ ends after its first thumbnail, nothing later is opened.
