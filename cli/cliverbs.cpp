@@ -101,21 +101,12 @@ struct CommandLine {
                                                 formatOption,  fullColourOption, progressOption, noProgressOption};
 };
 
-/** How thumbnails are made, as update and scan take it from the command line. */
-struct MakingChoice {
-    int jobs = 0;
-    int thumbSizeCreation = 100;
-    QString thumbStoreExt = QStringLiteral(".bmp");
-    bool thumb256Colors = true;
-    bool progress = false;
-};
-
 /**
  * The window's thumbnail settings, so that the tool makes the thumbnails the
  * window would: its settings file sits in the program folder, the parent of
  * the data folder. Keys as the window writes them; absent ones keep the defaults.
  */
-void readWindowMaking(const QString &dataFolder, MakingChoice *choice)
+void readWindowMaking(const QString &dataFolder, ThumbMakingOptions *choice)
 {
     const QString settingsFile = QDir::cleanPath(dataFolder + QStringLiteral("/..")) + QStringLiteral("/vistello.ini");
     if (!QFileInfo::exists(settingsFile))
@@ -136,8 +127,8 @@ void readWindowMaking(const QString &dataFolder, MakingChoice *choice)
         choice->thumb256Colors = true;
 }
 
-/** Reads the making options over the window's; an empty text, or the usage error. */
-QString readMaking(const CommandLine &line, const QString &dataFolder, MakingChoice *choice)
+/** Reads the making options over the window's, and the progress choice; an empty text, or the usage error. */
+QString readMaking(const CommandLine &line, const QString &dataFolder, ThumbMakingOptions *choice, bool *progress)
 {
     readWindowMaking(dataFolder, choice);
     const QCommandLineParser &parser = line.parser;
@@ -160,8 +151,7 @@ QString readMaking(const CommandLine &line, const QString &dataFolder, MakingCho
     }
     if (parser.isSet(line.fullColourOption))
         choice->thumb256Colors = false;
-    choice->progress
-        = parser.isSet(line.progressOption) || (!parser.isSet(line.noProgressOption) && isatty(STDERR_FILENO));
+    *progress = parser.isSet(line.progressOption) || (!parser.isSet(line.noProgressOption) && isatty(STDERR_FILENO));
     return QString();
 }
 
@@ -285,14 +275,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         update.storage = parser.value(line.storageOption);
         if (!update.storage.isEmpty() && ThumbStorage::kindOf(update.storage) != StorageKind::Folder)
             return usageError(err, QStringLiteral("a folder storage file ends in .ltb: '%1'").arg(update.storage));
-        MakingChoice making;
-        if (const QString wrong = readMaking(line, defaultDataFolder(), &making); !wrong.isEmpty())
+        if (const QString wrong = readMaking(line, defaultDataFolder(), &update.making, &update.progress);
+            !wrong.isEmpty())
             return usageError(err, wrong);
-        update.jobs = making.jobs;
-        update.thumbSizeCreation = making.thumbSizeCreation;
-        update.thumbStoreExt = making.thumbStoreExt;
-        update.thumb256Colors = making.thumb256Colors;
-        update.progress = making.progress;
         return updateFolder(update, out, err);
     }
     if (verbName == QLatin1String("scan")) {
@@ -307,15 +292,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         scan.dataFolder = parser.value(line.dataOption);
         if (parser.isSet(line.dataOption) && scan.dataFolder.isEmpty())
             return usageError(err, QStringLiteral("--data takes a FOLDER"));
-        MakingChoice making;
         const QString dataFolder = scan.dataFolder.isEmpty() ? defaultDataFolder() : scan.dataFolder;
-        if (const QString wrong = readMaking(line, dataFolder, &making); !wrong.isEmpty())
+        if (const QString wrong = readMaking(line, dataFolder, &scan.making, &scan.progress); !wrong.isEmpty())
             return usageError(err, wrong);
-        scan.jobs = making.jobs;
-        scan.thumbSizeCreation = making.thumbSizeCreation;
-        scan.thumbStoreExt = making.thumbStoreExt;
-        scan.thumb256Colors = making.thumb256Colors;
-        scan.progress = making.progress;
         return scanDisks(scan, out, err);
     }
     if (verbName == QLatin1String("catalogue")) {

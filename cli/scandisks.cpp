@@ -132,11 +132,7 @@ int scanDisks(const ScanOptions &options, QTextStream &out, QTextStream &err)
     if (!catalogue.load(catalogueFile, &error))
         return failWith(err, catalogueFile, error);
 
-    ThumbMakingOptions making;
-    making.thumbSizeCreation = options.thumbSizeCreation;
-    making.thumbStoreExt = options.thumbStoreExt;
-    making.thumb256Colors = options.thumb256Colors;
-    making.jobs = options.jobs;
+    ThumbMakingOptions making = options.making;
 
     ScanHost host(err, options.progress);
     Browse::ScanFolders scan(folders, catalogue, dataFolder);

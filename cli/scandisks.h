@@ -1,5 +1,7 @@
 #pragma once
 
+#include "thumbs/thumbmaker.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -12,11 +14,8 @@ struct ScanOptions {
     QStringList folders;
     /** The data folder of the catalogue and of the storages of non-fixed disks; empty: defaultDataFolder(). */
     QString dataFolder;
-    /** Worker threads; 0 one per hardware thread. */
-    int jobs = 0;
-    int thumbSizeCreation = 100;
-    QString thumbStoreExt = QStringLiteral(".bmp");
-    bool thumb256Colors = true;
+    /** Size, format, colours and worker threads of new thumbnails. */
+    ThumbMakingOptions making;
     /** Redraw a progress line on err as folders are walked. */
     bool progress = false;
 };

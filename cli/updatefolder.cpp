@@ -113,11 +113,7 @@ int updateFolder(const UpdateOptions &options, QTextStream &out, QTextStream &er
     const QString storagePath = options.storage.isEmpty() ? folder + QStringLiteral("ZZBrwse.ltb")
                                                           : QFileInfo(options.storage).absoluteFilePath();
 
-    ThumbMakingOptions making;
-    making.thumbSizeCreation = options.thumbSizeCreation;
-    making.thumbStoreExt = options.thumbStoreExt;
-    making.thumb256Colors = options.thumb256Colors;
-    making.jobs = options.jobs;
+    ThumbMakingOptions making = options.making;
     making.readDiskOf(folder);
 
     const ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(folder);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "thumbs/thumbmaker.h"
+
 #include <QString>
 #include <QTextStream>
 
@@ -11,11 +13,8 @@ struct UpdateOptions {
     QString folder;
     /** The folder storage file; empty: "ZZBrwse.ltb" in the folder. */
     QString storage;
-    /** Worker threads; 0 one per hardware thread. */
-    int jobs = 0;
-    int thumbSizeCreation = 100;
-    QString thumbStoreExt = QStringLiteral(".bmp");
-    bool thumb256Colors = true;
+    /** Size, format, colours and worker threads of new thumbnails. */
+    ThumbMakingOptions making;
     /** Redraw a progress line on err as thumbnails are made. */
     bool progress = false;
 };
