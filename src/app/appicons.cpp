@@ -31,7 +31,9 @@ Colours coloursFor(QIcon::Mode mode)
         colours.ink = palette.color(QPalette::Disabled, QPalette::ButtonText);
         colours.accent = colours.ink;
     } else if (mode == QIcon::Selected) {
+        // On the highlight the accent blue would vanish: the whole glyph takes the highlighted text's colour.
         colours.ink = palette.color(QPalette::HighlightedText);
+        colours.accent = colours.ink;
     }
     return colours;
 }
