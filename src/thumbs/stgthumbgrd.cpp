@@ -307,6 +307,8 @@ void TStorageThumbGrid::DrawCell(QPainter &painter, int col, int row, const QRec
         painter.save();
         painter.setClipRect(strip, Qt::IntersectClip);
         painter.fillRect(strip, brush);
+        // Dark text on a light brush, white on a dark one (the blue of a selection).
+        painter.setPen(qGray(brush.rgb()) < 128 ? Qt::white : Qt::black);
         painter.drawText(QPoint(strip.left(), strip.top() + painter.fontMetrics().ascent()),
                          ThumbSort::FileNamePart(recordField(line, ThumbRecord::ImagePath)));
         painter.restore();

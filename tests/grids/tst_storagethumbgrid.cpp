@@ -767,6 +767,19 @@ void TestStorageThumbGrid::drawingCells()
     QCOMPARE(at(box2.center().x(), box2.center().y()), QColor(0, 0, 255));
     QCOMPARE(at(cell2.left() + 10, cell2.top()), DarkEdge);
     QCOMPARE(at(cell2.left() + 10, cell2.bottom()), LightEdge);
+    // Its caption is written light on the dark selection, as it was dark on the light grid colour.
+    const auto darkestAndLightest = [&](const QRect &strip) {
+        int darkest = 255, lightest = 0;
+        for (int x = strip.left(); x <= strip.right(); ++x) {
+            for (int y = strip.top(); y <= strip.bottom(); ++y) {
+                darkest = qMin(darkest, qGray(image.pixel(x, y)));
+                lightest = qMax(lightest, qGray(image.pixel(x, y)));
+            }
+        }
+        return std::pair{darkest, lightest};
+    };
+    QVERIFY(darkestAndLightest(strip2).second > 200);
+    QVERIFY(darkestAndLightest(StgThumbGrd::CaptionStrip(box1, grid.CaptionHeight())).first < 60);
 
     // Drawn transparent, the colour of the picture's top-left pixel shows the cell background.
     const QRect box3 = StgThumbGrd::PictureBox(grid.CellBounds(3, 0), 3, grid.CaptionHeight());
