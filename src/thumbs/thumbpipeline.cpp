@@ -1,8 +1,10 @@
 #include "thumbs/thumbpipeline.h"
 
+#include "imaging/picturesize.h"
 #include "thumbs/thumbrecord.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <algorithm>
 #include <chrono>
@@ -12,13 +14,18 @@ namespace
 {
 // How long take() waits for a worker before it lets the caller serve its window.
 constexpr auto WaitSlice = std::chrono::milliseconds(10);
+
+constexpr qint64 MB = 1024 * 1024;
+// The pixels of a file whose header does not give its size: a 4-megapixel picture.
+constexpr qint64 UnknownPixelBytes = 16 * MB;
 } // namespace
 
-ThumbnailPipeline::ThumbnailPipeline(const Imaging::ThumbnailOptions &options, int jobs)
+ThumbnailPipeline::ThumbnailPipeline(const Imaging::ThumbnailOptions &options, int jobs, qint64 decodeBudget)
     : m_options(options)
     , m_jobs(jobs <= 0 ? defaultJobs() : jobs)
     // Enough ahead that a slow file at the head (a large PNG) leaves no worker idle.
     , m_window(std::size_t(4 * m_jobs + 4))
+    , m_budget(decodeBudget <= 0 ? defaultDecodeBudget() : decodeBudget)
 {
 }
 
@@ -37,6 +44,37 @@ ThumbnailPipeline::~ThumbnailPipeline()
 int ThumbnailPipeline::defaultJobs()
 {
     return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+qint64 ThumbnailPipeline::defaultDecodeBudget()
+{
+    // A fixed figure: Qt has no portable query of the physical memory, and a share of it would
+    // still not know what else the machine runs.
+    return 512 * MB;
+}
+
+qint64 ThumbnailPipeline::decodeBytes(const QString &path, const Imaging::ThumbnailOptions &options)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0 || options.boxSize <= 0)
+        return 0;
+    qint64 pixelBytes = UnknownPixelBytes;
+    QSize size;
+    QString ignored;
+    if (Imaging::readDecodedSize(path, options.boxSize, &size, &ignored))
+        pixelBytes = qint64(size.width()) * size.height() * 4;
+    // Every reader refuses a picture above the limit, so a header cannot claim more.
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * MB;
+    if (limit > 0)
+        pixelBytes = std::min(pixelBytes, limit);
+    // The file is read whole before it is decoded.
+    return info.size() + pixelBytes;
+}
+
+qint64 ThumbnailPipeline::peakBytesInFlight() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_peakBytesInFlight;
 }
 
 MadeThumbnail ThumbnailPipeline::make(const QString &path, const Imaging::ThumbnailOptions &options)
@@ -97,6 +135,52 @@ void ThumbnailPipeline::dropAnnounced()
     m_taken = 0;
     // A consumer waiting for a slot of the dropped sequence makes its file itself.
     m_resultReady.notify_all();
+    // Workers waiting for the budget for a dropped slot give up their turn (and their slot's index,
+    // which the next sequence uses again).
+    if (!m_budgetWaiters.empty()) {
+        m_budgetWaiters.clear();
+        m_budgetFree.notify_all();
+    }
+}
+
+bool ThumbnailPipeline::acquireBudget(std::unique_lock<std::mutex> &lock, std::size_t index, quint64 generation,
+                                      qint64 bytes)
+{
+    // Nothing held, any picture may start, however heavy: the budget delays, it never refuses.
+    const auto fits = [&] { return m_bytesInFlight == 0 || m_bytesInFlight + bytes <= m_budget; };
+    const auto grant = [&] {
+        m_bytesInFlight += bytes;
+        m_peakBytesInFlight = std::max(m_peakBytesInFlight, m_bytesInFlight);
+    };
+    if (m_stopping || generation != m_generation)
+        return false;
+    // Waiting workers go in slot order, so a heavy file near the consumer is not overtaken for ever
+    // by light ones further on; a worker with an earlier slot than all of them goes first.
+    if (bytes == 0 || ((m_budgetWaiters.empty() || index < *m_budgetWaiters.begin()) && fits())) {
+        grant();
+        return true;
+    }
+    m_budgetWaiters.insert(index);
+    // The generation first: a dropped sequence emptied m_budgetWaiters.
+    m_budgetFree.wait(lock, [&] {
+        return m_stopping || generation != m_generation || (*m_budgetWaiters.begin() == index && fits());
+    });
+    if (m_stopping || generation != m_generation)
+        return false;
+    m_budgetWaiters.erase(m_budgetWaiters.begin());
+    grant();
+    // The next in turn may fit beside this one.
+    if (!m_budgetWaiters.empty())
+        m_budgetFree.notify_all();
+    return true;
+}
+
+void ThumbnailPipeline::releaseBudget(qint64 bytes)
+{
+    m_bytesInFlight -= bytes;
+    // Only the first waiter may start, but the condition is shared: each one checks its turn.
+    if (bytes > 0 && !m_budgetWaiters.empty())
+        m_budgetFree.notify_all();
 }
 
 void ThumbnailPipeline::work()
@@ -112,8 +196,14 @@ void ThumbnailPipeline::work()
         slot.state = SlotState::Running;
         const QString path = slot.path;
         lock.unlock();
+        const qint64 bytes = decodeBytes(path, m_options);
+        lock.lock();
+        if (!acquireBudget(lock, index, generation, bytes))
+            continue; // dropped or stopping: the wait at the top tells which
+        lock.unlock();
         MadeThumbnail made = make(path, m_options);
         lock.lock();
+        releaseBudget(bytes);
         // Work for a sequence that was dropped meanwhile is thrown away.
         if (generation != m_generation)
             continue;

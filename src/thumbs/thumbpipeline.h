@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -40,12 +41,23 @@ struct MadeThumbnail {
  * With one job there are no workers: take() makes every file on the calling
  * thread. The file's size and date are read by whoever decodes it, together
  * with its bytes.
+ *
+ * The workers share a decoding budget, so that many cores decoding large
+ * pictures at full size (PNG, TIFF scans) cannot exhaust memory: before a
+ * worker decodes a file it weighs it from its header (decodeBytes()) and
+ * waits until that much of the budget is free, in the announced order, and
+ * gives it back once the thumbnail is made. A picture heavier than the whole
+ * budget runs when no other holds any of it. A file made by take() itself
+ * (out of turn, or with one job) does not wait for the budget.
  */
 class ThumbnailPipeline
 {
 public:
-    /** jobs: worker threads; 0 means one per hardware thread, 1 means none (the caller does the work). */
-    explicit ThumbnailPipeline(const Imaging::ThumbnailOptions &options, int jobs = 0);
+    /**
+     * jobs: worker threads; 0 means one per hardware thread, 1 means none (the caller does the work).
+     * decodeBudget: the bytes the workers' decodes may hold at once; 0 or less means defaultDecodeBudget().
+     */
+    explicit ThumbnailPipeline(const Imaging::ThumbnailOptions &options, int jobs = 0, qint64 decodeBudget = 0);
     ~ThumbnailPipeline(); // drops the work ahead and joins the workers
     ThumbnailPipeline(const ThumbnailPipeline &) = delete;
     ThumbnailPipeline &operator=(const ThumbnailPipeline &) = delete;
@@ -54,6 +66,20 @@ public:
     static int defaultJobs();
     int jobs() const { return m_jobs; }
     const Imaging::ThumbnailOptions &options() const { return m_options; }
+
+    /** 512 MB: twice the largest picture Qt's readers allocate, and some ten 12-megapixel ones. */
+    static qint64 defaultDecodeBudget();
+    qint64 decodeBudget() const { return m_budget; }
+    /**
+     * What decoding path for a thumbnail of options takes, as weighed before
+     * the decode: the file's bytes plus 4 bytes a pixel at the size it is
+     * decoded at (Imaging::readDecodedSize(), held to Qt's image allocation
+     * limit), 16 MB of pixels when the header does not tell; 0 for a missing
+     * or empty file, which is not decoded.
+     */
+    static qint64 decodeBytes(const QString &path, const Imaging::ThumbnailOptions &options);
+    /** The most the workers' decodes have held of the budget at once since construction. */
+    qint64 peakBytesInFlight() const;
 
     /** The files that take() will be asked for, in order; replaces any earlier announcement. */
     void prefetch(const QStringList &paths);
@@ -81,12 +107,18 @@ private:
     void startWorkers();
     void dropAnnounced(); // with m_mutex held
     bool hasStartableSlot() const; // with m_mutex held: a worker may start slot m_next
+    // With m_mutex held: takes bytes of the budget for slot index, waiting for its turn and
+    // for the room; false when the sequence was dropped or the pipeline stops meanwhile.
+    bool acquireBudget(std::unique_lock<std::mutex> &lock, std::size_t index, quint64 generation, qint64 bytes);
+    void releaseBudget(qint64 bytes); // with m_mutex held
 
     const Imaging::ThumbnailOptions m_options;
     const int m_jobs;
     const std::size_t m_window; // files made ahead of the consumer at most
 
-    std::mutex m_mutex;
+    const qint64 m_budget;
+
+    mutable std::mutex m_mutex;
     std::condition_variable m_workReady; // idle workers: a slot may be started
     std::condition_variable m_resultReady; // the consumer: slot m_taken is done, or the sequence was dropped
     std::vector<Slot> m_slots;
@@ -94,5 +126,9 @@ private:
     std::size_t m_taken = 0; // first slot the consumer has not taken
     quint64 m_generation = 0; // changes whenever the announced files are dropped
     bool m_stopping = false;
+    std::condition_variable m_budgetFree; // workers in m_budgetWaiters: the budget or the turn changed
+    std::set<std::size_t> m_budgetWaiters; // slots whose workers wait for the budget; the first has the turn
+    qint64 m_bytesInFlight = 0;
+    qint64 m_peakBytesInFlight = 0;
     std::vector<std::thread> m_threads;
 };

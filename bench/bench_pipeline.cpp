@@ -1,0 +1,159 @@
+// The thumbnail pipeline alone on a generated set, for its speed and its peak memory:
+//   bench_pipeline --make-corpus DIR [--set png12mp|jpeg640] [--count N]   (once, in its own run)
+//   bench_pipeline --dir DIR [--jobs N] [--runs R] [--budget MB]
+// png12mp: 4000 x 3000 PNGs, decoded at full size (45 by default);
+// jpeg640: 640 x 480 JPEGs, decoded at a DCT scale (2 000 by default).
+// Each run is one pipeline: prefetch() of every file, then take() of each in order.
+// The peak resident size is the process's own high-water mark (Linux), so the corpus
+// is made by a run of its own.
+
+#include "thumbs/thumbpipeline.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+QImage corpusImage(QSize size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 noise = 2654435761u * quint32(seed + 1);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            // A gradient with some grain: neither trivial to compress nor pure noise.
+            line[x] = qRgb((x * 255 / size.width() + int(noise >> 29)) & 0xff,
+                           (y * 255 / size.height() + int(noise >> 27 & 7)) & 0xff, ((x + y) / 3 + seed * 17) & 0xff);
+        }
+    }
+    return image;
+}
+
+int makeCorpus(const QString &dir, const QString &set, int count)
+{
+    const bool png = set == QLatin1String("png12mp");
+    if (!png && set != QLatin1String("jpeg640")) {
+        std::fprintf(stderr, "unknown set %s\n", qPrintable(set));
+        return 2;
+    }
+    if (count <= 0)
+        count = png ? 45 : 2000;
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(dir));
+        return 1;
+    }
+    const QSize size = png ? QSize(4000, 3000) : QSize(640, 480);
+    std::atomic<int> next{0}, failed{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
+        threads.emplace_back([&] {
+            for (int i = next++; i < count; i = next++) {
+                const QString path = QDir(dir).filePath(
+                    QStringLiteral("p%1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(png ? "png" : "jpg"));
+                QImageWriter writer(path, png ? "png" : "jpeg");
+                writer.setQuality(png ? 50 : 85);
+                if (!writer.write(corpusImage(size, i)))
+                    ++failed;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    std::printf("made %d files of %dx%d in %s\n", count - failed, size.width(), size.height(), qPrintable(dir));
+    return failed > 0 ? 1 : 0;
+}
+
+qint64 peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption makeOption(QStringLiteral("make-corpus"), QStringLiteral("Make a corpus in DIR."),
+                                        QStringLiteral("DIR"));
+    const QCommandLineOption setOption(QStringLiteral("set"), QStringLiteral("png12mp or jpeg640."),
+                                       QStringLiteral("SET"), QStringLiteral("png12mp"));
+    const QCommandLineOption countOption(QStringLiteral("count"), QStringLiteral("Files to make."), QStringLiteral("N"),
+                                         QStringLiteral("0"));
+    const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("The corpus to run on."),
+                                       QStringLiteral("DIR"));
+    const QCommandLineOption jobsOption(QStringLiteral("jobs"), QStringLiteral("Pipeline jobs (0: one per thread)."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs; the median is given."),
+                                        QStringLiteral("R"), QStringLiteral("3"));
+    const QCommandLineOption budgetOption(QStringLiteral("budget"),
+                                          QStringLiteral("Decoding budget in MB (0: the pipeline's default)."),
+                                          QStringLiteral("MB"), QStringLiteral("0"));
+    parser.addOptions({makeOption, setOption, countOption, dirOption, jobsOption, runsOption, budgetOption});
+    parser.process(app);
+
+    if (parser.isSet(makeOption))
+        return makeCorpus(parser.value(makeOption), parser.value(setOption), parser.value(countOption).toInt());
+    if (!parser.isSet(dirOption)) {
+        std::fprintf(stderr, "--dir DIR or --make-corpus DIR\n");
+        return 2;
+    }
+    QStringList paths;
+    const QDir dir(parser.value(dirOption));
+    for (const QString &name :
+         dir.entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+        paths.append(dir.filePath(name));
+    if (paths.isEmpty()) {
+        std::fprintf(stderr, "no picture in %s\n", qPrintable(dir.path()));
+        return 1;
+    }
+    const int jobs = parser.value(jobsOption).toInt();
+    const int runs = std::max(1, parser.value(runsOption).toInt());
+    const qint64 budgetMb = parser.value(budgetOption).toLongLong();
+    const Imaging::ThumbnailOptions options{100, QStringLiteral(".bmp"), true};
+
+    std::vector<double> seconds;
+    int ok = 0;
+    int usedJobs = 0;
+    for (int r = 0; r < runs; ++r) {
+        ThumbnailPipeline pipeline(options, jobs, budgetMb * 1024 * 1024);
+        usedJobs = pipeline.jobs();
+        QElapsedTimer clock;
+        clock.start();
+        pipeline.prefetch(paths);
+        ok = 0;
+        for (const QString &path : paths) {
+            if (pipeline.take(path).picture.valid)
+                ++ok;
+        }
+        seconds.push_back(double(clock.nsecsElapsed()) / 1e9);
+    }
+    std::sort(seconds.begin(), seconds.end());
+    const double median = seconds[seconds.size() / 2];
+    std::printf("# files jobs budget_MB ok median_s pictures/s peak_rss_MB\n");
+    std::printf("%5lld %4d %9lld %4d %8.3f %10.1f %11.0f\n", static_cast<long long>(paths.size()), usedJobs,
+                static_cast<long long>(budgetMb), ok, median, double(paths.size()) / median,
+                double(peakResidentKb()) / 1024.0);
+    return ok == paths.size() ? 0 : 1;
+}

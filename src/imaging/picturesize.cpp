@@ -1,0 +1,123 @@
+#include "imaging/picturesize.h"
+
+#include "imaging/decoder.h"
+#include "imaging/fitsize.h"
+#include "imaging/imaging_p.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace Imaging
+{
+
+namespace
+{
+
+using Detail::tr;
+
+// As much as pictureFormat() looks at.
+constexpr qint64 HeadBytes = 0x810;
+
+bool readByte(QFile &file, quint8 *value)
+{
+    char c = 0;
+    if (!file.getChar(&c))
+        return false;
+    *value = quint8(c);
+    return true;
+}
+
+bool readBigEndian16(QFile &file, int *value)
+{
+    quint8 high = 0, low = 0;
+    if (!readByte(file, &high) || !readByte(file, &low))
+        return false;
+    *value = high << 8 | low;
+    return true;
+}
+
+// The frame's size from its SOF segment; the segments before it (EXIF, ICC
+// profiles, tables) are skipped by their lengths, not read.
+bool readJpegFrameSize(QFile &file, QSize *size)
+{
+    if (!file.seek(2)) // past SOI
+        return false;
+    for (;;) {
+        quint8 byte = 0;
+        if (!readByte(file, &byte) || byte != 0xFF)
+            return false;
+        quint8 marker = 0xFF;
+        while (marker == 0xFF) { // fill bytes
+            if (!readByte(file, &marker))
+                return false;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // no length
+        if (marker == 0xD9 || marker == 0xDA) // the end or the scan before any frame header
+            return false;
+        int length = 0;
+        if (!readBigEndian16(file, &length) || length < 2)
+            return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            quint8 precision = 0;
+            int height = 0, width = 0;
+            if (!readByte(file, &precision) || !readBigEndian16(file, &height) || !readBigEndian16(file, &width))
+                return false;
+            *size = QSize(width, height);
+            return width > 0 && height > 0; // a height of 0 is given later (DNL): unknown here
+        }
+        if (!file.seek(file.pos() + length - 2))
+            return false;
+    }
+}
+
+// libjpeg's output size at scale M/8 is the size times M/8 rounded up; the
+// decoder takes the smallest M whose result covers the thumbnail.
+QSize jpegScaledSize(const QSize &own, int box)
+{
+    if (box <= 0)
+        return own;
+    const QSize target = thumbnailSize(box, own.width(), own.height());
+    QSize scaled = own;
+    for (qint64 numerator = 1; numerator <= 8; ++numerator) {
+        scaled = QSize(int((own.width() * numerator + 7) / 8), int((own.height() * numerator + 7) / 8));
+        if (scaled.width() >= target.width() && scaled.height() >= target.height())
+            break;
+    }
+    return scaled;
+}
+
+} // namespace
+
+bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QString *errorString)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *errorString = file.errorString();
+        return false;
+    }
+    const QByteArray head = file.read(HeadBytes);
+    const QByteArray format = pictureFormat(head, QFileInfo(fileName).suffix());
+    QSize decoded;
+    if (format == "jpeg") {
+        QSize own;
+        if (readJpegFrameSize(file, &own))
+            decoded = jpegScaledSize(own, thumbnailBox);
+    } else if (format == "emf" && thumbnailBox > 0) {
+        decoded = QSize(thumbnailBox, thumbnailBox); // drawn into the box, at most
+    } else if (!format.isEmpty() && file.seek(0)) {
+        // Qt's readers state the size from the header (PNG's IHDR, BMP's info header, ...).
+        QImageReader reader(&file, format);
+        decoded = reader.size();
+    }
+    if (!decoded.isValid() || decoded.isEmpty()) {
+        *errorString = format.isEmpty() ? tr("unknown picture format") : tr("the header does not give the size");
+        return false;
+    }
+    *size = decoded;
+    return true;
+}
+
+} // namespace Imaging

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+namespace Imaging
+{
+
+/**
+ * The width and height of the pixels decodePictureFile() will give for the
+ * file fileName with a thumbnail box of thumbnailBox (DecodeOptions), read
+ * from the file's header alone: a JPEG's size at the DCT scale its decoder
+ * picks, an EMF's box, any other format's own size as its reader states it.
+ * Costs an open and a read of the first few kilobytes, so that a caller can
+ * weigh a decode before it starts. False with a reason when the header does
+ * not tell (unknown format, damaged header, or a reader that cannot tell
+ * without decoding); that says nothing about whether the file decodes.
+ */
+[[nodiscard]] bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QString *errorString);
+
+} // namespace Imaging
