@@ -67,7 +67,7 @@ public:
     int jobs() const { return m_jobs; }
     const Imaging::ThumbnailOptions &options() const { return m_options; }
 
-    /** 512 MB: twice the largest picture Qt's readers allocate, and some ten 12-megapixel ones. */
+    /** 512 MB: four pictures as large as Qt's readers allocate by default (128 MB), or eight 12-megapixel PNGs. */
     static qint64 defaultDecodeBudget();
     qint64 decodeBudget() const { return m_budget; }
     /**

@@ -1,12 +1,16 @@
 #include "thumbs/thumbpipeline.h"
 
+#include "imaging/decoder.h"
 #include "thumbs/makingfixtures.h"
 
 #include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 using namespace MakingFixtures;
@@ -27,6 +31,30 @@ QString difference(const MadeThumbnail &taken, const MadeThumbnail &expected)
         return taken.path + QStringLiteral(": the picture differs");
     return QString();
 }
+
+QByteArray le(quint32 value, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out.append(char(value >> (8 * i) & 0xff));
+    return out;
+}
+
+/** A bitmap file header and info header claiming width x height at 24 bits, with no pixels after them. */
+QByteArray bitmapHeader(int width, int height)
+{
+    return "BM" + le(54, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(quint32(width), 4) + le(quint32(height), 4)
+        + le(1, 2) + le(24, 2) + le(0, 4) + le(0, 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
+}
+
+/** The JPEG file with an APP2 segment of about size bytes put before its frame header, as ICC profiles are. */
+QByteArray withLargeSegment(const QByteArray &jpeg, int size)
+{
+    const int length = std::min(size, 65535);
+    QByteArray segment("\xFF\xE2", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xff)).append(QByteArray(length - 2, 'x'));
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
 } // namespace
 
 class TestThumbPipeline : public QObject
@@ -40,6 +68,12 @@ private slots:
     void planChanges();
     void destroyedWhileBusy();
 
+    void decodeBytes_data();
+    void decodeBytes();
+    void budgetHeld_data();
+    void budgetHeld();
+    void droppedWhileWaitingForBudget();
+
 private:
     /** The first count fixture files, missing, empty and broken ones among them. */
     QStringList files(int count) const { return m_files.mid(0, count); }
@@ -47,6 +81,10 @@ private:
     QTemporaryDir m_dir;
     QStringList m_files;
     QString m_large;
+    /** Full-size decodes of 7.7 MB each, with small, missing, empty and broken files among them. */
+    QStringList m_heavy;
+    qint64 m_heaviest = 0; // the largest weight of m_heavy
+    qint64 m_lightest = 0; // the smallest weight above 0 of m_heavy
 };
 
 void TestThumbPipeline::initTestCase()
@@ -65,6 +103,22 @@ void TestThumbPipeline::initTestCase()
     }
     m_large = m_dir.filePath(QStringLiteral("large.bmp"));
     QVERIFY(writeBitmap(m_large, colourful(QSize(3000, 2000)), 24));
+
+    for (int i = 0; i < 16; ++i) {
+        const QString path = m_dir.filePath(QStringLiteral("heavy%1.png").arg(i));
+        QVERIFY(writeImage(path, colourful(QSize(1600 - i % 3, 1200), i)));
+        m_heavy.append(path);
+        if (i % 4 == 1)
+            m_heavy.append(m_files.at(5 + i / 2)); // broken, empty, missing, small
+    }
+    m_heavy.append(m_large);
+    m_lightest = std::numeric_limits<qint64>::max();
+    for (const QString &path : m_heavy) {
+        const qint64 bytes = ThumbnailPipeline::decodeBytes(path, Options);
+        m_heaviest = std::max(m_heaviest, bytes);
+        if (bytes > 0)
+            m_lightest = std::min(m_lightest, bytes);
+    }
 }
 
 void TestThumbPipeline::takenInOrder_data()
@@ -150,6 +204,154 @@ void TestThumbPipeline::destroyedWhileBusy()
         pipeline->prefetch(paths);
         QVERIFY(difference(pipeline->take(paths.first()), ThumbnailPipeline::make(paths.first(), Options)).isEmpty());
         pipeline.reset();
+    }
+}
+
+void TestThumbPipeline::decodeBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    // The pixels the decode gives, as the decoder gives them; -1: the header does not tell.
+    QTest::addColumn<qint64>("pixelBytes");
+
+    const auto encoded = [](const QImage &image, const char *format, bool progressive = false) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.setProgressiveScanWrite(progressive);
+        return writer.write(image) ? bytes : QByteArray();
+    };
+    const auto decoded = [](const QByteArray &bytes, const QString &extension) -> qint64 {
+        Imaging::DecodeOptions options;
+        options.fastDecode = true;
+        options.thumbnailBox = Options.boxSize;
+        Imaging::DecodedPicture picture;
+        QString error;
+        if (!Imaging::decodePicture(bytes, extension, options, &picture, &error))
+            return -2; // the row is broken
+        return qint64(picture.image.width()) * picture.image.height() * 4;
+    };
+    // JPEG at the DCT scale its decoder picks, whatever stands before the frame header.
+    for (const QSize size : {QSize(4000, 3000), QSize(1001, 667), QSize(250, 1999), QSize(90, 60)}) {
+        const QByteArray jpeg = encoded(colourful(size), "jpeg");
+        QTest::addRow("jpeg %dx%d", size.width(), size.height()) << "a.jpg" << jpeg << decoded(jpeg, "jpg");
+    }
+    const QByteArray progressive = encoded(colourful(QSize(1234, 789)), "jpeg", true);
+    QTest::newRow("progressive jpeg") << "a.jpg" << progressive << decoded(progressive, "jpg");
+    const QByteArray grey = encoded(colourful(QSize(801, 601)).convertToFormat(QImage::Format_Grayscale8), "jpeg");
+    QTest::newRow("grey jpeg, 4 bytes a pixel all the same") << "a.jpg" << grey << decoded(grey, "jpg");
+    const QByteArray segments
+        = withLargeSegment(withLargeSegment(encoded(colourful(QSize(2000, 1500)), "jpeg"), 65000), 40000);
+    QTest::newRow("jpeg with large segments first") << "a.jpg" << segments << decoded(segments, "jpg");
+    QTest::newRow("jpeg cut before its frame") << "a.jpg" << segments.left(30000) << qint64(-1);
+    // Other formats at their own size.
+    const QByteArray png = encoded(colourful(QSize(1200, 900)), "png");
+    QTest::newRow("png") << "a.png" << png << decoded(png, "png");
+    const QByteArray bmp = Imaging::encodeBmp(colourful(QSize(333, 222)), 24);
+    QTest::newRow("bmp, named as it is not") << "a.gif" << bmp << decoded(bmp, "gif");
+    // A header claiming more than any reader allocates weighs the limit.
+    QTest::newRow("bmp claiming 16000 x 16000")
+        << "a.bmp" << bitmapHeader(16000, 16000) << qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    QTest::newRow("not a picture") << "a.png" << QByteArray("not a picture") << qint64(-1);
+    QTest::newRow("unknown format") << "a.xyz" << QByteArray(5000, 'q') << qint64(-1);
+    QTest::newRow("empty: not decoded") << "a.png" << QByteArray() << qint64(0);
+}
+
+void TestThumbPipeline::decodeBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, pixelBytes);
+    QVERIFY(pixelBytes != -2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(writeBytes(path, bytes));
+    const qint64 pixels = pixelBytes == -1 ? 16 * 1024 * 1024 : pixelBytes;
+    QCOMPARE(ThumbnailPipeline::decodeBytes(path, Options), bytes.isEmpty() ? 0 : bytes.size() + pixels);
+    QCOMPARE(ThumbnailPipeline::decodeBytes(dir.filePath(QStringLiteral("missing.png")), Options), 0);
+}
+
+void TestThumbPipeline::budgetHeld_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<int>("count"); // of m_heavy, from the first
+    QTest::addColumn<double>("budget"); // times the heaviest file; below 1: lighter than any file
+    QTest::newRow("8 jobs, room for 2") << 8 << 100 << 2.5;
+    QTest::newRow("4 jobs, room for 1") << 4 << 100 << 1.5;
+    QTest::newRow("8 jobs, every file heavier than the budget") << 8 << 100 << 0.0;
+    QTest::newRow("16 jobs, 3 files, every file heavier than the budget") << 16 << 3 << 0.0;
+    QTest::newRow("3 jobs, room for all") << 3 << 100 << 100.0;
+}
+
+void TestThumbPipeline::budgetHeld()
+{
+    QFETCH(int, jobs);
+    QFETCH(int, count);
+    QFETCH(double, budget);
+    const QStringList paths = m_heavy.mid(0, count);
+    const qint64 bytes = budget > 0 ? qint64(budget * double(m_heaviest)) : 1;
+    QVERIFY(budget == 0 || bytes >= m_heaviest);
+    QVERIFY(m_lightest > 1);
+    ThumbnailPipeline pipeline(Options, jobs, bytes);
+    QCOMPARE(pipeline.decodeBudget(), bytes);
+    pipeline.prefetch(paths);
+    for (const QString &path : paths) {
+        const QString differs = difference(pipeline.take(path), ThumbnailPipeline::make(path, Options));
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    }
+    qint64 heaviest = 0;
+    for (const QString &path : paths)
+        heaviest = std::max(heaviest, ThumbnailPipeline::decodeBytes(path, Options));
+    if (budget > 0) {
+        QVERIFY2(pipeline.peakBytesInFlight() <= bytes, qPrintable(QString::number(pipeline.peakBytesInFlight())));
+        QVERIFY(pipeline.peakBytesInFlight() >= heaviest);
+    } else {
+        // Each file alone: never two decodes at once.
+        QCOMPARE(pipeline.peakBytesInFlight(), heaviest);
+    }
+}
+
+void TestThumbPipeline::droppedWhileWaitingForBudget()
+{
+    // One file at a time, so that most workers wait for the budget when the sequence is dropped:
+    // by cancel(), a new announcement, a file out of turn. Each time the next sequence must run,
+    // which a stale turn or a lost wake-up would stop.
+    ThumbnailPipeline pipeline(Options, 8, 1);
+    const auto takeAll = [&pipeline](const QStringList &paths) {
+        for (const QString &path : paths) {
+            if (!difference(pipeline.take(path), ThumbnailPipeline::make(path, Options)).isEmpty())
+                return false;
+        }
+        return true;
+    };
+    pipeline.prefetch(m_heavy);
+    QVERIFY(takeAll(m_heavy.mid(0, 1)));
+    pipeline.cancel();
+    pipeline.prefetch(m_heavy);
+    QVERIFY(takeAll(m_heavy.mid(0, 2)));
+    QStringList reversed = m_heavy;
+    std::reverse(reversed.begin(), reversed.end());
+    pipeline.prefetch(reversed);
+    QVERIFY(takeAll(reversed.mid(0, 1)));
+    QVERIFY(takeAll(m_heavy.mid(3, 1))); // out of turn
+    pipeline.prefetch(m_heavy);
+    QVERIFY(takeAll(m_heavy.mid(0, 1)));
+    // Files that take no budget first: the heavy ones after them wait for their turn, which must
+    // not be held by the slots of the dropped sequence.
+    const QStringList weightless{m_files.at(7), m_files.at(9)};
+    const QStringList lightFirst = weightless + weightless + weightless + weightless + weightless + m_heavy;
+    pipeline.prefetch(lightFirst);
+    QVERIFY(takeAll(lightFirst));
+    QCOMPARE(pipeline.peakBytesInFlight(), m_heaviest);
+
+    // Destroyed while its workers wait for the budget: all are joined.
+    for (const int jobs : {2, 8}) {
+        auto waiting = std::make_unique<ThumbnailPipeline>(Options, jobs, 1);
+        waiting->prefetch(m_heavy);
+        QVERIFY(
+            difference(waiting->take(m_heavy.first()), ThumbnailPipeline::make(m_heavy.first(), Options)).isEmpty());
+        waiting.reset();
     }
 }
 
