@@ -3,6 +3,7 @@
 //   bench_pipeline --dir DIR [--jobs N] [--runs R] [--budget MB]
 // png12mp: 4000 x 3000 PNGs, decoded at full size (45 by default);
 // jpeg640: 640 x 480 JPEGs, decoded at a DCT scale (2 000 by default).
+// --weigh: on one thread, what weighing a file for the budget costs beside making its thumbnail.
 // Each run is one pipeline: prefetch() of every file, then take() of each in order.
 // The peak resident size is the process's own high-water mark (Linux), so the corpus
 // is made by a run of its own.
@@ -110,7 +111,10 @@ int main(int argc, char **argv)
     const QCommandLineOption budgetOption(QStringLiteral("budget"),
                                           QStringLiteral("Decoding budget in MB (0: the pipeline's default)."),
                                           QStringLiteral("MB"), QStringLiteral("0"));
-    parser.addOptions({makeOption, setOption, countOption, dirOption, jobsOption, runsOption, budgetOption});
+    const QCommandLineOption weighOption(QStringLiteral("weigh"),
+                                         QStringLiteral("Time the weighing of each file against its making."));
+    parser.addOptions(
+        {makeOption, setOption, countOption, dirOption, jobsOption, runsOption, budgetOption, weighOption});
     parser.process(app);
 
     if (parser.isSet(makeOption))
@@ -132,6 +136,33 @@ int main(int argc, char **argv)
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const qint64 budgetMb = parser.value(budgetOption).toLongLong();
     const Imaging::ThumbnailOptions options{100, QStringLiteral(".bmp"), true};
+
+    if (parser.isSet(weighOption)) {
+        qint64 weighNs = 0, makeNs = 0, weight = 0;
+        for (int r = 0; r < runs; ++r) {
+            for (const QString &path : paths) {
+                QElapsedTimer clock;
+                clock.start();
+                weight += ThumbnailPipeline::decodeBytes(path, options);
+                weighNs += clock.nsecsElapsed();
+                clock.restart();
+                static_cast<void>(ThumbnailPipeline::make(path, options));
+                makeNs += clock.nsecsElapsed();
+            }
+        }
+        // Weighing alone, one file after another: what the header read costs with warm caches.
+        QElapsedTimer alone;
+        alone.start();
+        for (const QString &path : paths)
+            weight += ThumbnailPipeline::decodeBytes(path, options) > 0 ? 0 : 1;
+        const double aloneUs = double(alone.nsecsElapsed()) / double(paths.size()) / 1e3;
+        const double files = double(paths.size()) * runs;
+        std::printf("# files weigh_alone_us weigh_us make_us weigh/make mean_weight_MB\n");
+        std::printf("%5lld %14.1f %8.1f %8.1f %9.2f%% %10.2f\n", static_cast<long long>(paths.size()), aloneUs,
+                    weighNs / files / 1e3, makeNs / files / 1e3, 100.0 * double(weighNs) / double(makeNs),
+                    double(weight) / files / 1048576.0);
+        return 0;
+    }
 
     std::vector<double> seconds;
     int ok = 0;
