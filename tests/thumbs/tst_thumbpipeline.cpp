@@ -277,11 +277,11 @@ void TestThumbPipeline::budgetHeld_data()
     QTest::addColumn<int>("jobs");
     QTest::addColumn<int>("count"); // of m_heavy, from the first
     QTest::addColumn<double>("budget"); // times the heaviest file; below 1: lighter than any file
-    QTest::newRow("8 jobs, room for 2") << 8 << 100 << 2.5;
-    QTest::newRow("4 jobs, room for 1") << 4 << 100 << 1.5;
+    QTest::newRow("8 jobs, 2.5 times the heaviest file") << 8 << 100 << 2.5;
+    QTest::newRow("4 jobs, 1.5 times the heaviest file") << 4 << 100 << 1.5;
     QTest::newRow("8 jobs, every file heavier than the budget") << 8 << 100 << 0.0;
     QTest::newRow("16 jobs, 3 files, every file heavier than the budget") << 16 << 3 << 0.0;
-    QTest::newRow("3 jobs, room for all") << 3 << 100 << 100.0;
+    QTest::newRow("3 jobs, room for every file at once") << 3 << 100 << 100.0;
 }
 
 void TestThumbPipeline::budgetHeld()
