@@ -49,8 +49,9 @@ int ThumbnailPipeline::defaultJobs()
 qint64 ThumbnailPipeline::defaultDecodeBudget()
 {
     // A fixed figure: Qt has no portable query of the physical memory, and a share of it would
-    // still not know what else the machine runs.
-    return 512 * MB;
+    // still not know what else the machine runs. 512 MB made 12-megapixel PNGs a third slower on
+    // 15 cores; 1 GB leaves them as fast as without a budget (bench/thumbs/RESULTS.md).
+    return 1024 * MB;
 }
 
 qint64 ThumbnailPipeline::decodeBytes(const QString &path, const Imaging::ThumbnailOptions &options)

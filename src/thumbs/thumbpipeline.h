@@ -67,7 +67,11 @@ public:
     int jobs() const { return m_jobs; }
     const Imaging::ThumbnailOptions &options() const { return m_options; }
 
-    /** 512 MB: four pictures as large as Qt's readers allocate by default (128 MB), or eight 12-megapixel PNGs. */
+    /**
+     * 1 GB: eight pictures as large as Qt's readers allocate by default (128 MB), or
+     * sixteen 12-megapixel PNGs: a bound for machines with many cores that costs a
+     * 15-core machine nothing on ordinary photographs.
+     */
     static qint64 defaultDecodeBudget();
     qint64 decodeBudget() const { return m_budget; }
     /**
