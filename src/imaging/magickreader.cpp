@@ -10,8 +10,8 @@ namespace Imaging
 namespace
 {
 
-// The largest picture we let GraphicsMagick decode, as Qt's readers limit
-// theirs (256 MB at 4 bytes a pixel).
+// The largest picture we let GraphicsMagick decode: 64 megapixels (256 MB at
+// 4 bytes a pixel), twice the default limit of Qt's own readers (128 MB in Qt 6.4).
 constexpr MagickLib::magick_int64_t maxPixels = 64 * 1024 * 1024;
 
 void initialise()
