@@ -9,6 +9,7 @@
 #include "app/thumbinfo.h"
 #include "app/viewscreen.h"
 #include "browse/folderplacement.h"
+#include "browse/scanfolders.h"
 #include "imaging/decoder.h"
 #include "thumbs/thumbrecord.h"
 
@@ -108,7 +109,7 @@ void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
             const Browse::OpenFolderOutcome outcome = Browse::FinishOpenFolder(plan, result, catalogue, m_batchUpdate);
             if (outcome.catalogueChanged()) {
                 // A disk scan writes the catalogue every few folders and at its end.
-                if (!m_batchUpdate || ++m_unsavedCatalogueChanges >= CatalogueSaveInterval) {
+                if (!m_batchUpdate || ++m_unsavedCatalogueChanges >= Browse::ScanFolders::DefaultSaveInterval) {
                     SaveListFiles();
                     m_unsavedCatalogueChanges = 0;
                 }

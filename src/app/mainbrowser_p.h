@@ -11,9 +11,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcMainBrowser)
 namespace MainBrowserDetail
 {
 
-// Folders of a disk scan whose catalogue changes may wait before the catalogue is written.
-inline constexpr int CatalogueSaveInterval = 25;
-
 // The hourglass while a command works, restored however it ends.
 class WaitCursor
 {

@@ -63,6 +63,8 @@ public:
     void setOpener(const Opener &opener) { m_opener = opener; }
     /** The catalogue's file; empty (the default): the caller saves it. */
     void setCatalogueFile(const QString &fileName) { m_catalogueFile = fileName; }
+    /** Folders whose catalogue changes may wait before the catalogue is written (the window's scan too). */
+    static constexpr int DefaultSaveInterval = 25;
     void setSaveInterval(int folders) { m_saveInterval = folders; }
     int saveInterval() const { return m_saveInterval; }
     /** Called with each folder before it is opened (the status line). */
@@ -103,7 +105,7 @@ private:
     ThumbMakerHost *m_outerHost = nullptr;
     Opener m_opener;
     QString m_catalogueFile;
-    int m_saveInterval = 25;
+    int m_saveInterval = DefaultSaveInterval;
     std::function<void(const QString &)> m_folderStarted;
     bool m_catalogueChanged = false;
     int m_foldersWithImages = 0;

@@ -127,6 +127,16 @@ bool ThumbMaker::takeNumber()
     return m_storage.takeStreamNumber(&number) || fail(m_storage.errorString());
 }
 
+ThumbMaker::Added ThumbMaker::addNew(const QString &path)
+{
+    int index = -1;
+    if (!storeMade(makeNext(path), m_storage.maxNumber(), QStringList(), &index) || !takeNumber())
+        return Added::Failed;
+    if (index >= 0)
+        ++m_counts.added;
+    return thumbnailDone(index) ? Added::Stop : Added::Next;
+}
+
 void ThumbMaker::prefetch(const QStringList &paths)
 {
     m_pipeline->prefetch(paths);
@@ -438,14 +448,9 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
     for (std::size_t j = 0; j < listed.size() && !failed; ++j) {
         if (listed[j].claimed)
             continue;
-        int index = -1;
-        if (!storeMade(makeNext(listed[j].path), m_storage.maxNumber(), QStringList(), &index) || !takeNumber()) {
-            failed = true;
-            break;
-        }
-        if (index >= 0)
-            ++m_counts.added;
-        if (thumbnailDone(index))
+        const Added added = addNew(listed[j].path);
+        failed = added == Added::Failed;
+        if (added != Added::Next)
             break;
     }
     m_pipeline->cancel();
@@ -477,14 +482,9 @@ bool ThumbMaker::createFolderStorage(const QString &fileName, const QString &fol
     prefetch(files);
     bool ok = true;
     for (const QString &path : files) {
-        int index = -1;
-        if (!storeMade(makeNext(path), m_storage.maxNumber(), QStringList(), &index) || !takeNumber()) {
-            ok = false;
-            break;
-        }
-        if (index >= 0)
-            ++m_counts.added;
-        if (thumbnailDone(index))
+        const Added added = addNew(path);
+        ok = added != Added::Failed;
+        if (added != Added::Next)
             break;
     }
     m_pipeline->cancel();

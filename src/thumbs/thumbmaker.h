@@ -158,6 +158,7 @@ public:
 
 private:
     enum class Remade { Done, Failed, Kept };
+    enum class Added { Next, Stop, Failed };
 
     MadeThumbnail makeNext(const QString &path);
     bool writeMade(const MadeThumbnail &made, int number, const QStringList &userFields, QString *line, bool *valid);
@@ -165,6 +166,8 @@ private:
     bool storeMade(const MadeThumbnail &made, int number, const QStringList &userFields, int *index);
     Remade remake(int index, const QString &path, const QStringList &userFields, int number, int *newIndex);
     bool takeNumber();
+    /** Stores the thumbnail of a new file under the counter's number, steps the counter on, shows it. */
+    Added addNew(const QString &path);
     /** Shows the thumbnail just stored (index -1 for none) and serves the window; true when asked to stop. */
     bool thumbnailDone(int index);
     int insertPosition(const QString &line) const;
