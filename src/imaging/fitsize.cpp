@@ -25,11 +25,21 @@ QSize fitSize(int boxWidth, int boxHeight, int sourceWidth, int sourceHeight)
 
 QSize thumbnailSize(int boxSize, int width, int height)
 {
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || boxSize <= 0)
         return QSize(0, 0);
-    if (width > boxSize || height > boxSize)
-        return fitSize(boxSize, boxSize, width, height);
-    return QSize(width, height);
+    if (width <= boxSize && height <= boxSize)
+        return QSize(width, height);
+    const QSize fitted = fitSize(boxSize, boxSize, width, height);
+    if (fitted.width() >= 1 && fitted.height() >= 1)
+        return fitted;
+    // A thin picture (1 x 118, 400 x 2) leaves its short side below one pixel,
+    // and one over a hundred times the box long leaves its scale at 0 %: such
+    // a side is fitted by the exact ratio and kept at one pixel at least.
+    const double scale = std::min(double(boxSize) / width, double(boxSize) / height);
+    auto side = [scale](int fittedSide, int sourceSide) {
+        return fittedSide >= 1 ? fittedSide : std::max(1, int(sourceSide * scale));
+    };
+    return QSize(side(fitted.width(), width), side(fitted.height(), height));
 }
 
 } // namespace Imaging

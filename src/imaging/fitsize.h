@@ -19,7 +19,9 @@ QSize fitSize(int boxWidth, int boxHeight, int sourceWidth, int sourceHeight);
 /**
  * The size of the thumbnail of a width x height picture in a square box of
  * boxSize pixels: fitSize() when either side exceeds the box, otherwise the
- * picture's own size (thumbnails are never enlarged).
+ * picture's own size (thumbnails are never enlarged). No side of the
+ * thumbnail of a picture that is not empty is below one pixel: where the
+ * whole percentage leaves a side at 0, that side follows the exact ratio.
  */
 QSize thumbnailSize(int boxSize, int width, int height);
 

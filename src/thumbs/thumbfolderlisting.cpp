@@ -1,5 +1,6 @@
 #include "thumbs/thumbfolderlisting.h"
 
+#include "imaging/picturefiles.h"
 #include "thumbs/thumbrecord.h"
 #include "thumbs/thumbsort.h"
 
@@ -15,11 +16,7 @@ namespace ThumbFolderListing
 
 QStringList ImageMasks()
 {
-    return {QStringLiteral("*.bmp"),  QStringLiteral("*.dib"), QStringLiteral("*.gif"), QStringLiteral("*.jif"),
-            QStringLiteral("*.jpeg"), QStringLiteral("*.jpg"), QStringLiteral("*.pbm"), QStringLiteral("*.pcx"),
-            QStringLiteral("*.pgm"),  QStringLiteral("*.png"), QStringLiteral("*.ppm"), QStringLiteral("*.tif"),
-            QStringLiteral("*.tga"),  QStringLiteral("*.wmf"), QStringLiteral("*.emf"), QStringLiteral("*.ico"),
-            QStringLiteral("*.pcd")};
+    return Imaging::pictureFileMasks();
 }
 
 QList<QFileInfo> ListImageFiles(const QString &folder)

@@ -9,7 +9,7 @@
 namespace ThumbFolderListing
 {
 
-/** The masks of the image files a folder storage shows: "*.bmp", "*.dib", ... "*.pcd". */
+/** The masks of the image files a folder storage shows: Imaging::pictureFileMasks(). */
 QStringList ImageMasks();
 
 /**

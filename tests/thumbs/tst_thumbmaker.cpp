@@ -159,6 +159,11 @@ void TestThumbMaker::thumbnailSizes_data()
     QTest::newRow("100 x 300: 33 %") << QSize(100, 300) << QSize(33, 99);
     QTest::newRow("100 x 100 fits") << QSize(100, 100) << QSize(100, 100);
     QTest::newRow("smaller keeps its size") << QSize(60, 40) << QSize(60, 40);
+    // No side below one pixel: the short side of a thin picture would round to 0.
+    QTest::newRow("1 x 118") << QSize(1, 118) << QSize(1, 99);
+    QTest::newRow("6 x 1024") << QSize(6, 1024) << QSize(1, 92);
+    QTest::newRow("400 x 2") << QSize(400, 2) << QSize(100, 1);
+    QTest::newRow("3 x 30000, a scale of 0 %") << QSize(3, 30000) << QSize(1, 100);
 }
 
 void TestThumbMaker::thumbnailSizes()
@@ -178,6 +183,7 @@ void TestThumbMaker::thumbnailSizes()
     QCOMPARE(record.imageWidth(), imageSize.width());
     QCOMPARE(record.imageHeight(), imageSize.height());
     QCOMPARE(record.imagePixels(), qint64(imageSize.width()) * imageSize.height());
+    QCOMPARE(record.field(ThumbRecord::ColorClass), QStringLiteral("16000000"));
     QCOMPARE(streamImage(storage, record.streamName()).size(), thumbSize);
 }
 
