@@ -54,9 +54,22 @@ struct Decoder {
     }
 };
 
-// Reads the header and sets the output scale and colour space; false on a libjpeg error.
+// What libjpeg will hold for the coefficients of the whole picture of a
+// file of several scans, from the header just read. Calls nothing of
+// libjpeg, so no error can jump over its list.
+qint64 coefficientBytes(const jpeg_decompress_struct &info)
+{
+    QList<QPair<int, int>> sampling;
+    for (int i = 0; i < info.num_components; ++i)
+        sampling.append({info.comp_info[i].h_samp_factor, info.comp_info[i].v_samp_factor});
+    return jpegCoefficientBytes(info.image_width, info.image_height, sampling);
+}
+
+// Reads the header and sets the output scale and colour space; false on a
+// libjpeg error, and with *tooLarge for a picture whose coefficients would
+// exceed the memory limit (refused before jpeg_start_decompress takes it).
 bool startDecoder(Decoder &d, const unsigned char *data, unsigned long size, bool fast, int box, int *targetWidth,
-                  int *targetHeight)
+                  int *targetHeight, bool *tooLarge)
 {
     d.info.err = jpeg_std_error(&d.error.pub);
     d.error.pub.error_exit = errorExit;
@@ -66,8 +79,15 @@ bool startDecoder(Decoder &d, const unsigned char *data, unsigned long size, boo
         return false;
     jpeg_create_decompress(&d.info);
     d.created = true;
+    // libjpeg fails rather than go past the limit (it has no backing store).
+    d.info.mem->max_memory_to_use = long(jpegMemoryLimit());
     jpeg_mem_src(&d.info, data, size);
     jpeg_read_header(&d.info, TRUE);
+    // Progressive files hold the whole picture's coefficients, however
+    // small the output: weigh them before the memory is taken.
+    *tooLarge = jpeg_has_multiple_scans(&d.info) && coefficientBytes(d.info) > jpegMemoryLimit();
+    if (*tooLarge)
+        return false;
     if (fast)
         d.info.dct_method = JDCT_IFAST;
     switch (d.info.jpeg_color_space) {
@@ -181,6 +201,30 @@ bool hasGreyPalette(const QImage &image)
 
 } // namespace
 
+qint64 jpegMemoryLimit()
+{
+    return qint64(256) * 1024 * 1024;
+}
+
+qint64 jpegCoefficientBytes(qint64 width, qint64 height, const QList<QPair<int, int>> &sampling)
+{
+    int maxH = 1, maxV = 1;
+    for (const auto &[h, v] : sampling) {
+        maxH = std::max(maxH, h);
+        maxV = std::max(maxV, v);
+    }
+    auto divideUp = [](qint64 a, qint64 b) { return (a + b - 1) / b; };
+    qint64 bytes = 0;
+    for (const auto &[h, v] : sampling) {
+        const qint64 h1 = std::max(1, h), v1 = std::max(1, v);
+        // libjpeg's block counts, each rounded up to whole sampling units.
+        const qint64 columns = divideUp(divideUp(width * h1, maxH * DCTSIZE), h1) * h1;
+        const qint64 rows = divideUp(divideUp(height * v1, maxV * DCTSIZE), v1) * v1;
+        bytes += columns * rows * qint64(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
 bool decodeJpeg(const QByteArray &data, const JpegDecodeOptions &options, JpegPicture *picture, QString *errorString)
 {
     auto fail = [errorString](const QString &reason) {
@@ -193,9 +237,10 @@ bool decodeJpeg(const QByteArray &data, const JpegDecodeOptions &options, JpegPi
 
     Decoder d;
     int targetWidth = 0, targetHeight = 0;
+    bool tooLarge = false;
     if (!startDecoder(d, reinterpret_cast<const unsigned char *>(data.constData()), (unsigned long)data.size(),
-                      options.fastDecode, options.thumbnailBox, &targetWidth, &targetHeight))
-        return fail(QString::fromLocal8Bit(d.error.message));
+                      options.fastDecode, options.thumbnailBox, &targetWidth, &targetHeight, &tooLarge))
+        return fail(tooLarge ? tr("picture size out of range") : QString::fromLocal8Bit(d.error.message));
     // Qt's readers refuse pictures above their allocation limit; so do we,
     // before the memory is taken (a damaged header may claim any size).
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;

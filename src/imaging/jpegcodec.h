@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace Imaging
@@ -31,7 +33,28 @@ struct JpegPicture {
     int bitsPerPixel = 0;
 };
 
-/** Decodes a JPEG file held in data with libjpeg; false with a reason on any error. */
+/**
+ * The most memory libjpeg may hold for one decode besides the picture it
+ * gives: 256 MB, as much as the GraphicsMagick reader's 64 megapixels.
+ */
+qint64 jpegMemoryLimit();
+
+/**
+ * The bytes libjpeg holds for the DCT coefficients of a whole
+ * width x height picture when its file has more than one scan (progressive,
+ * or components in scans of their own): every 8 x 8 block of every
+ * component at 2 bytes a coefficient, whatever scale it is decoded at. The
+ * components' sampling factors come in pairs (horizontal, vertical). A file
+ * of one scan is decoded a few rows at a time and needs nothing of the kind:
+ * the caller asks only for files of several scans.
+ */
+qint64 jpegCoefficientBytes(qint64 width, qint64 height, const QList<QPair<int, int>> &sampling);
+
+/**
+ * Decodes a JPEG file held in data with libjpeg; false with a reason on any
+ * error. A picture whose coefficients (jpegCoefficientBytes()) exceed
+ * jpegMemoryLimit() is refused before libjpeg takes the memory.
+ */
 [[nodiscard]] bool decodeJpeg(const QByteArray &data, const JpegDecodeOptions &options, JpegPicture *picture,
                               QString *errorString);
 

@@ -3,6 +3,7 @@
 #include "imaging/decoder.h"
 #include "imaging/fitsize.h"
 #include "imaging/imaging_p.h"
+#include "imaging/jpegcodec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,12 +38,16 @@ bool readBigEndian16(QFile &file, int *value)
     return true;
 }
 
-// The frame's size from its SOF segment; the segments before it (EXIF, ICC
+// The frame's size from its SOF segment, and what libjpeg will hold for the
+// coefficients of a file of several scans (progressive, or a first scan
+// without every component); the segments before the first scan (EXIF, ICC
 // profiles, tables) are skipped by their lengths, not read.
-bool readJpegFrameSize(QFile &file, QSize *size)
+bool readJpegFrame(QFile &file, QSize *size, qint64 *coefficientBytes)
 {
     if (!file.seek(2)) // past SOI
         return false;
+    bool progressive = false;
+    QList<QPair<int, int>> sampling;
     for (;;) {
         quint8 byte = 0;
         if (!readByte(file, &byte) || byte != 0xFF)
@@ -54,21 +59,41 @@ bool readJpegFrameSize(QFile &file, QSize *size)
         }
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
             continue; // no length
-        if (marker == 0xD9 || marker == 0xDA) // the end or the scan before any frame header
+        if (marker == 0xD9) // the end before any scan
             return false;
         int length = 0;
         if (!readBigEndian16(file, &length) || length < 2)
             return false;
+        if (marker == 0xDA) { // the first scan: several when it leaves out a component
+            if (sampling.isEmpty())
+                return false; // a scan before any frame header
+            quint8 scanComponents = 0;
+            if (!readByte(file, &scanComponents))
+                return false;
+            const bool multiScan = progressive || scanComponents < sampling.size();
+            *coefficientBytes = multiScan ? jpegCoefficientBytes(size->width(), size->height(), sampling) : 0;
+            return true;
+        }
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
-            quint8 precision = 0;
+            quint8 precision = 0, components = 0;
             int height = 0, width = 0;
-            if (!readByte(file, &precision) || !readBigEndian16(file, &height) || !readBigEndian16(file, &width))
+            if (!readByte(file, &precision) || !readBigEndian16(file, &height) || !readBigEndian16(file, &width)
+                || !readByte(file, &components))
                 return false;
+            if (width <= 0 || height <= 0)
+                return false; // a height of 0 is given later (DNL): unknown here
             *size = QSize(width, height);
-            return width > 0 && height > 0; // a height of 0 is given later (DNL): unknown here
+            progressive = (marker & 0x03) == 0x02; // SOF2, SOF6, SOF10, SOF14
+            for (int i = 0; i < components; ++i) {
+                quint8 id = 0, factors = 0, table = 0;
+                if (!readByte(file, &id) || !readByte(file, &factors) || !readByte(file, &table))
+                    return false;
+                sampling.append({factors >> 4, factors & 0x0F});
+            }
+            length -= 6 + 3 * components;
         }
-        if (!file.seek(file.pos() + length - 2))
+        if (length < 2 || !file.seek(file.pos() + length - 2))
             return false;
     }
 }
@@ -91,8 +116,9 @@ QSize jpegScaledSize(const QSize &own, int box)
 
 } // namespace
 
-bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QString *errorString)
+bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QString *errorString, qint64 *workingBytes)
 {
+    qint64 working = 0;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         *errorString = file.errorString();
@@ -103,7 +129,7 @@ bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QSt
     QSize decoded;
     if (format == "jpeg") {
         QSize own;
-        if (readJpegFrameSize(file, &own))
+        if (readJpegFrame(file, &own, &working))
             decoded = jpegScaledSize(own, thumbnailBox);
     } else if (format == "emf" && thumbnailBox > 0) {
         decoded = QSize(thumbnailBox, thumbnailBox); // drawn into the box, at most
@@ -117,6 +143,8 @@ bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QSt
         return false;
     }
     *size = decoded;
+    if (workingBytes)
+        *workingBytes = working;
     return true;
 }
 

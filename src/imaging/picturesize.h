@@ -15,7 +15,11 @@ namespace Imaging
  * weigh a decode before it starts. False with a reason when the header does
  * not tell (unknown format, damaged header, or a reader that cannot tell
  * without decoding); that says nothing about whether the file decodes.
+ * workingBytes, when given, receives what the reader holds beyond the
+ * pixels it gives: the coefficients of a JPEG of several scans
+ * (jpegCoefficientBytes(), however small the scale), 0 for other files.
  */
-[[nodiscard]] bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QString *errorString);
+[[nodiscard]] bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QString *errorString,
+                                   qint64 *workingBytes = nullptr);
 
 } // namespace Imaging

@@ -1,5 +1,6 @@
 #include "thumbs/thumbpipeline.h"
 
+#include "imaging/jpegcodec.h"
 #include "imaging/picturesize.h"
 #include "thumbs/thumbrecord.h"
 
@@ -60,16 +61,19 @@ qint64 ThumbnailPipeline::decodeBytes(const QString &path, const Imaging::Thumbn
     if (!info.isFile() || info.size() == 0 || options.boxSize <= 0)
         return 0;
     qint64 pixelBytes = UnknownPixelBytes;
+    qint64 workingBytes = 0;
     QSize size;
     QString ignored;
-    if (Imaging::readDecodedSize(path, options.boxSize, &size, &ignored))
+    if (Imaging::readDecodedSize(path, options.boxSize, &size, &ignored, &workingBytes))
         pixelBytes = qint64(size.width()) * size.height() * 4;
     // Every reader refuses a picture above the limit, so a header cannot claim more.
     const qint64 limit = qint64(QImageReader::allocationLimit()) * MB;
     if (limit > 0)
         pixelBytes = std::min(pixelBytes, limit);
+    // The JPEG reader refuses coefficients above its own limit before taking them.
+    workingBytes = std::min(workingBytes, Imaging::jpegMemoryLimit());
     // The file is read whole before it is decoded.
-    return info.size() + pixelBytes;
+    return info.size() + pixelBytes + workingBytes;
 }
 
 qint64 ThumbnailPipeline::peakBytesInFlight() const

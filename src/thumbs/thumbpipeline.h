@@ -78,8 +78,10 @@ public:
      * What decoding path for a thumbnail of options takes, as weighed before
      * the decode: the file's bytes plus 4 bytes a pixel at the size it is
      * decoded at (Imaging::readDecodedSize(), held to Qt's image allocation
-     * limit), 16 MB of pixels when the header does not tell; 0 for a missing
-     * or empty file, which is not decoded.
+     * limit), 16 MB of pixels when the header does not tell, plus the
+     * coefficients libjpeg holds for a progressive JPEG (held to
+     * Imaging::jpegMemoryLimit(), above which it is refused before the
+     * decode); 0 for a missing or empty file, which is not decoded.
      */
     static qint64 decodeBytes(const QString &path, const Imaging::ThumbnailOptions &options);
     /** The most the workers' decodes have held of the budget at once since construction. */

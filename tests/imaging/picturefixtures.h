@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageWriter>
 #include <QList>
 #include <QtEndian>
 #include <QtGlobal>
@@ -284,6 +285,44 @@ inline QByteArray emf()
     QByteArray file = record(1, header) + records;
     qToLittleEndian<quint32>(quint32(file.size()), file.data() + 48);
     return file;
+}
+
+// The offset of the first marker of kind (0xC0 for SOF0, ...) in a JPEG
+// file, found by the segments' lengths; -1 when there is none.
+inline qsizetype jpegMarker(const QByteArray &jpeg, int kind)
+{
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size() && quint8(jpeg[at]) == 0xFF) {
+        const int marker = quint8(jpeg[at + 1]);
+        if (marker == kind)
+            return at;
+        if (marker == 0xDA || marker == 0xD9)
+            return -1;
+        at += 2 + qFromBigEndian<quint16>(jpeg.constData() + at + 2);
+    }
+    return -1;
+}
+
+// A JPEG of image written by Qt (progressive when asked) whose frame header
+// then claims width x height: libjpeg takes its buffers from the header
+// alone, so a small file stands for a huge picture.
+inline QByteArray jpegClaiming(const QImage &image, bool progressive, int width, int height)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        qWarning("Qt cannot write JPEG");
+    const qsizetype frame = jpegMarker(bytes, progressive ? 0xC2 : 0xC0);
+    if (frame < 0)
+        qWarning("no frame header");
+    else {
+        qToBigEndian<quint16>(quint16(height), bytes.data() + frame + 5);
+        qToBigEndian<quint16>(quint16(width), bytes.data() + frame + 7);
+    }
+    return bytes;
 }
 
 } // namespace PictureFixtures

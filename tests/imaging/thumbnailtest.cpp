@@ -1,7 +1,9 @@
 #include "imaging/thumbnail.h"
 #include "imaging/decoder.h"
 #include "imaging/fitsize.h"
+#include "imaging/jpegcodec.h"
 #include "imaging/picture.h"
+#include "imaging/picturesize.h"
 
 #include "picturefixtures.h"
 
@@ -343,6 +345,34 @@ private slots:
         const ThumbnailResult result = makeThumbnailFromData(bytes, "jpg", ThumbnailOptions{});
         QCOMPARE(QSize(result.fileWidth, result.fileHeight), size);
         QCOMPARE(result.thumbSize, thumbnailSize(100, size.width(), size.height()));
+    }
+
+    // A progressive JPEG holds the coefficients of the whole picture however
+    // small its output: a header claiming 22 500 x 33 300 (2.2 GB of them)
+    // is refused before libjpeg takes the memory; an ordinary one decodes.
+    void progressiveJpegMemoryIsBounded()
+    {
+        const QImage rb = halves(640, 480, red, blue);
+        const QString huge = write("huge.jpg", jpegClaiming(rb, true, 22500, 33300));
+        const ThumbnailResult refused = makeThumbnail(huge, ThumbnailOptions{});
+        QVERIFY(!refused.valid);
+        QVERIFY(!refused.error.isEmpty());
+        QSize size;
+        QString error;
+        qint64 working = 0;
+        QVERIFY2(readDecodedSize(huge, 100, &size, &error, &working), qPrintable(error));
+        QVERIFY(working > jpegMemoryLimit());
+
+        // 640 x 480 at 4:2:0: 2 bytes a pixel of luma and 1 of chroma.
+        const QString progressive = write("progressive.jpg", jpegClaiming(rb, true, 640, 480));
+        QVERIFY2(readDecodedSize(progressive, 100, &size, &error, &working), qPrintable(error));
+        QCOMPARE(working, qint64(640 * 480 * 3));
+        const ThumbnailResult made = makeThumbnail(progressive, ThumbnailOptions{});
+        QVERIFY2(made.valid, qPrintable(made.error));
+        QCOMPARE(made.thumbSize, QSize(95, 71));
+        const QString baseline = write("baseline.jpg", jpegClaiming(rb, false, 640, 480));
+        QVERIFY2(readDecodedSize(baseline, 100, &size, &error, &working), qPrintable(error));
+        QCOMPARE(working, qint64(0));
     }
 
     // Damaged and foreign files never crash; those with nothing to decode fail with a reason.

@@ -1,5 +1,6 @@
 #include "thumbs/thumbmaker.h"
 
+#include "imaging/picturefixtures.h"
 #include "thumbs/makingfixtures.h"
 #include "thumbs/thumbfolderlisting.h"
 #include "thumbs/thumbstorage.h"
@@ -92,6 +93,7 @@ private slots:
     void colourClasses_data();
     void colourClasses();
     void invalidMissingAndEmptyFiles();
+    void hugeProgressiveJpegIsInvalid();
     void newFolderStorage();
     void workerThreadsChangeNothing();
     void userAbortKeepsWhatWasMade();
@@ -283,6 +285,27 @@ void TestThumbMaker::invalidMissingAndEmptyFiles()
     QCOMPARE(missing.streamName(), ThumbRecord::invalidFileName());
     QCOMPARE(missing.field(ThumbRecord::FileDateTime), QStringLiteral("30/12/1899 00:00:00"));
     QCOMPARE(missing.field(ThumbRecord::FileSize), QStringLiteral("-1"));
+}
+
+// A progressive JPEG whose header claims 22 500 x 33 300 pixels would make
+// libjpeg hold 2.2 GB of coefficients in each worker: it is refused as
+// "InvalidFile" and the other files of the folder get their thumbnails.
+void TestThumbMaker::hugeProgressiveJpegIsInvalid()
+{
+    QVERIFY(writeImage(image(QStringLiteral("a.png")), colourful(QSize(64, 48), 1)));
+    QVERIFY(writeBytes(image(QStringLiteral("huge.jpg")),
+                       PictureFixtures::jpegClaiming(colourful(QSize(320, 240)), true, 22500, 33300)));
+    QVERIFY(writeBytes(image(QStringLiteral("z.jpg")),
+                       PictureFixtures::jpegClaiming(colourful(QSize(320, 240)), true, 320, 240)));
+    RecordingHost host;
+    QVERIFY(createStorage(host, cdRom(3)));
+    ThumbStorage storage;
+    QVERIFY(storage.open(storageFile()));
+    QCOMPARE(names(storage), (QStringList{"a.png", "huge.jpg", "z.jpg"}));
+    QCOMPARE(host.addedValid, (QList<bool>{true, false, true}));
+    QCOMPARE(streamNames(storage), (QStringList{"0.bmp", "InvalidFile", "2.bmp"}));
+    QCOMPARE(storage.record(1).imageWidth(), 0);
+    QCOMPARE(streamImage(storage, QStringLiteral("2.bmp")).size(), QSize(99, 74));
 }
 
 void TestThumbMaker::newFolderStorage()

@@ -1,6 +1,8 @@
 #include "thumbs/thumbpipeline.h"
 
 #include "imaging/decoder.h"
+#include "imaging/jpegcodec.h"
+#include "imaging/picturefixtures.h"
 #include "thumbs/makingfixtures.h"
 
 #include <QDir>
@@ -213,6 +215,8 @@ void TestThumbPipeline::decodeBytes_data()
     QTest::addColumn<QByteArray>("bytes");
     // The pixels the decode gives, as the decoder gives them; -1: the header does not tell.
     QTest::addColumn<qint64>("pixelBytes");
+    // What the reader holds besides: the coefficients of a progressive JPEG.
+    QTest::addColumn<qint64>("workingBytes");
 
     const auto encoded = [](const QImage &image, const char *format, bool progressive = false) {
         QByteArray bytes;
@@ -235,27 +239,34 @@ void TestThumbPipeline::decodeBytes_data()
     // JPEG at the DCT scale its decoder picks, whatever stands before the frame header.
     for (const QSize size : {QSize(4000, 3000), QSize(1001, 667), QSize(250, 1999), QSize(90, 60)}) {
         const QByteArray jpeg = encoded(colourful(size), "jpeg");
-        QTest::addRow("jpeg %dx%d", size.width(), size.height()) << "a.jpg" << jpeg << decoded(jpeg, "jpg");
+        QTest::addRow("jpeg %dx%d", size.width(), size.height())
+            << "a.jpg" << jpeg << decoded(jpeg, "jpg") << qint64(0);
     }
     const QByteArray progressive = encoded(colourful(QSize(1234, 789)), "jpeg", true);
-    QTest::newRow("progressive jpeg") << "a.jpg" << progressive << decoded(progressive, "jpg");
+    // 1234 x 789 at 4:2:0: 156 x 100 blocks of luma, 78 x 50 of each chroma, 128 bytes a block.
+    QTest::newRow("progressive jpeg") << "a.jpg" << progressive << decoded(progressive, "jpg")
+                                      << qint64((156 * 100 + 2 * 78 * 50) * 128);
+    // Refused before the decode, so it weighs at most the JPEG reader's limit.
+    const QByteArray claiming = PictureFixtures::jpegClaiming(colourful(QSize(64, 48)), true, 22500, 33300);
+    QTest::newRow("progressive jpeg claiming 22500 x 33300")
+        << "a.jpg" << claiming << qint64(2813 * 4163 * 4) << Imaging::jpegMemoryLimit();
     const QByteArray grey = encoded(colourful(QSize(801, 601)).convertToFormat(QImage::Format_Grayscale8), "jpeg");
-    QTest::newRow("grey jpeg, 4 bytes a pixel all the same") << "a.jpg" << grey << decoded(grey, "jpg");
+    QTest::newRow("grey jpeg, 4 bytes a pixel all the same") << "a.jpg" << grey << decoded(grey, "jpg") << qint64(0);
     const QByteArray segments
         = withLargeSegment(withLargeSegment(encoded(colourful(QSize(2000, 1500)), "jpeg"), 65000), 40000);
-    QTest::newRow("jpeg with large segments first") << "a.jpg" << segments << decoded(segments, "jpg");
-    QTest::newRow("jpeg cut before its frame") << "a.jpg" << segments.left(30000) << qint64(-1);
+    QTest::newRow("jpeg with large segments first") << "a.jpg" << segments << decoded(segments, "jpg") << qint64(0);
+    QTest::newRow("jpeg cut before its frame") << "a.jpg" << segments.left(30000) << qint64(-1) << qint64(0);
     // Other formats at their own size.
     const QByteArray png = encoded(colourful(QSize(1200, 900)), "png");
-    QTest::newRow("png") << "a.png" << png << decoded(png, "png");
+    QTest::newRow("png") << "a.png" << png << decoded(png, "png") << qint64(0);
     const QByteArray bmp = Imaging::encodeBmp(colourful(QSize(333, 222)), 24);
-    QTest::newRow("bmp, named as it is not") << "a.gif" << bmp << decoded(bmp, "gif");
+    QTest::newRow("bmp, named as it is not") << "a.gif" << bmp << decoded(bmp, "gif") << qint64(0);
     // A header claiming more than any reader allocates weighs the limit.
     QTest::newRow("bmp claiming 16000 x 16000")
-        << "a.bmp" << bitmapHeader(16000, 16000) << qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    QTest::newRow("not a picture") << "a.png" << QByteArray("not a picture") << qint64(-1);
-    QTest::newRow("unknown format") << "a.xyz" << QByteArray(5000, 'q') << qint64(-1);
-    QTest::newRow("empty: not decoded") << "a.png" << QByteArray() << qint64(0);
+        << "a.bmp" << bitmapHeader(16000, 16000) << qint64(QImageReader::allocationLimit()) * 1024 * 1024 << qint64(0);
+    QTest::newRow("not a picture") << "a.png" << QByteArray("not a picture") << qint64(-1) << qint64(0);
+    QTest::newRow("unknown format") << "a.xyz" << QByteArray(5000, 'q') << qint64(-1) << qint64(0);
+    QTest::newRow("empty: not decoded") << "a.png" << QByteArray() << qint64(0) << qint64(0);
 }
 
 void TestThumbPipeline::decodeBytes()
@@ -263,12 +274,13 @@ void TestThumbPipeline::decodeBytes()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, pixelBytes);
+    QFETCH(qint64, workingBytes);
     QVERIFY(pixelBytes != -2);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     QVERIFY(writeBytes(path, bytes));
     const qint64 pixels = pixelBytes == -1 ? 16 * 1024 * 1024 : pixelBytes;
-    QCOMPARE(ThumbnailPipeline::decodeBytes(path, Options), bytes.isEmpty() ? 0 : bytes.size() + pixels);
+    QCOMPARE(ThumbnailPipeline::decodeBytes(path, Options), bytes.isEmpty() ? 0 : bytes.size() + pixels + workingBytes);
     QCOMPARE(ThumbnailPipeline::decodeBytes(dir.filePath(QStringLiteral("missing.png")), Options), 0);
 }
 
