@@ -1,5 +1,6 @@
 #include "cliverbs.h"
 
+#include "printstorage.h"
 #include "scandisks.h"
 #include "updatefolder.h"
 
@@ -182,7 +183,9 @@ CommandLine::CommandLine()
                                                     "opening it in the window does\n"
                                                     "  scan PATH...  catalogue PATH and every folder below it, as the "
                                                     "window's disk scan does\n"
-                                                    "  catalogue     list the catalogue's entries, disk by disk"));
+                                                    "  catalogue     list the catalogue's entries, disk by disk\n"
+                                                    "  print FILE    write the contact sheet of FILE to a PDF file "
+                                                    "(see print --help)"));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOptions(verbOptions);
@@ -234,6 +237,8 @@ int compactStorage(const QString &path, QTextStream &out, QTextStream &err)
 
 bool needsGuiApplication(const QStringList &arguments)
 {
+    if (arguments.value(1) == QLatin1String("print"))
+        return true; // pages are drawn with fonts
     CommandLine commandLine;
     if (!commandLine.parser.parse(arguments))
         return false;
@@ -243,6 +248,8 @@ bool needsGuiApplication(const QStringList &arguments)
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    if (arguments.value(1) == QLatin1String("print"))
+        return printStorage(arguments, out, err); // the verb has options of its own
     CommandLine commandLine;
     QCommandLineParser &parser = commandLine.parser;
     const CommandLine &line = commandLine;

@@ -16,4 +16,4 @@ $SUDO apt-get install -y --no-install-recommends \
     python3-olefile libgsf-bin \
     libbenchmark-dev \
     xvfb xauth x11-apps imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs time bc \
-    xdg-utils
+    xdg-utils poppler-utils
