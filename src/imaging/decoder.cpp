@@ -1,11 +1,13 @@
 #include "imaging/decoder.h"
 
+#include "imaging/composite.h"
 #include "imaging/emfreader.h"
 #include "imaging/fileheader.h"
 #include "imaging/fitsize.h"
 #include "imaging/imaging_p.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/magickreader.h"
+#include "imaging/orientation.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -69,8 +71,15 @@ bool readJpeg(const QByteArray &data, const DecodeOptions &options, DecodedPictu
     JpegPicture jpeg;
     if (!decodeJpeg(data, jpegOptions, &jpeg, errorString))
         return false;
-    picture->image = std::move(jpeg.image);
-    picture->fileSize = QSize(jpeg.width, jpeg.height);
+    // Phones store the picture as the sensor saw it and say in EXIF how to turn it.
+    const int orientation = jpegExifOrientation(data);
+    picture->image = uprightImage(jpeg.image, orientation);
+    if (picture->image.isNull()) {
+        *errorString = tr("out of memory");
+        return false;
+    }
+    picture->fileSize
+        = orientationSwapsSides(orientation) ? QSize(jpeg.height, jpeg.width) : QSize(jpeg.width, jpeg.height);
     picture->fileBitsPerPixel = jpeg.bitsPerPixel;
     return true;
 }
@@ -84,9 +93,9 @@ bool readMagick(const QByteArray &data, const QByteArray &format, DecodedPicture
         *errorString = QString::fromStdString(reason);
         return false;
     }
-    // The pixels are copied out of the vector before it goes.
+    // The pixels are copied out of the vector before it goes; their alpha is composited later.
     const QImage wrapped(pixels.bgra.data(), pixels.width, pixels.height, pixels.width * 4, QImage::Format_ARGB32);
-    picture->image = wrapped.convertToFormat(QImage::Format_RGB32);
+    picture->image = wrapped.copy();
     if (picture->image.isNull()) {
         *errorString = tr("out of memory");
         return false;
@@ -119,7 +128,8 @@ bool readQt(const QByteArray &data, const QByteArray &format, DecodedPicture *pi
     QBuffer buffer(const_cast<QByteArray *>(&data));
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    reader.setAutoTransform(false);
+    // Upright where the format tells its orientation (TIFF); the size read is the upright one.
+    reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull()) {
         *errorString = reader.errorString();
@@ -210,6 +220,13 @@ bool decodePicture(const QByteArray &data, const QString &extension, const Decod
     if (ok && (decoded.image.isNull() || decoded.fileSize.isEmpty())) {
         ok = false;
         reason = tr("no picture");
+    }
+    if (ok) {
+        decoded.image = compositedOnWhite(decoded.image);
+        if (decoded.image.isNull()) {
+            ok = false;
+            reason = tr("out of memory");
+        }
     }
     if (!ok) {
         if (errorString)

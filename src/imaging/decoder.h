@@ -23,9 +23,14 @@ struct DecodeOptions {
 
 /** A decoded picture file. */
 struct DecodedPicture {
-    /** The pixels, in whatever format the reader gave (possibly reduced in size, see DecodeOptions). */
+    /**
+     * The pixels, in whatever format the reader gave (possibly reduced in
+     * size, see DecodeOptions), upright (the EXIF orientation of a JPEG, a
+     * TIFF's own) and with any transparency composited onto white: without
+     * an alpha channel, and paletted pictures with opaque palettes.
+     */
     QImage image;
-    /** The file's own width and height. */
+    /** The file's own width and height, upright: a JPEG of EXIF orientation 6 of 4000 x 3000 is 3000 x 4000. */
     QSize fileSize;
     /**
      * The bits per pixel the file declares (fileBitsPerPixel()); for raster

@@ -54,6 +54,12 @@ bool readWithMagick(const unsigned char *data, std::size_t size, const char *for
         pixels->height = int(height);
         pixels->bgra.resize(std::size_t(width) * height * 4);
         image.write(0, 0, width, height, "BGRA", Magick::CharPixel, pixels->bgra.data());
+        // Without a matte channel the alpha bytes say nothing (colour-mapped
+        // TGAs give 0): such a picture is opaque.
+        if (!image.matte()) {
+            for (std::size_t i = 3; i < pixels->bgra.size(); i += 4)
+                pixels->bgra[i] = 255;
+        }
         return true;
     } catch (const std::exception &error) {
         *errorString = error.what();

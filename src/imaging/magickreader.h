@@ -10,7 +10,7 @@
 namespace Imaging
 {
 
-/** Pixels decoded by GraphicsMagick: width x height pixels of 4 bytes in the order B, G, R, A. */
+/** Pixels decoded by GraphicsMagick: width x height pixels of 4 bytes in the order B, G, R, A (255 without a matte). */
 struct MagickPixels {
     int width = 0;
     int height = 0;

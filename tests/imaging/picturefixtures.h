@@ -325,4 +325,168 @@ inline QByteArray jpegClaiming(const QImage &image, bool progressive, int width,
     return bytes;
 }
 
+// A GIF of an Indexed8 image whose colour table holds tableBits bits of
+// entries (2 to 256), with transparent as its transparent index (-1: none).
+// The LZW data is never compressed: a clear code every 250 pixels keeps the
+// codes 9 bits wide, which every decoder reads.
+inline QByteArray gif(const QImage &indexed, int tableBits, int transparent = -1)
+{
+    QByteArray bytes("GIF89a");
+    append16(bytes, quint32(indexed.width()));
+    append16(bytes, quint32(indexed.height()));
+    bytes.append(char(0x80 | 0x70 | (tableBits - 1)));
+    bytes.append(char(0));
+    bytes.append(char(0));
+    const QList<QRgb> palette = indexed.colorTable();
+    for (int i = 0; i < (1 << tableBits); ++i) {
+        const QRgb c = i < palette.size() ? palette[i] : 0;
+        bytes.append(char(qRed(c)));
+        bytes.append(char(qGreen(c)));
+        bytes.append(char(qBlue(c)));
+    }
+    if (transparent >= 0) {
+        bytes.append("\x21\xF9\x04\x01", 4);
+        append16(bytes, 0);
+        bytes.append(char(transparent));
+        bytes.append(char(0));
+    }
+    bytes.append(char(0x2C));
+    append32(bytes, 0);
+    append16(bytes, quint32(indexed.width()));
+    append16(bytes, quint32(indexed.height()));
+    bytes.append(char(0));
+    bytes.append(char(8)); // the LZW minimum code size
+    QByteArray codes;
+    quint32 buffer = 0;
+    int bits = 0;
+    auto putCode = [&](quint32 code) {
+        buffer |= code << bits;
+        for (bits += 9; bits >= 8; bits -= 8, buffer >>= 8)
+            codes.append(char(buffer & 0xFF));
+    };
+    int run = 0;
+    for (int y = 0; y < indexed.height(); ++y) {
+        for (int x = 0; x < indexed.width(); ++x) {
+            if (run++ % 250 == 0)
+                putCode(256);
+            putCode(quint32(indexed.pixelIndex(x, y)));
+        }
+    }
+    putCode(257);
+    if (bits > 0)
+        codes.append(char(buffer & 0xFF));
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        bytes.append(char(block.size()));
+        bytes.append(block);
+    }
+    bytes.append(char(0));
+    bytes.append(char(0x3B));
+    return bytes;
+}
+
+inline void appendBig32(QByteArray &bytes, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((value >> shift) & 0xFF));
+}
+
+inline void appendPngChunk(QByteArray &png, const char *type, const QByteArray &data)
+{
+    appendBig32(png, quint32(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    png.append(body);
+    // The CRC-32 of the chunk's type and data.
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : body) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    appendBig32(png, crc ^ 0xFFFFFFFFu);
+}
+
+// A PNG of any colour type (0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6
+// RGBA) and bit depth, whose rows are given already packed (without the
+// filter byte); palette and tRNS are written when not empty.
+inline QByteArray png(int width, int height, int colourType, int depth, const QList<QByteArray> &rows,
+                      const QByteArray &palette = {}, const QByteArray &transparency = {})
+{
+    QByteArray file("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    appendBig32(header, quint32(width));
+    appendBig32(header, quint32(height));
+    header.append(char(depth));
+    header.append(char(colourType));
+    header.append(QByteArray(3, 0));
+    appendPngChunk(file, "IHDR", header);
+    if (!palette.isEmpty())
+        appendPngChunk(file, "PLTE", palette);
+    if (!transparency.isEmpty())
+        appendPngChunk(file, "tRNS", transparency);
+    QByteArray raw;
+    for (const QByteArray &row : rows)
+        raw.append(char(0)).append(row);
+    appendPngChunk(file, "IDAT", qCompress(raw).mid(4)); // without Qt's length prefix: a zlib stream
+    appendPngChunk(file, "IEND", {});
+    return file;
+}
+
+// The rows of a PNG of width x height whose samples of bitDepth bits are
+// all value (samples a pixel: 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA).
+inline QList<QByteArray> pngRows(int width, int height, int samples, int depth, quint32 value)
+{
+    QByteArray row;
+    quint32 buffer = 0;
+    int bits = 0;
+    for (int i = 0; i < width * samples; ++i) {
+        buffer = (buffer << depth) | (value & ((1u << depth) - 1));
+        for (bits += depth; bits >= 8; bits -= 8)
+            row.append(char((buffer >> (bits - 8)) & 0xFF));
+    }
+    if (bits > 0)
+        row.append(char((buffer << (8 - bits)) & 0xFF));
+    return QList<QByteArray>(height, row);
+}
+
+// jpeg with an APP1 EXIF segment right after SOI whose first image
+// directory says orientation (little- or big-endian TIFF structure).
+inline QByteArray withExifOrientation(const QByteArray &jpeg, int orientation, bool bigEndian = false)
+{
+    QByteArray tiff = bigEndian ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4);
+    auto put16 = [&](quint32 v) {
+        if (bigEndian) {
+            tiff.append(char(v >> 8));
+            tiff.append(char(v & 0xFF));
+        } else {
+            append16(tiff, v);
+        }
+    };
+    auto put32 = [&](quint32 v) {
+        if (bigEndian) {
+            appendBig32(tiff, v);
+        } else {
+            append32(tiff, v);
+        }
+    };
+    put32(8);
+    put16(2); // two entries: a resolution unit first, then the orientation
+    put16(296);
+    put16(3);
+    put32(1);
+    put16(2);
+    put16(0);
+    put16(274);
+    put16(3);
+    put32(1);
+    put16(quint32(orientation));
+    put16(0);
+    put32(0);
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char((body.size() + 2) >> 8));
+    segment.append(char((body.size() + 2) & 0xFF));
+    return jpeg.left(2) + segment + body + jpeg.mid(2);
+}
+
 } // namespace PictureFixtures

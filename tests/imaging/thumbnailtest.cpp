@@ -1,5 +1,6 @@
 #include "imaging/thumbnail.h"
 #include "imaging/decoder.h"
+#include "imaging/displaypicture.h"
 #include "imaging/fitsize.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/picture.h"
@@ -41,6 +42,68 @@ int bmpColoursUsed(const QByteArray &stream)
 QString describe(const QImage &image, int x, int y)
 {
     return QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(image.pixel(x, y), 8, 16, QLatin1Char('0'));
+}
+
+// A bottom-up 32-bit BI_RGB BMP of image whose fourth bytes are fourth.
+QByteArray bmp32(const QImage &image, quint8 fourth)
+{
+    QByteArray bytes = bmp(image.width(), image.height(), 32);
+    const qsizetype offset = qFromLittleEndian<quint32>(bytes.constData() + 10);
+    for (int y = 0; y < image.height(); ++y) {
+        char *row = bytes.data() + offset + qsizetype(image.height() - 1 - y) * image.width() * 4;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            row[4 * x] = char(qBlue(c));
+            row[4 * x + 1] = char(qGreen(c));
+            row[4 * x + 2] = char(qRed(c));
+            row[4 * x + 3] = char(fourth);
+        }
+    }
+    return bytes;
+}
+
+// An uncompressed TGA without footer, top-down, of the given type (2 true
+// colour, 3 grey), pixel depth and alpha bits, with the pixels given.
+QByteArray tgaRaw(int type, int depth, int alphaBits, int width, int height, const QByteArray &pixels)
+{
+    QByteArray bytes;
+    bytes.append(char(0));
+    bytes.append(char(0));
+    bytes.append(char(type));
+    bytes.append(QByteArray(5, 0)); // no colour map
+    append16(bytes, 0);
+    append16(bytes, 0);
+    append16(bytes, quint32(width));
+    append16(bytes, quint32(height));
+    bytes.append(char(depth));
+    bytes.append(char(0x20 | alphaBits)); // top-left origin
+    return bytes + pixels;
+}
+
+// Left half transparent (stored as transparentColour), right half opaque blue.
+QImage halfTransparent(int width, int height, QRgb transparentColour, int alpha = 0)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           x < width / 2 ? qRgba(qRed(transparentColour), qGreen(transparentColour),
+                                                 qBlue(transparentColour), alpha)
+                                         : blue);
+    }
+    return image;
+}
+
+// Two indexed halves, palette entries 0 (left) and 1 (right).
+QImage indexedHalves(int width, int height, const QList<QRgb> &palette)
+{
+    QImage image(width, height, QImage::Format_Indexed8);
+    image.setColorTable(palette);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, x < width / 2 ? 0 : 1);
+    }
+    return image;
 }
 
 } // namespace
@@ -373,6 +436,152 @@ private slots:
         const QString baseline = write("baseline.jpg", jpegClaiming(rb, false, 640, 480));
         QVERIFY2(readDecodedSize(baseline, 100, &size, &error, &working), qPrintable(error));
         QCOMPARE(working, qint64(0));
+    }
+
+    // Transparent pixels are composited onto white before scaling, whatever
+    // colour is stored under them; opaque ones keep theirs.
+    void transparencyOnWhite_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QRgb>("left");
+        QTest::addColumn<QRgb>("right");
+        const QRgb grey = qRgb(128, 128, 128);
+        QTest::newRow("png RGBA, red under the transparency")
+            << "png" << encodedByQt(halfTransparent(40, 20, red), "PNG") << white << blue;
+        QTest::newRow("png RGBA, half see-through black")
+            << "png" << encodedByQt(halfTransparent(40, 20, black, 128), "PNG") << grey << blue;
+        QTest::newRow("ico") << "ico" << encodedByQt(halfTransparent(32, 32, red), "ICO") << white << blue;
+        QTest::newRow("tiff") << "tif" << encodedByQt(halfTransparent(40, 20, red), "TIFF") << white << blue;
+        QTest::newRow("gif, transparent index")
+            << "gif" << gif(indexedHalves(40, 20, {qRgb(255, 0, 255), blue}), 1, 0) << white << blue;
+        QTest::newRow("png palette with tRNS")
+            << "png"
+            << png(16, 2, 3, 8, QList<QByteArray>(2, QByteArray(8, 0) + QByteArray(8, 1)),
+                   QByteArray("\xFF\x00\x00\x00\x00\xFF", 6), QByteArray(1, 0))
+            << white << blue;
+        // Grey 0 at alpha 0, then grey 0 at alpha 255.
+        const QByteArray greyAlpha = QByteArray(16, 0) + QByteArray("\x00\xFF", 2).repeated(8);
+        QTest::newRow("png grey + alpha") << "png" << png(16, 2, 4, 8, {greyAlpha, greyAlpha}) << white << black;
+        QByteArray bgra;
+        for (int x = 0; x < 40; ++x)
+            bgra.append(x < 20 ? QByteArray("\x00\x00\xFF\x00", 4) : QByteArray("\xFF\x00\x00\xFF", 4));
+        QTest::newRow("tga 32 bits with alpha")
+            << "tga" << tgaRaw(2, 32, 8, 40, 20, bgra.repeated(20)) << white << blue;
+        // Many 32-bit BMPs leave the fourth byte 0 everywhere: it is not alpha.
+        QTest::newRow("bmp 32 bits BI_RGB, fourth byte 0")
+            << "bmp" << bmp32(halves(40, 20, red, blue), 0) << red << blue;
+    }
+
+    void transparencyOnWhite()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QRgb, left);
+        QFETCH(QRgb, right);
+        for (const char *storeExt : {".bmp", ".jpg"}) {
+            ThumbnailOptions options;
+            options.storeExt = QLatin1String(storeExt);
+            const ThumbnailResult result = makeThumbnailFromData(bytes, extension, options);
+            QVERIFY2(result.valid, qPrintable(result.error));
+            const QImage thumbnail = decodeThumbnailStream(result.streamBytes, QStringLiteral("0") + storeExt);
+            QCOMPARE(thumbnail.size(), result.thumbSize);
+            const int y = thumbnail.height() / 2;
+            QVERIFY2(near(thumbnail.pixel(0, y), left, 24), qPrintable(describe(thumbnail, 0, y)));
+            QVERIFY2(near(thumbnail.pixel(thumbnail.width() - 1, y), right, 24),
+                     qPrintable(describe(thumbnail, thumbnail.width() - 1, y)));
+        }
+    }
+
+    // Every EXIF orientation: the picture and its thumbnail upright, the
+    // file's size upright (record fields 6 and 7). The stored picture has a
+    // red, green, blue and white quarter; each row says which stored
+    // quarter shows at the top left, top right, bottom left, bottom right.
+    void exifOrientations_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QString>("corners");
+        QTest::newRow("1 upright") << 1 << "RGBW";
+        QTest::newRow("2 mirrored") << 2 << "GRWB";
+        QTest::newRow("3 half turn") << 3 << "WBGR";
+        QTest::newRow("4 upside down") << 4 << "BWRG";
+        QTest::newRow("5 transposed") << 5 << "RBGW";
+        QTest::newRow("6 a quarter to the right") << 6 << "BRWG";
+        QTest::newRow("7 transverse") << 7 << "WGBR";
+        QTest::newRow("8 a quarter to the left") << 8 << "GWRB";
+    }
+
+    void exifOrientations()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QString, corners);
+        const QHash<QChar, QRgb> colours{{u'R', red}, {u'G', green}, {u'B', blue}, {u'W', white}};
+        QImage stored(400, 200, QImage::Format_RGB32);
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 400; ++x)
+                stored.setPixel(x, y, y < 100 ? (x < 200 ? red : green) : (x < 200 ? blue : white));
+        }
+        const bool swapped = orientation >= 5;
+        const QSize upright = swapped ? QSize(200, 400) : QSize(400, 200);
+        auto checkCorners = [&](const QImage &image) {
+            const int right = image.width() - 3, bottom = image.height() - 3;
+            const QList<QPoint> points{{2, 2}, {right, 2}, {2, bottom}, {right, bottom}};
+            for (int i = 0; i < 4; ++i) {
+                const QPoint p = points[i];
+                if (!near(image.pixel(p), colours[corners[i]], 40))
+                    return describe(image, p.x(), p.y()) + QStringLiteral(", not ") + corners[i];
+            }
+            return QString();
+        };
+        for (const bool bigEndian : {false, true}) {
+            const QByteArray jpeg = withExifOrientation(encodedByQt(stored, "JPEG"), orientation, bigEndian);
+            DecodedPicture picture;
+            QString error;
+            QVERIFY2(decodePicture(jpeg, "jpg", DecodeOptions{}, &picture, &error), qPrintable(error));
+            QCOMPARE(picture.fileSize, upright);
+            QCOMPARE(picture.image.size(), upright);
+            QString wrong = checkCorners(picture.image);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+            const ThumbnailResult result = makeThumbnailFromData(jpeg, "jpg", ThumbnailOptions{});
+            QVERIFY2(result.valid, qPrintable(result.error));
+            QCOMPARE(QSize(result.fileWidth, result.fileHeight), upright);
+            QCOMPARE(result.thumbSize, swapped ? QSize(50, 100) : QSize(100, 50));
+            const QImage thumbnail = decodeThumbnailStream(result.streamBytes, "0.bmp");
+            QCOMPARE(thumbnail.size(), result.thumbSize);
+            wrong = checkCorners(thumbnail);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+    }
+
+    // The picture shown large (image pane, full-screen view) and the one the
+    // editor loads are upright and composited like the thumbnails.
+    void picturesShownUprightOnWhite()
+    {
+        QImage stored(400, 200, QImage::Format_RGB32);
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 400; ++x)
+                stored.setPixel(x, y, y < 100 ? (x < 200 ? red : green) : (x < 200 ? blue : white));
+        }
+        const QString turned = write("turned.jpg", withExifOrientation(encodedByQt(stored, "JPEG"), 6));
+        const QString transparent = write("transparent.png", encodedByQt(halfTransparent(40, 20, red), "PNG"));
+        QImage shown;
+        QString error;
+        QVERIFY2(loadPictureForDisplay(turned, &shown, &error), qPrintable(error));
+        QCOMPARE(shown.size(), QSize(200, 400));
+        QVERIFY2(near(shown.pixel(5, 5), blue), qPrintable(describe(shown, 5, 5)));
+        Picture picture;
+        QVERIFY(picture.load(turned));
+        QCOMPARE(picture.image().size(), QSize(200, 400));
+
+        QVERIFY2(loadPictureForDisplay(transparent, &shown, &error), qPrintable(error));
+        QCOMPARE(shown.pixel(2, 10), white);
+        QCOMPARE(shown.pixel(30, 10), blue);
+        QVERIFY(picture.load(transparent));
+        QCOMPARE(picture.image().pixel(2, 10), white);
+
+        QVERIFY(!loadPictureForDisplay(m_dir.filePath("missing.png"), &shown, &error));
+        QVERIFY(!error.isEmpty());
     }
 
     // Damaged and foreign files never crash; those with nothing to decode fail with a reason.
