@@ -70,12 +70,12 @@ int main(int argc, char *argv[])
         // the file and its count in the status bar.
         const QString fileName = QFileInfo(arguments.first()).absoluteFilePath();
         form.OpenFolder(fileName, -1);
-        if (!form.StorageThumbGrid1->Active()) {
+        if (!form.ActiveGrid()->Active()) {
             std::fprintf(stderr, "vistello_docwindow: %s: %s\n", qPrintable(fileName),
-                         qPrintable(form.StorageThumbGrid1->errorString()));
+                         qPrintable(form.ActiveGrid()->errorString()));
             return 1;
         }
-        form.StorageThumbGrid1->setFocus();
+        form.ActiveGrid()->setFocus();
     }
     return app.exec();
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "app/appicons.h"
-#include "app/controlsenabled.h"
+#include "app/commandtable.h"
 #include "app/listfiles.h"
 #include "app/mainsettings.h"
+#include "browse/widgets/longoperation.h"
 #include "thumbs/stgthumbgrd.h"
 #include "thumbs/stgthumbtypes.h"
 #include "util/programpaths.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -16,33 +18,13 @@
 #include <QStringList>
 
 #include <functional>
-#include <utility>
-#include <vector>
+#include <memory>
 
-class CatalogueView;
-class ElidedLabel;
 class QAction;
-class QActionGroup;
-class QCheckBox;
-class QFileSystemModel;
-class QLabel;
-class QLineEdit;
 class QListWidget;
 class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
-class QScrollArea;
-class QPushButton;
-class QShortcut;
-class QSlider;
-class QSplitter;
-class QTimer;
-class QToolBar;
-class QToolButton;
-class QTreeView;
-class QTreeWidget;
-class QTreeWidgetItem;
-class QWidget;
+
+struct MainBrowserUi;
 
 namespace Browse
 {
@@ -51,7 +33,6 @@ class ScanWalk;
 } // namespace Browse
 
 /// What the main window is given by the start-up code (and by tests).
-
 struct MainBrowserEnvironment {
     ProgramPaths paths;
     QString executablePath;
@@ -63,12 +44,11 @@ struct MainBrowserEnvironment {
 };
 
 /**
- * The main browser window: its panes, menus, toolbars and status bar, the
- * state flags every command consults, the start and shutdown work (lists,
- * settings, folder verb, command-line folder) and the view commands. The
- * commands of folder browsing, cataloguing, file operations, albums,
- * preferences, maintenance, tags, search, printing, batch work and the viewer
- * are wired here to handlers that their own code fills in.
+ * The main browser window, as an assembly: its controls (MainBrowserUi,
+ * found by object name), its commands made from one table (commandtable.h),
+ * the state of its long operations (LongOperations), the start and shutdown
+ * work (lists, settings, folder verb, command-line folder), and one slot per
+ * command that hands the work to the code of its feature.
  */
 class TMainBrowserForm : public QMainWindow
 {
@@ -80,22 +60,19 @@ public:
     /// The text of a message key in the current language (see MessageTable).
     static QString MessageText(const QString &key);
 
-    /// Recomputes the enabled state of the commands from the state flags.
+    /// Recomputes the enabled state of the commands from the operation flags,
+    /// the active grid and the folder pane (the rules of the command table).
     void UpdateControlsEnabled();
 
-    // State flags read and set by the commands (callers call
-    // UpdateControlsEnabled after changing Working, BatchUpdate or Searching).
-    bool Busy() const { return m_busy; }
-    void setBusy(bool busy) { m_busy = busy; }
-    bool Working() const { return m_working; }
-    void setWorking(bool working) { m_working = working; }
-    bool BatchUpdate() const { return m_batchUpdate; }
-    void setBatchUpdate(bool batchUpdate) { m_batchUpdate = batchUpdate; }
-    bool Searching() const { return m_searching; }
-    void setSearching(bool searching) { m_searching = searching; }
-    bool KeyRequest() const { return m_keyRequest; }
-    void setKeyRequest(bool request) { m_keyRequest = request; }
-    bool SkipFolder() const { return m_skipFolder; }
+    /// The long operations: every command that runs one holds a LongOperation on it.
+    LongOperations &Operations() { return m_operations; }
+    bool Busy() const { return m_operations.busy(); }
+    bool Working() const { return m_operations.working(); }
+    bool BatchUpdate() const { return m_operations.batchUpdate(); }
+    bool Searching() const { return m_operations.searching(); }
+    bool KeyRequest() const { return m_operations.keyRequest(); }
+    bool SkipFolder() const { return m_operations.skipFolder(); }
+
     bool PauseElapsed() const { return m_pauseElapsed; }
     void setPauseElapsed(bool elapsed) { m_pauseElapsed = elapsed; }
     QPoint DragStart() const { return m_dragStart; }
@@ -103,8 +80,13 @@ public:
     const QString &DataFolder() const { return m_environment.paths.dataFolder; }
     const ProgramPaths &Paths() const { return m_environment.paths; }
     /// The grid that last had the focus (StorageThumbGrid1 at start); the view,
-    /// sort and selection commands act on it.
+    /// sort and selection commands act on it. A grid entered while a long
+    /// operation runs becomes active when it has ended.
     TStorageThumbGrid *ActiveGrid() const { return m_activeGrid; }
+
+    /// A command of the table by its name (see commandtable.h); null for none.
+    QAction *command(const char *name) const;
+    QMenu *menu(const char *name) const;
 
     /// The three lists of the data folder, and their saving (after every
     /// command that changes one; does nothing when the program folder is read-only).
@@ -198,54 +180,27 @@ private slots:
     void MenuItemSortNameClick();
     void MenuItemAscendingSortClick();
     void ToolbarButtonFunctionsClick();
-    void ToolbarButtonExplorerClick();
+    void MenuItemSelectAllClick();
+    void MenuItemUnSelectAllClick();
     void Copierdanspressepapier1Click();
     void TimerPauseTimer();
 
-    // Commands whose work belongs to the other parts of the program.
+    // Folder browsing and cataloguing.
     void Scannerundisque1Click();
-    void Ouvrirunalbum1Click();
-    void MenuItemSaveAlbumThumbsOnlyClick();
-    void MenuItemPageSetupClick();
-    void MenuItemPrintThumbClick();
     void MenuItemReReadDirectoryClick();
-    void MenuItemNewFolderClick();
-    void ToolbarButtonCopyImageClick();
+    void ToolbarButtonExplorerClick();
+    void ToolbarButtonWindowDirectoryClick();
     void ToolbarButtonViewImageClick();
     void ToolbarButtonFullScreenClick();
     void ToolbarButtonViewInfoClick();
-    void ToolbarButtonMMviewerClick();
-    void ToolbarButtonWindowDirectoryClick();
-    void MenuItemSelectAllClick();
-    void MenuItemUnSelectAllClick();
-    void Chercher1Click();
-    void MenuItemsPreferenceClick();
-    void MenuItemAssignKeywordClick();
-    void MenuItemRenameOneFileClick();
-    void MenuItemRenameManyFilesClick();
-    void MenuItemDefaultEditorClick();
-    void MenuItemOpenCalbrunClick();
-    void MenuItemQuickRetouchClick();
-    void MenuItemBatchClick();
-    void MenuItemResolutionChangeClick();
-    void MenuItemREsizeClick();
-    void MenuItemRebuildClick();
-    void MenuItemDefragStorageClick();
-    void MenuItemDeleteActualThumbClick();
-    void MenuItemDeleteHistoryPaths2Click();
-    void ImageTrashClick();
-    void ToolbarButtonRenameClick();
-    void ToolBarButtonCategoryPlusClick();
-    void ToolBarButtonCategoryMinusClick();
-    void ToolBarButtonkeywordMinusClick();
-    void BitBtnValidClick();
     void PTShellTree1Change();
-    void PopupMenuStgGridPopup();
     void StorageThumbGrid1Enter();
     void StorageThumbGrid2Enter();
     void StorageThumbGrid1KeyDown(int key, Qt::KeyboardModifiers shift);
 
 private:
+    friend const std::vector<MainBrowserCommands::Command> &MainBrowserCommands::commands();
+
     // Start-up and shutdown steps.
     void FormCreate();
     void FormShow();
@@ -267,7 +222,6 @@ private:
     void loadImagePane(const QString &path);
     void showFullScreenView(const QString &path);
     bool chooseScanFolders(QStringList *chosen);
-    void closeWhenPending();
     void RegisterExplorerVerb(bool add);
     void ApplyToolbarMode();
     void RestoreFormStorage();
@@ -280,157 +234,18 @@ private:
     /// Lays the image pane's picture out at its own size or stretched to the pane.
     void fitImagePane();
 
-    void createActions();
+    // The assembly (mainbrowser_commands.cpp).
+    void createCommands();
     void createMenus();
-    void createToolbars();
-    void createPanes();
-    void createStatusBar();
-    void createEnabledRules();
-    QAction *newAction(const char *name, void (TMainBrowserForm::*handler)());
+    void wireControls();
+    void wirePanes();
+    void retranslateCommands();
 
-public:
-    // Controls, by their names (tests and later commands find them with findChild).
-    QToolBar *ToolbarMain = nullptr;
-    QToolBar *BkgdPanel8 = nullptr;
-    QAction *ToolbarButtonExplorer = nullptr;
-    QAction *ToolbarButtonRefresh = nullptr;
-    QAction *ToolbarButtonCopyImage = nullptr;
-    QAction *ToolbarButtonViewImage = nullptr;
-    QAction *ToolbarButtonFullScreen = nullptr;
-    QAction *ToolbarButtonFunctions = nullptr;
-    QAction *ToolbarButtonViewInfo = nullptr;
-    QAction *ToolbarButtonMMviewer = nullptr;
-    QWidget *TransparentPanelTrash = nullptr;
-    QToolButton *ImageTrash = nullptr;
-    QAction *ToolbarButtonWindowDirectory = nullptr;
-    QSlider *TrackBarThumbsSize = nullptr;
-    QToolButton *ToolbarButtonThumbSize = nullptr;
-    QSlider *TrackBarThumbInterval = nullptr;
-    QCheckBox *CheckBoxDrawTransparent = nullptr;
-    QCheckBox *CheckBoxDrawFrame3D = nullptr;
-    QCheckBox *CheckBoxAutomaticUpdate = nullptr;
-    QToolButton *Widget1 = nullptr;
+    std::unique_ptr<MainBrowserUi> ui;
+    QHash<QByteArray, QAction *> m_commands;
+    QHash<QByteArray, QMenu *> m_menus;
+    QHash<QByteArray, QObject *> m_controls; ///< the Control rows' widgets, by name
 
-    QSplitter *SplitterWork = nullptr;
-    QSplitter *SplitterMain = nullptr;
-    QWidget *SplitterPanelDirectory = nullptr;
-    QTreeView *PTShellTree1 = nullptr;
-    QFileSystemModel *ShellModel = nullptr;
-    QLabel *LabelThumbnails = nullptr;
-    CatalogueView *TreeNTPath = nullptr;
-    QWidget *SplitterPanelPgImage = nullptr;
-    QScrollArea *ScrollBoxPgImage = nullptr;
-    QLabel *PGImage1 = nullptr;
-    QWidget *PanelGrid = nullptr;
-    TStorageThumbGrid *StorageThumbGrid1 = nullptr;
-    QListWidget *FileListBoxNames = nullptr;
-    QWidget *SplitterPanelInfo = nullptr;
-    QLabel *LabelInfoFile = nullptr;
-    QListWidget *TextListBoxInfo = nullptr;
-    QToolButton *ToolbarButtonRename = nullptr;
-    QLabel *LabelCategories = nullptr;
-    QListWidget *TextListBoxAssignedCategories = nullptr;
-    QToolButton *ToolBarButtonCategoryPlus = nullptr;
-    QToolButton *ToolBarButtonCategoryMinus = nullptr;
-    QLabel *LabelKeywords = nullptr;
-    QListWidget *TextListBoxAssignedKeywords = nullptr;
-    QToolButton *ToolBarButtonkeywordPlus = nullptr;
-    QToolButton *ToolBarButtonkeywordMinus = nullptr;
-    QLabel *LabelDescription = nullptr;
-    QPlainTextEdit *MemoDescription = nullptr;
-    QPushButton *BitBtnValid = nullptr;
-    QWidget *SplitterPanel3 = nullptr;
-    QLabel *LabelGrid2 = nullptr;
-    TStorageThumbGrid *StorageThumbGrid2 = nullptr;
-    QListWidget *FileListBoxNames2 = nullptr;
-    TStorageThumbGrid *StorageThumbGridUtil = nullptr;
-    QLabel *PanelInfo = nullptr;
-    QProgressBar *StatusGauge = nullptr;
-    ElidedLabel *StatusPanel1 = nullptr;
-    ElidedLabel *StatusPanel2 = nullptr;
-    QLineEdit *EditDefaultImageEditor = nullptr;
-    QTimer *TimerPause = nullptr;
-
-    QMenu *MenuFichier = nullptr;
-    QMenu *MenuEdition = nullptr;
-    QMenu *MenuOperations = nullptr;
-    QMenu *MenuTrier = nullptr;
-    QMenu *MenuChercher = nullptr;
-    QMenu *MenuOptions = nullptr;
-    QMenu *MenuAide = nullptr;
-    QMenu *MenuThumbSizes = nullptr;
-    QMenu *MenuLanguage = nullptr;
-    QMenu *PopupMenuStgGrid = nullptr;
-    QMenu *PopupMenuShellTree = nullptr;
-    QMenu *PopupMenuTreeNT = nullptr;
-    QMenu *PopupMenuPgImage = nullptr;
-
-    // Fichier
-    QAction *Scannerundisque1 = nullptr;
-    QAction *Ouvrirunalbum1 = nullptr;
-    QAction *MenuItemSaveAlbumThumbsOnly = nullptr;
-    QAction *MenuItemPageSetup = nullptr;
-    QAction *MenuItemPrintPreviewThumb = nullptr;
-    QAction *MenuItemPrintThumb = nullptr;
-    QAction *MenuItemReReadDirectory = nullptr;
-    QAction *MenuItemNewFolder = nullptr;
-    QAction *MenuItemOpenFolder = nullptr;
-    QAction *MenuItemCopyFolder = nullptr;
-    QAction *MenuItemCutFolder = nullptr;
-    QAction *MenuItemPasteFolder = nullptr;
-    QAction *MenuItemDeleteFolder = nullptr;
-    QAction *MenuItemPropertiesFolder = nullptr;
-    QAction *Quitter1 = nullptr;
-    // Edition
-    QAction *Rafraichir2 = nullptr;
-    QAction *Copierdanspressepapier1 = nullptr;
-    QAction *MenuItemViewExplorer = nullptr;
-    QAction *MenuItemViewImage = nullptr;
-    QAction *MenuItemViewFullScreen = nullptr;
-    QAction *MenuItemFunctions = nullptr;
-    QAction *MenuItemViewInfo = nullptr;
-    QAction *MenuItemMMViewer = nullptr;
-    QAction *MenuItemSelectAll = nullptr;
-    QAction *MenuItemUnSelectAll = nullptr;
-    // Trier
-    QAction *MenuItemAscendingSort = nullptr;
-    QAction *MenuItemDescendingSort = nullptr;
-    std::vector<std::pair<QAction *, TListOrder>> SortOrderItems;
-    QAction *MenuItemSortNone = nullptr;
-    // Chercher
-    QAction *Chercher1 = nullptr;
-    // Options
-    std::vector<QAction *> SizeItems;
-    QAction *MenuItemStayOnTop = nullptr;
-    QAction *MenuItemLanguageFrench = nullptr;
-    QAction *MenuItemLanguageEnglish = nullptr;
-    QAction *MenuItemsPreference = nullptr;
-    QAction *MenuItemAddExplorer = nullptr;
-    QAction *MenuItemVersion = nullptr;
-    // Aide
-    QAction *MenuItemAbout = nullptr;
-    // Grid pop-up (also the hidden Opérations menu)
-    QAction *MenuItemAssignKeyword = nullptr;
-    QAction *MenuItemRenameOneFile = nullptr;
-    QAction *MenuItemRenameManyFiles = nullptr;
-    QAction *MenuItemDefaultEditor = nullptr;
-    QAction *MenuItemOpenCalbrun = nullptr;
-    QAction *MenuItemQuickRetouch = nullptr;
-    QAction *MenuItemBatch = nullptr;
-    QAction *MenuItemResolutionChange = nullptr;
-    QAction *MenuItemREsize = nullptr;
-    QAction *MenuItemReReadDirectory3 = nullptr;
-    QAction *MenuItemRebuild = nullptr;
-    QAction *MenuItemDefragStorage = nullptr;
-    QAction *MenuItemDeleteActualThumb = nullptr;
-    QAction *MenuItemStayOnTop2 = nullptr;
-    QWidget *ToolWindowDirectory = nullptr;
-    // Other pop-ups
-    std::vector<QAction *> ShellTreeFolderItems;
-    QAction *MenuItemDeleteHistoryPaths2 = nullptr;
-    QAction *MenuItemPgImageStretch = nullptr;
-
-private:
     FolderIconProvider m_folderIcons;
     MainBrowserEnvironment m_environment;
     MainBrowserSettings m_settings;
@@ -439,22 +254,16 @@ private:
     SortedStrings m_strHolderAlbums;
     QStringList m_changeList;
     QStringList m_missingFiles;
+    LongOperations m_operations;
 
-    bool m_busy = false;
     bool m_folderPresent = false;
     bool m_sameDisk = false;
-    bool m_working = false;
     bool m_firstActivate = true;
     bool m_firstShow = true;
-    bool m_batchUpdate = false;
-    bool m_searching = false;
     bool m_forceReopen = false;
     bool m_storageReadOnly = false;
-    bool m_closePending = false; ///< the window was closed during long work: close once it stopped
     int m_unsavedCatalogueChanges = 0; ///< catalogue changes of a disk scan not yet written
     bool m_pauseElapsed = false;
-    bool m_keyRequest = false;
-    bool m_skipFolder = false;
     QString m_lastFolderWithImages;
     QString m_lastScanDir;
     Browse::ScanWalk *m_scanWalk = nullptr; ///< the walk of the running disk scan
@@ -464,25 +273,14 @@ private:
     QString m_currentPath;
     QPointer<QWidget> m_viewerForm;
     TStorageThumbGrid *m_activeGrid = nullptr;
+    TStorageThumbGrid *m_enteredGrid = nullptr; ///< entered during a long operation: active once it ends
     TButtonDisplayMode m_toolbarDisplayMode = TButtonDisplayMode::dmBoth;
     bool m_formStorageActive = false;
     bool m_formStorageRestored = false;
     QString m_statusKey; ///< message key shown in status panel 1, kept across a language switch
 
-    // Roll-up state (a program-wide flag in the original, kept per window here).
+    // Roll-up state: only the title bar and the menu bar are left.
     bool m_rolledUp = false;
     QRect m_unrolledGeometry;
     bool m_windowDirectoryWasShown = false;
-
-    QActionGroup *m_sortDirectionGroup = nullptr;
-    QActionGroup *m_sortOrderGroup = nullptr;
-    QActionGroup *m_languageGroup = nullptr;
-    QShortcut *m_refreshShortcut = nullptr;
-
-    struct EnabledRule {
-        QObject *control;
-        ControlsEnabled::Group group;
-    };
-    std::vector<EnabledRule> m_enabledRules;
-    std::vector<std::pair<QAction *, QAction *>> m_mirroredItems; ///< (menu item, its toolbar button)
 };

@@ -4,6 +4,7 @@
 
 #include "app/mainbrowser.h"
 #include "app/mainbrowser_p.h"
+#include "app/mainbrowserui.h"
 
 #include "app/catalogueview.h"
 #include "app/thumbinfo.h"
@@ -72,10 +73,9 @@ void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
         return;
     if (!m_forceReopen && !Path.isEmpty() && Browse::withFinalSlash(Path) == m_currentPath)
         return;
-    if (m_working)
+    const LongOperation operation(m_operations, LongOperations::Working, grid);
+    if (!operation.started())
         return;
-    m_working = true;
-    UpdateControlsEnabled();
     m_folderPresent = false;
     m_sameDisk = false;
 
@@ -106,22 +106,24 @@ void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
             const Browse::OpenFolderResult result
                 = openStorage(plan.storagePath(), grid, plan.mode, plan.forceNoUpdate, plan.readOnly);
             m_storageReadOnly = plan.readOnly && grid->Active();
-            const Browse::OpenFolderOutcome outcome = Browse::FinishOpenFolder(plan, result, catalogue, m_batchUpdate);
+            const Browse::OpenFolderOutcome outcome
+                = Browse::FinishOpenFolder(plan, result, catalogue, m_operations.batchUpdate());
             if (outcome.catalogueChanged()) {
                 // A disk scan writes the catalogue every few folders and at its end.
-                if (!m_batchUpdate || ++m_unsavedCatalogueChanges >= Browse::ScanFolders::DefaultSaveInterval) {
+                if (!m_operations.batchUpdate()
+                    || ++m_unsavedCatalogueChanges >= Browse::ScanFolders::DefaultSaveInterval) {
                     SaveListFiles();
                     m_unsavedCatalogueChanges = 0;
                 }
                 // A disk scan rebuilds the tree once at its end.
-                if (!m_batchUpdate) {
+                if (!m_operations.batchUpdate()) {
                     if (outcome.addedEntry >= 0)
                         BuildHistoryTree();
                     else
                         treeRemoveEntry(outcome.removedEntry);
                 }
             }
-            if (result.recordCount > 0 && !m_batchUpdate)
+            if (result.recordCount > 0 && !m_operations.batchUpdate())
                 FillFileNameList();
             break;
         }
@@ -129,10 +131,7 @@ void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
     } catch (const std::exception &e) {
         qCWarning(lcMainBrowser) << "opening" << Path << "failed:" << e.what();
     }
-    m_working = false;
-    UpdateControlsEnabled();
     m_forceReopen = false;
-    closeWhenPending();
 }
 
 void TMainBrowserForm::OpenStorageInGrid(const QString &FileName, TStorageThumbGrid *Grid, TPerformOperation Mode)
@@ -162,7 +161,7 @@ Browse::OpenFolderResult TMainBrowserForm::openStorage(const QString &fileName, 
             grid->SetPerformOperation(mode);
             const bool savedForceNoUpdate = grid->ForceNoUpdate();
             grid->SetForceNoUpdate(forceNoUpdate);
-            if (mode == TPerformOperation::poCreateOpen && !m_batchUpdate)
+            if (mode == TPerformOperation::poCreateOpen && !m_operations.batchUpdate())
                 showPanelInfo(MessageText(QStringLiteral("EscapeToCancel")));
             grid->SetBrowserFileName(fileName);
             grid->SetOpenReadOnly(readOnly);
@@ -183,18 +182,18 @@ Browse::OpenFolderResult TMainBrowserForm::openStorage(const QString &fileName, 
             result.error = ThumbStorage::ErrorKind::Storage;
             qCWarning(lcMainBrowser) << "opening" << fileName << "failed:" << e.what();
         }
-        if (!m_batchUpdate)
+        if (!m_operations.batchUpdate())
             hidePanelInfo();
     }
-    if (!m_batchUpdate && !m_searching) {
+    if (!m_operations.batchUpdate() && !m_operations.searching()) {
         setStatusText(1,
                       grid->BrowserFileName() + u' ' + QString::number(grid->Active() ? result.recordCount : 0) + u' '
                           + MessageText(QStringLiteral("Files")));
         setStatusText(2, QString());
         UpdateControlsEnabled();
         if (!grid->Active()) {
-            SplitterPanelInfo->hide();
-            SplitterPanelPgImage->hide();
+            ui->SplitterPanelInfo->hide();
+            ui->SplitterPanelPgImage->hide();
         }
     }
     if (grid->Active() && grid->Limit() > 0)
@@ -204,14 +203,14 @@ Browse::OpenFolderResult TMainBrowserForm::openStorage(const QString &fileName, 
 
 QListWidget *TMainBrowserForm::fileNameListOf(const TStorageThumbGrid *grid) const
 {
-    return grid == StorageThumbGrid1 ? FileListBoxNames : FileListBoxNames2;
+    return grid == ui->StorageThumbGrid1 ? ui->FileListBoxNames : ui->FileListBoxNames2;
 }
 
 void TMainBrowserForm::StorageThumbGrid1ThumbAdded(const QString &FileName, const QString &sDateTime, bool ValidFile)
 {
     Q_UNUSED(sDateTime)
     Q_UNUSED(ValidFile)
-    if (m_searching)
+    if (m_operations.searching())
         return;
     auto *grid = qobject_cast<TStorageThumbGrid *>(sender());
     if (!grid)
@@ -238,25 +237,24 @@ void TMainBrowserForm::RemoveCatalogueEntry(int Index)
 void TMainBrowserForm::BuildHistoryTree()
 {
     // Closing is refused meanwhile.
-    m_busy = true;
-    TreeNTPath->rebuild(m_lists.StrHolderPaths, m_currentPath);
-    m_busy = false;
+    const LongOperation rebuilding(m_operations, LongOperations::Busy);
+    ui->TreeNTPath->rebuild(m_lists.StrHolderPaths, m_currentPath);
 }
 
 bool TMainBrowserForm::treeChangeAllowed() const
 {
-    return !m_working && !m_batchUpdate;
+    return !m_operations.working() && !m_operations.batchUpdate();
 }
 
 void TMainBrowserForm::treeRemoveEntry(int index)
 {
     if (index >= 0)
-        TreeNTPath->removeEntry(index);
+        ui->TreeNTPath->removeEntry(index);
 }
 
 void TMainBrowserForm::PTShellTree1Change()
 {
-    const QString path = ShellModel->filePath(PTShellTree1->currentIndex());
+    const QString path = ui->ShellModel->filePath(ui->PTShellTree1->currentIndex());
     if (!path.isEmpty())
         OpenFolder(path, -1);
 }
@@ -277,7 +275,7 @@ void TMainBrowserForm::StorageThumbGrid1CellSelected(int Index, bool IsSelected)
         grid = m_activeGrid;
     if (grid->LayoutLocked() || Index < 0)
         return;
-    if (m_batchUpdate) {
+    if (m_operations.batchUpdate()) {
         setStatusText(1, QString());
         setStatusText(2, QString());
         return;
@@ -287,7 +285,7 @@ void TMainBrowserForm::StorageThumbGrid1CellSelected(int Index, bool IsSelected)
         list->setCurrentRow(Index, QItemSelectionModel::NoUpdate);
         list->item(Index)->setSelected(IsSelected);
     }
-    if (grid->SelCount() == 1 && !SplitterPanelPgImage->isHidden())
+    if (grid->SelCount() == 1 && !ui->SplitterPanelPgImage->isHidden())
         loadImagePane(GetImageFileOfThumb(grid, grid->Focus(), false, true));
     ShowThumbInfo(m_activeGrid, Index);
     if (Index < grid->ThumbsList().size()) {
@@ -301,13 +299,14 @@ void TMainBrowserForm::StorageThumbGrid1CellSelected(int Index, bool IsSelected)
 
 void TMainBrowserForm::ShowThumbInfo(TStorageThumbGrid *Grid, int Index)
 {
-    if (!Grid || !Grid->Active() || Index < 0 || Index >= Grid->ThumbsList().size() || SplitterPanelInfo->isHidden())
+    if (!Grid || !Grid->Active() || Index < 0 || Index >= Grid->ThumbsList().size()
+        || ui->SplitterPanelInfo->isHidden())
         return;
     const QStringList lines = ThumbInfo::InfoLines(ThumbRecord::fromLine(Grid->ThumbsList().at(Index)));
-    while (TextListBoxInfo->count() < lines.size())
-        TextListBoxInfo->addItem(QString());
+    while (ui->TextListBoxInfo->count() < lines.size())
+        ui->TextListBoxInfo->addItem(QString());
     for (int i = 0; i < lines.size(); ++i)
-        TextListBoxInfo->item(i)->setText(lines.at(i));
+        ui->TextListBoxInfo->item(i)->setText(lines.at(i));
 }
 
 void TMainBrowserForm::FillFileNameList()
@@ -328,10 +327,10 @@ void TMainBrowserForm::FillFileNameList()
 
 void TMainBrowserForm::FileListBoxNamesClick(QListWidget *list)
 {
-    TStorageThumbGrid *grid = list == FileListBoxNames ? StorageThumbGrid1 : StorageThumbGrid2;
+    TStorageThumbGrid *grid = list == ui->FileListBoxNames ? ui->StorageThumbGrid1 : ui->StorageThumbGrid2;
     if (!grid->Active() || grid->LayoutLocked())
         return;
-    SplitterPanelPgImage->setEnabled(false);
+    ui->SplitterPanelPgImage->setEnabled(false);
     // Taken first: the grid's selection events move the list's current row.
     const int row = list->currentRow();
     const int count = std::min(list->count(), grid->Limit());
@@ -350,7 +349,7 @@ void TMainBrowserForm::FileListBoxNamesClick(QListWidget *list)
         grid->SetFocus(row);
         grid->SetThumbSelected(row, true);
     }
-    SplitterPanelPgImage->setEnabled(true);
+    ui->SplitterPanelPgImage->setEnabled(true);
 }
 
 void TMainBrowserForm::thumbHint(TStorageThumbGrid *grid, const QPoint &position)
@@ -380,11 +379,11 @@ void TMainBrowserForm::loadImagePane(const QString &path)
     Imaging::DecodedPicture picture;
     QString error;
     if (path.isEmpty() || !Imaging::decodePictureFile(path, Imaging::DecodeOptions(), &picture, &error)) {
-        PGImage1->clear();
+        ui->PGImage1->clear();
         fitImagePane();
         return;
     }
-    PGImage1->setPixmap(QPixmap::fromImage(picture.image));
+    ui->PGImage1->setPixmap(QPixmap::fromImage(picture.image));
     fitImagePane();
 }
 
@@ -392,8 +391,8 @@ void TMainBrowserForm::loadImagePane(const QString &path)
 
 void TMainBrowserForm::ToolbarButtonViewImageClick()
 {
-    const bool show = SplitterPanelPgImage->isHidden();
-    SplitterPanelPgImage->setVisible(show);
+    const bool show = ui->SplitterPanelPgImage->isHidden();
+    ui->SplitterPanelPgImage->setVisible(show);
     if (show) {
         if (m_activeGrid->SelCount() == 1)
             loadImagePane(GetImageFileOfThumb(m_activeGrid, m_activeGrid->Focus(), false, true));
@@ -413,70 +412,65 @@ void TMainBrowserForm::ToolbarButtonFullScreenClick()
 void TMainBrowserForm::ToolbarButtonViewInfoClick()
 {
     if (!m_activeGrid->Active()) {
-        SplitterPanelInfo->hide();
+        ui->SplitterPanelInfo->hide();
         return;
     }
-    const bool show = SplitterPanelInfo->isHidden();
-    SplitterPanelInfo->setVisible(show);
+    const bool show = ui->SplitterPanelInfo->isHidden();
+    ui->SplitterPanelInfo->setVisible(show);
     if (show)
         ShowThumbInfo(m_activeGrid, m_activeGrid->Focus());
 }
 
 void TMainBrowserForm::ToolbarButtonExplorerClick()
 {
-    const bool show = SplitterPanelDirectory->isHidden();
-    if (show && ToolWindowDirectory && PTShellTree1->parentWidget() == ToolWindowDirectory) {
+    const bool show = ui->SplitterPanelDirectory->isHidden();
+    if (show && ui->ToolWindowDirectory && ui->PTShellTree1->parentWidget() == ui->ToolWindowDirectory) {
         // Nothing may open a folder while the tree changes its parent.
-        const bool working = m_working;
-        const bool batchUpdate = m_batchUpdate;
-        m_working = true;
-        m_batchUpdate = true;
-        TreeNTPath->hide();
-        ToolWindowDirectory->hide();
-        moveFolderTree(SplitterPanelDirectory);
-        TreeNTPath->show();
-        m_working = working;
-        m_batchUpdate = batchUpdate;
+        const LongOperation moving(m_operations, LongOperations::Working | LongOperations::BatchUpdate);
+        ui->TreeNTPath->hide();
+        ui->ToolWindowDirectory->hide();
+        moveFolderTree(ui->SplitterPanelDirectory);
+        ui->TreeNTPath->show();
     }
-    SplitterPanelDirectory->setVisible(show);
-    ToolbarButtonExplorer->setChecked(show);
-    ToolbarButtonWindowDirectory->setVisible(!show);
-    ToolbarButtonWindowDirectory->setChecked(false);
+    ui->SplitterPanelDirectory->setVisible(show);
+    command("ToolbarButtonExplorer")->setChecked(show);
+    command("ToolbarButtonWindowDirectory")->setVisible(!show);
+    command("ToolbarButtonWindowDirectory")->setChecked(false);
     UpdateControlsEnabled();
 }
 
 void TMainBrowserForm::ToolbarButtonWindowDirectoryClick()
 {
-    if (!ToolbarButtonWindowDirectory->isChecked()) {
-        if (ToolWindowDirectory)
-            ToolWindowDirectory->hide();
+    if (!command("ToolbarButtonWindowDirectory")->isChecked()) {
+        if (ui->ToolWindowDirectory)
+            ui->ToolWindowDirectory->hide();
         return;
     }
-    if (!ToolWindowDirectory) {
-        ToolWindowDirectory = new QWidget(this, Qt::Tool);
-        ToolWindowDirectory->setObjectName(QStringLiteral("ToolWindowDirectory"));
-        ToolWindowDirectory->setWindowTitle(tr("Explorer"));
-        auto *layout = new QVBoxLayout(ToolWindowDirectory);
+    if (!ui->ToolWindowDirectory) {
+        ui->ToolWindowDirectory = new QWidget(this, Qt::Tool);
+        ui->ToolWindowDirectory->setObjectName(QStringLiteral("ToolWindowDirectory"));
+        auto *layout = new QVBoxLayout(ui->ToolWindowDirectory);
         layout->setContentsMargins(0, 0, 0, 0);
         // The first time under the button.
         QPoint place = mapToGlobal(QPoint(0, 0));
-        if (QWidget *button = BkgdPanel8->widgetForAction(ToolbarButtonWindowDirectory))
+        if (QWidget *button = ui->BkgdPanel8->widgetForAction(command("ToolbarButtonWindowDirectory")))
             place = button->mapToGlobal(QPoint(0, button->height()));
-        ToolWindowDirectory->setGeometry(QRect(place, QSize(272, 210)));
+        ui->ToolWindowDirectory->setGeometry(QRect(place, QSize(272, 210)));
+        ui->retranslateUi();
     }
-    if (PTShellTree1->parentWidget() != ToolWindowDirectory)
-        moveFolderTree(ToolWindowDirectory);
-    ToolWindowDirectory->show();
+    if (ui->PTShellTree1->parentWidget() != ui->ToolWindowDirectory)
+        moveFolderTree(ui->ToolWindowDirectory);
+    ui->ToolWindowDirectory->show();
 }
 
 void TMainBrowserForm::moveFolderTree(QWidget *into)
 {
-    if (into == ToolWindowDirectory) {
-        ToolWindowDirectory->layout()->addWidget(PTShellTree1);
-    } else if (auto *splitter = findChild<QSplitter *>(QStringLiteral("SplitterDirectory"))) {
-        splitter->insertWidget(0, PTShellTree1);
+    if (into == ui->ToolWindowDirectory) {
+        ui->ToolWindowDirectory->layout()->addWidget(ui->PTShellTree1);
+    } else {
+        ui->SplitterDirectory->insertWidget(0, ui->PTShellTree1);
     }
-    PTShellTree1->show();
+    ui->PTShellTree1->show();
 }
 
 void TMainBrowserForm::MenuItemReReadDirectoryClick()

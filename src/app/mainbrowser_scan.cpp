@@ -3,6 +3,7 @@
 
 #include "app/mainbrowser.h"
 #include "app/mainbrowser_p.h"
+#include "app/mainbrowserui.h"
 
 #include "app/dlgdir.h"
 #include "browse/catalogue.h"
@@ -17,6 +18,7 @@
 #include <QTreeView>
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 // ---- Disk scan ---------------------------------------------------------------------
@@ -39,7 +41,7 @@ bool TMainBrowserForm::chooseScanFolders(QStringList *chosen)
 void TMainBrowserForm::Scannerundisque1Click()
 {
     // One long operation at a time.
-    if (m_working || m_batchUpdate || m_searching)
+    if (m_operations.running())
         return;
     m_foldersScanned = 0;
     QStringList chosen;
@@ -62,13 +64,12 @@ void TMainBrowserForm::Scannerundisque1Click()
     Browse::ScanWalk walk(startFolders);
     m_lastFolderWithImages.clear();
     m_filesFound = 0;
-    m_batchUpdate = true;
-    m_keyRequest = false;
-    m_skipFolder = false;
-    UpdateControlsEnabled();
+    auto scan = std::make_unique<LongOperation>(m_operations, LongOperations::BatchUpdate, m_activeGrid);
+    if (!scan->started())
+        return;
     showPanelInfo(MessageText(QStringLiteral("EscapeToCancel")) + u' ' + MessageText(QStringLiteral("MinusToSkip")));
-    const bool folderPaneShown = !SplitterPanelDirectory->isHidden();
-    SplitterPanelDirectory->hide();
+    const bool folderPaneShown = !ui->SplitterPanelDirectory->isHidden();
+    ui->SplitterPanelDirectory->hide();
     try {
         m_scanWalk = &walk;
         QString folder;
@@ -76,7 +77,7 @@ void TMainBrowserForm::Scannerundisque1Click()
             DirEnumerator1ChangeDirectory(folder);
         m_scanWalk = nullptr;
         const QString crlf = QStringLiteral("\r\n");
-        if (!m_closePending)
+        if (!m_operations.closePending())
             showMessage(QMessageBox::Information,
                         MessageText(QStringLiteral("EndSearch")) + crlf + QString::number(m_foldersScanned) + u' '
                             + MessageText(QStringLiteral("FoldersScanned")) + crlf + QString::number(m_filesFound)
@@ -86,28 +87,24 @@ void TMainBrowserForm::Scannerundisque1Click()
     }
     m_scanWalk = nullptr;
     hidePanelInfo();
-    m_batchUpdate = false;
-    m_working = false;
-    m_keyRequest = false;
-    UpdateControlsEnabled();
+    const bool closing = m_operations.closePending();
+    scan.reset(); // closes the window now when it was closed during the scan
     SaveListFiles();
     m_unsavedCatalogueChanges = 0;
     BuildHistoryTree();
-    SplitterPanelDirectory->setVisible(folderPaneShown);
+    ui->SplitterPanelDirectory->setVisible(folderPaneShown);
     UpdateControlsEnabled();
-    if (m_closePending) {
-        closeWhenPending();
+    if (closing)
         return;
-    }
 
     // The last folder with images is shown once the flags are clear, so
     // that the trees accept it.
     if (!m_lastFolderWithImages.isEmpty()) {
-        const QModelIndex index = ShellModel->index(Browse::withFinalSlash(m_lastFolderWithImages).chopped(1));
+        const QModelIndex index = ui->ShellModel->index(Browse::withFinalSlash(m_lastFolderWithImages).chopped(1));
         if (index.isValid()) {
-            const QSignalBlocker blocker(PTShellTree1->selectionModel());
-            PTShellTree1->setCurrentIndex(index);
-            PTShellTree1->scrollTo(index);
+            const QSignalBlocker blocker(ui->PTShellTree1->selectionModel());
+            ui->PTShellTree1->setCurrentIndex(index);
+            ui->PTShellTree1->scrollTo(index);
         }
         m_forceReopen = true;
         OpenFolder(m_lastFolderWithImages, -1);
@@ -121,9 +118,8 @@ void TMainBrowserForm::DirEnumerator1ChangeDirectory(const QString &Dir)
     if (scanFolderHook)
         scanFolderHook(Dir);
     QCoreApplication::processEvents();
-    if (m_keyRequest) {
-        m_keyRequest = false;
-        if (!m_skipFolder && m_scanWalk)
+    if (m_operations.takeKeyRequest()) {
+        if (!m_operations.skipFolder() && m_scanWalk)
             m_scanWalk->requestStop();
     }
     // After Escape nothing more is opened, not even the folder just given.

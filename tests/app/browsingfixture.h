@@ -4,6 +4,7 @@
 #include "app/mainbrowser.h"
 #include "platform/fake/fakevolumetable.h"
 #include "thumbs/thumbstorage.h"
+#include "windowfixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,7 +105,7 @@ public:
     QString path(const QString &relative) const { return m_root.filePath(relative); }
     QString dataFolder() const { return form->DataFolder(); }
     Platform::FakeVolumeTable &volumes() { return *m_volumes; }
-    TStorageThumbGrid *grid() const { return form->StorageThumbGrid1; }
+    TStorageThumbGrid *grid() const { return WindowTest::child<TStorageThumbGrid>(*form, "StorageThumbGrid1"); }
     const Browse::Catalogue &catalogue() const { return form->Lists().StrHolderPaths; }
     /** The numbered storage files of the data folder. */
     QStringList dataStorages() const

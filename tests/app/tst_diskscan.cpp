@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 using namespace BrowsingTest;
+using WindowTest::child;
 
 namespace
 {
@@ -58,15 +59,10 @@ class TestDiskScan : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    WindowTest::XdgSandbox m_sandbox;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("share"))));
-        QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("share"))));
-    }
+    void initTestCase() { QVERIFY(m_sandbox.isValid()); }
 
     // Every folder below the start folder is visited; folders with images get
     // a storage and an entry, a folder of other files and an empty one get
@@ -89,9 +85,10 @@ private slots:
         QStringList banners;
         QList<int> treeNodes;
         form.scanFolderHook = [&](const QString &) {
-            banners.append(form.PanelInfo->isHidden() ? QString() : form.PanelInfo->text());
-            treeNodes.append(form.TreeNTPath->topLevelItemCount()
-                             + (form.SplitterPanelDirectory->isHidden() ? 0 : 100));
+            banners.append(child<QLabel>(form, "PanelInfo")->isHidden() ? QString()
+                                                                        : child<QLabel>(form, "PanelInfo")->text());
+            treeNodes.append(child<CatalogueView>(form, "TreeNTPath")->topLevelItemCount()
+                             + (child<QWidget>(form, "SplitterPanelDirectory")->isHidden() ? 0 : 100));
         };
         runScan(form);
         QCOMPARE(banners.size(), 5);
@@ -113,12 +110,13 @@ private slots:
         QCOMPARE(catalogued, QStringList({root + QStringLiteral("/a/"), root + QStringLiteral("/a/b/")}));
         QVERIFY(!form.BatchUpdate());
         QVERIFY(!form.Working());
-        QVERIFY(form.PanelInfo->isHidden());
-        QVERIFY(!form.SplitterPanelDirectory->isHidden());
-        QVERIFY(!form.TreeNTPath->findItems(root + QStringLiteral("/a/b/"), Qt::MatchExactly | Qt::MatchRecursive)
+        QVERIFY(child<QLabel>(form, "PanelInfo")->isHidden());
+        QVERIFY(!child<QWidget>(form, "SplitterPanelDirectory")->isHidden());
+        QVERIFY(!child<CatalogueView>(form, "TreeNTPath")
+                     ->findItems(root + QStringLiteral("/a/b/"), Qt::MatchExactly | Qt::MatchRecursive)
                      .isEmpty());
         QCOMPARE(form.LastFolderWithImages(), form.CurrentPath());
-        QVERIFY(form.StorageThumbGrid1->Active());
+        QVERIFY(child<TStorageThumbGrid>(form, "StorageThumbGrid1")->Active());
         QVERIFY(readFile(browsing.dataFolder() + QStringLiteral("Vistello.dat")).contains("/a/b/|ZZBrwse.ltb|"));
     }
 
@@ -179,13 +177,13 @@ private slots:
                                   root + QStringLiteral("/f3")};
         for (const QString &folder : folders)
             makeImageFolder(folder, 8);
-        form.StorageThumbGrid1->SetThumbMakingJobs(1);
+        child<TStorageThumbGrid>(form, "StorageThumbGrid1")->SetThumbMakingJobs(1);
 
         // The walk's order is its own: the key goes in at the first thumbnail of the second folder met.
         QStringList met;
         form.scanFolderHook = [&met](const QString &folder) { met.append(folder); };
         bool pressed = false;
-        connect(form.StorageThumbGrid1, &TStorageThumbGrid::OnThumbAdded, &form, [&] {
+        connect(child<TStorageThumbGrid>(form, "StorageThumbGrid1"), &TStorageThumbGrid::OnThumbAdded, &form, [&] {
             if (!pressed && met.size() == 3) { // the start folder, then two image folders
                 pressed = true;
                 pressKey(&form, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -198,7 +196,7 @@ private slots:
         QCOMPARE(met.size(), 4);
 
         // The grid holds the last folder with images open, exclusively.
-        form.StorageThumbGrid1->SetActive(false);
+        child<TStorageThumbGrid>(form, "StorageThumbGrid1")->SetActive(false);
         const QString first = met.at(1);
         const QString second = met.at(2);
         const QString third = met.at(3);
@@ -226,7 +224,8 @@ private slots:
         chooseFolders(form, {root}, &calls);
         form.scanFolderHook = [&](const QString &) {
             runScan(form);
-            form.PTShellTree1->setCurrentIndex(form.ShellModel->index(elsewhere));
+            child<QTreeView>(form, "PTShellTree1")
+                ->setCurrentIndex(child<QFileSystemModel>(form, "ShellModel")->index(elsewhere));
         };
         runScan(form);
         QCOMPARE(calls, 1);
@@ -234,10 +233,11 @@ private slots:
         QVERIFY(!QFileInfo::exists(elsewhere + QStringLiteral("/ZZBrwse.ltb")));
 
         form.scanFolderHook = nullptr;
-        form.setBatchUpdate(true);
-        runScan(form);
-        QCOMPARE(calls, 1);
-        form.setBatchUpdate(false);
+        {
+            const LongOperation other(form.Operations(), LongOperations::BatchUpdate);
+            runScan(form);
+            QCOMPARE(calls, 1);
+        }
         runScan(form);
         QCOMPARE(calls, 2);
     }
@@ -251,9 +251,9 @@ private slots:
         const QString root = browsing.path(QStringLiteral("disk"));
         makeImageFolder(root + QStringLiteral("/f1"), 4);
         makeImageFolder(root + QStringLiteral("/f2"), 4);
-        form.StorageThumbGrid1->SetThumbMakingJobs(1);
+        child<TStorageThumbGrid>(form, "StorageThumbGrid1")->SetThumbMakingJobs(1);
         int added = 0;
-        connect(form.StorageThumbGrid1, &TStorageThumbGrid::OnThumbAdded, &form, [&] {
+        connect(child<TStorageThumbGrid>(form, "StorageThumbGrid1"), &TStorageThumbGrid::OnThumbAdded, &form, [&] {
             if (++added == 1)
                 form.close();
         });

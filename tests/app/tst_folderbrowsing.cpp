@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 using namespace BrowsingTest;
+using WindowTest::child;
 
 namespace
 {
@@ -33,24 +34,25 @@ QTreeWidgetItem *folderNode(QTreeWidget *tree, const QString &folder)
 // Clicks a node as the user does; the tree opens it.
 bool pickNode(TMainBrowserForm &form, const QString &folder)
 {
-    QTreeWidgetItem *node = folderNode(form.TreeNTPath, folder);
+    QTreeWidgetItem *node = folderNode(child<CatalogueView>(form, "TreeNTPath"), folder);
     if (!node)
         return false;
-    form.TreeNTPath->expandAll();
-    form.TreeNTPath->scrollToItem(node);
-    const QRect rect = form.TreeNTPath->visualItemRect(node);
+    child<CatalogueView>(form, "TreeNTPath")->expandAll();
+    child<CatalogueView>(form, "TreeNTPath")->scrollToItem(node);
+    const QRect rect = child<CatalogueView>(form, "TreeNTPath")->visualItemRect(node);
     if (rect.isEmpty())
         return false;
-    QTest::mouseClick(form.TreeNTPath->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseClick(child<CatalogueView>(form, "TreeNTPath")->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      rect.center());
     return true;
 }
 
 // Selects a folder of the shell tree as the user does.
 void pickFolder(TMainBrowserForm &form, const QString &folder)
 {
-    const QModelIndex index = form.ShellModel->index(folder);
+    const QModelIndex index = child<QFileSystemModel>(form, "ShellModel")->index(folder);
     QVERIFY2(index.isValid(), qPrintable(folder));
-    form.PTShellTree1->setCurrentIndex(index);
+    child<QTreeView>(form, "PTShellTree1")->setCurrentIndex(index);
 }
 
 } // namespace
@@ -60,16 +62,10 @@ class TestFolderBrowsing : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    WindowTest::XdgSandbox m_sandbox;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        // The folder verb and the trash are never the user's own.
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("share"))));
-        QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("share"))));
-    }
+    void initTestCase() { QVERIFY(m_sandbox.isValid()); }
 
     // A fixed-disk folder opened from the shell tree gets its own storage and
     // one entry, saved at once. Picking it again opens nothing, even with
@@ -89,8 +85,8 @@ private slots:
         QCOMPARE(browsing.catalogue().line(0), photos + QStringLiteral("/|ZZBrwse.ltb|System|3|0000F1ED||False"));
         QCOMPARE(readFile(browsing.dataFolder() + QStringLiteral("Vistello.dat")),
                  (browsing.catalogue().line(0) + QStringLiteral("\r\n")).toUtf8());
-        QVERIFY(folderNode(form.TreeNTPath, photos + u'/'));
-        QCOMPARE(form.FileListBoxNames->count(), 2);
+        QVERIFY(folderNode(child<CatalogueView>(form, "TreeNTPath"), photos + u'/'));
+        QCOMPARE(child<QListWidget>(form, "FileListBoxNames")->count(), 2);
 
         writeImage(photos + QStringLiteral("/new.png"));
         browsing.grid()->SetForceNoUpdate(false);
@@ -99,10 +95,10 @@ private slots:
         QCOMPARE(browsing.grid()->Limit(), 2);
 
         browsing.grid()->SetForceNoUpdate(true);
-        form.MenuItemReReadDirectory->trigger();
+        child<QAction>(form, "MenuItemReReadDirectory")->trigger();
         QCOMPARE(browsing.grid()->Limit(), 3);
         QVERIFY(browsing.grid()->ForceNoUpdate());
-        QCOMPARE(form.FileListBoxNames->count(), 3);
+        QCOMPARE(child<QListWidget>(form, "FileListBoxNames")->count(), 3);
         QVERIFY(form.statusText(1).endsWith(QStringLiteral("Sélection 1 sur 3 fichiers")));
     }
 
@@ -120,7 +116,8 @@ private slots:
         };
         QList<Seen> seen;
         connect(browsing.grid(), &TStorageThumbGrid::OnThumbAdded, &form, [&] {
-            seen.append({form.statusText(1), form.statusText(2), form.PanelInfo->text(), !form.PanelInfo->isHidden(),
+            seen.append({form.statusText(1), form.statusText(2), child<QLabel>(form, "PanelInfo")->text(),
+                         !child<QLabel>(form, "PanelInfo")->isHidden(),
                          QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1});
         });
         form.OpenFolder(photos, -1);
@@ -131,7 +128,7 @@ private slots:
         QVERIFY(seen.at(0).bannerShown);
         QCOMPARE(seen.at(0).banner, QStringLiteral("Touche Echap [ESC] pour annuler l'operation"));
         QCOMPARE(seen.at(0).cursor, int(Qt::WaitCursor));
-        QVERIFY(form.PanelInfo->isHidden());
+        QVERIFY(child<QLabel>(form, "PanelInfo")->isHidden());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!form.Working());
 
@@ -140,7 +137,7 @@ private slots:
         form.setForceReopen(true);
         form.OpenFolder(photos, -1);
         QVERIFY(seen.isEmpty());
-        QVERIFY(form.PanelInfo->isHidden());
+        QVERIFY(child<QLabel>(form, "PanelInfo")->isHidden());
     }
 
     // Alt and a press on a thumbnail give the grid the thumbnail's hint.
@@ -176,7 +173,7 @@ private slots:
         QVERIFY(!browsing.grid()->Active());
         QVERIFY(!QFileInfo::exists(texts + QStringLiteral("/ZZBrwse.ltb")));
         QVERIFY(browsing.catalogue().isEmpty());
-        QCOMPARE(browsing.form->TreeNTPath->topLevelItemCount(), 0);
+        QCOMPARE(child<CatalogueView>(*browsing.form, "TreeNTPath")->topLevelItemCount(), 0);
     }
 
     // A CD-ROM folder keeps its storage in the data folder and nothing on the
@@ -225,7 +222,7 @@ private slots:
         QCOMPARE(readFile(storage), before);
         QVERIFY(QFileInfo::exists(photos + QStringLiteral("/zzflag.$$$")));
         // Refresh is for folders of the disc in the drive only.
-        form.MenuItemReReadDirectory->trigger();
+        child<QAction>(form, "MenuItemReReadDirectory")->trigger();
         QCOMPARE(browsing.grid()->Limit(), 2);
         QCOMPARE(browsing.dataStorages(), QStringList{"5ZZBrwse1.LTB"});
     }
@@ -348,8 +345,9 @@ private slots:
         QFETCH(QString, folder);
         Browsing browsing;
         TMainBrowserForm &form = *browsing.form;
-        const QString path = folder.startsWith(QLatin1String("share/")) ? makeImageFolder(m_home.filePath(folder), 1)
-                                                                        : makeImageFolder(browsing.path(folder), 1);
+        const QString path = folder.startsWith(QLatin1String("share/"))
+            ? makeImageFolder(QDir(m_sandbox.path()).filePath(folder), 1)
+            : makeImageFolder(browsing.path(folder), 1);
         pickFolder(form, path);
         form.OpenFolder(path, -1);
         QVERIFY(!browsing.grid()->Active());
@@ -382,32 +380,36 @@ private slots:
         QCOMPARE(grid->Limit(), 12);
         QCOMPARE(grid->SelCount(), 1);
         QVERIFY(form.statusText(1).endsWith(QStringLiteral("Sélection 1 sur 12 fichiers")));
-        form.ToolbarButtonViewInfo->trigger();
-        QVERIFY(!form.SplitterPanelInfo->isHidden());
+        child<QAction>(form, "ToolbarButtonViewInfo")->trigger();
+        QVERIFY(!child<QWidget>(form, "SplitterPanelInfo")->isHidden());
         grid->SetSelected(4, true);
         grid->SetSelected(7, true);
         QVERIFY2(form.statusText(1).endsWith(QStringLiteral("Sélection 3 sur 12 fichiers")),
                  qPrintable(form.statusText(1)));
         QVERIFY(form.statusText(1).startsWith(photos + QStringLiteral("/img07.png - ")));
         QVERIFY2(form.statusText(2).startsWith(QStringLiteral("16x12 pixels - ")), qPrintable(form.statusText(2)));
-        QCOMPARE(form.FileListBoxNames->selectedItems().size(), 3);
-        QVERIFY(form.FileListBoxNames->item(7)->isSelected());
-        QVERIFY(form.FileListBoxNames->item(7)->text().startsWith(photos + QStringLiteral("/img07.png - ")));
-        QCOMPARE(form.TextListBoxInfo->item(1)->text(), photos + u'/');
-        QVERIFY(form.TextListBoxInfo->item(0)->text().startsWith(QStringLiteral("img07.png, ")));
+        QCOMPARE(child<QListWidget>(form, "FileListBoxNames")->selectedItems().size(), 3);
+        QVERIFY(child<QListWidget>(form, "FileListBoxNames")->item(7)->isSelected());
+        QVERIFY(child<QListWidget>(form, "FileListBoxNames")
+                    ->item(7)
+                    ->text()
+                    .startsWith(photos + QStringLiteral("/img07.png - ")));
+        QCOMPARE(child<QListWidget>(form, "TextListBoxInfo")->item(1)->text(), photos + u'/');
+        QVERIFY(child<QListWidget>(form, "TextListBoxInfo")->item(0)->text().startsWith(QStringLiteral("img07.png, ")));
 
         // The list's selection goes back onto the grid.
-        form.FileListBoxNames->clearSelection();
-        form.FileListBoxNames->setCurrentRow(9, QItemSelectionModel::ClearAndSelect);
+        child<QListWidget>(form, "FileListBoxNames")->clearSelection();
+        child<QListWidget>(form, "FileListBoxNames")->setCurrentRow(9, QItemSelectionModel::ClearAndSelect);
         QCOMPARE(grid->SelCount(), 1);
         QVERIFY(grid->Selected(9));
         QCOMPARE(grid->Focus(), 9);
 
         // During a scan the panels stay empty.
-        form.setBatchUpdate(true);
-        grid->SetSelected(2, true);
-        QVERIFY(form.statusText(1).isEmpty());
-        form.setBatchUpdate(false);
+        {
+            const LongOperation scan(form.Operations(), LongOperations::BatchUpdate);
+            grid->SetSelected(2, true);
+            QVERIFY(form.statusText(1).isEmpty());
+        }
     }
 
     // A folder removed from its disk loses its entry when its node is picked;
@@ -430,7 +432,7 @@ private slots:
         QVERIFY(QDir(x).removeRecursively());
         QVERIFY(pickNode(form, x + u'/'));
         QCOMPARE(browsing.catalogue().count(), 2);
-        QVERIFY(!folderNode(form.TreeNTPath, x + u'/'));
+        QVERIFY(!folderNode(child<CatalogueView>(form, "TreeNTPath"), x + u'/'));
         QCOMPARE(form.CurrentPath(), a + u'/');
         QVERIFY(pickNode(form, z + u'/'));
         QCOMPARE(form.CurrentPath(), z + u'/');
@@ -447,17 +449,23 @@ private slots:
         const QString b = makeImageFolder(browsing.path(QStringLiteral("b")), 1);
         form.OpenFolder(a, -1);
         form.OpenFolder(b, -1);
-        QCOMPARE(form.TreeNTPath->currentItem(), folderNode(form.TreeNTPath, b + u'/'));
+        QCOMPARE(child<CatalogueView>(form, "TreeNTPath")->currentItem(),
+                 folderNode(child<CatalogueView>(form, "TreeNTPath"), b + u'/'));
 
-        form.setWorking(true);
-        pickFolder(form, a);
-        QVERIFY(form.ShellModel->filePath(form.PTShellTree1->currentIndex()) != a);
-        form.setWorking(false);
-        form.setBatchUpdate(true);
-        QVERIFY(pickNode(form, a + u'/'));
-        QCOMPARE(form.TreeNTPath->currentItem(), folderNode(form.TreeNTPath, b + u'/'));
-        QCOMPARE(form.CurrentPath(), b + u'/');
-        form.setBatchUpdate(false);
+        {
+            const LongOperation working(form.Operations(), LongOperations::Working);
+            pickFolder(form, a);
+            QVERIFY(child<QFileSystemModel>(form, "ShellModel")
+                        ->filePath(child<QTreeView>(form, "PTShellTree1")->currentIndex())
+                    != a);
+        }
+        {
+            const LongOperation scan(form.Operations(), LongOperations::BatchUpdate);
+            QVERIFY(pickNode(form, a + u'/'));
+            QCOMPARE(child<CatalogueView>(form, "TreeNTPath")->currentItem(),
+                     folderNode(child<CatalogueView>(form, "TreeNTPath"), b + u'/'));
+            QCOMPARE(form.CurrentPath(), b + u'/');
+        }
 
         QVERIFY(pickNode(form, a + u'/'));
         QCOMPARE(form.CurrentPath(), a + u'/');
@@ -473,20 +481,21 @@ private slots:
         Browsing browsing;
         TMainBrowserForm &form = *browsing.form;
         const QString photos = makeImageFolder(browsing.path(QStringLiteral("photos")), 2);
-        form.ToolbarButtonViewInfo->trigger();
-        QVERIFY(form.SplitterPanelInfo->isHidden());
+        child<QAction>(form, "ToolbarButtonViewInfo")->trigger();
+        QVERIFY(child<QWidget>(form, "SplitterPanelInfo")->isHidden());
         form.OpenFolder(photos, -1);
-        form.ToolbarButtonViewImage->trigger();
-        QVERIFY(!form.SplitterPanelPgImage->isHidden());
-        QCOMPARE(form.PGImage1->pixmap().size(), QSize(16, 12));
+        child<QAction>(form, "ToolbarButtonViewImage")->trigger();
+        QVERIFY(!child<QWidget>(form, "SplitterPanelPgImage")->isHidden());
+        QCOMPARE(child<QLabel>(form, "PGImage1")->pixmap().size(), QSize(16, 12));
         // At its own size the picture keeps its pixels; stretched it fills the pane.
-        QCOMPARE(form.PGImage1->size(), QSize(16, 12));
-        form.MenuItemPgImageStretch->trigger();
-        QCOMPARE(form.PGImage1->size(), form.ScrollBoxPgImage->viewport()->size());
-        form.MenuItemPgImageStretch->trigger();
-        QCOMPARE(form.PGImage1->size(), QSize(16, 12));
-        form.ToolbarButtonViewImage->trigger();
-        QVERIFY(form.SplitterPanelPgImage->isHidden());
+        QCOMPARE(child<QLabel>(form, "PGImage1")->size(), QSize(16, 12));
+        child<QAction>(form, "MenuItemPgImageStretch")->trigger();
+        QCOMPARE(child<QLabel>(form, "PGImage1")->size(),
+                 child<QScrollArea>(form, "ScrollBoxPgImage")->viewport()->size());
+        child<QAction>(form, "MenuItemPgImageStretch")->trigger();
+        QCOMPARE(child<QLabel>(form, "PGImage1")->size(), QSize(16, 12));
+        child<QAction>(form, "ToolbarButtonViewImage")->trigger();
+        QVERIFY(child<QWidget>(form, "SplitterPanelPgImage")->isHidden());
 
         // Full screen: the current thumbnail's picture in the modal view, which a click closes.
         QSize shown;
@@ -503,25 +512,26 @@ private slots:
             }
         });
         closer.start();
-        form.ToolbarButtonFullScreen->trigger();
+        child<QAction>(form, "ToolbarButtonFullScreen")->trigger();
         QCOMPARE(shown, QSize(16, 12));
 
-        form.ToolbarButtonExplorer->trigger();
-        QVERIFY(form.SplitterPanelDirectory->isHidden());
-        QVERIFY(form.ToolbarButtonWindowDirectory->isVisible());
-        form.ToolbarButtonWindowDirectory->trigger();
-        QVERIFY(form.ToolWindowDirectory && form.ToolWindowDirectory->isVisible());
-        QCOMPARE(form.ToolWindowDirectory->size(), QSize(272, 210));
-        QCOMPARE(form.PTShellTree1->parentWidget(), form.ToolWindowDirectory);
-        form.ToolWindowDirectory->close();
-        QVERIFY(!form.ToolbarButtonWindowDirectory->isChecked());
-        form.ToolbarButtonWindowDirectory->trigger();
-        QVERIFY(form.ToolWindowDirectory->isVisible());
-        form.ToolbarButtonExplorer->trigger();
-        QVERIFY(!form.SplitterPanelDirectory->isHidden());
-        QVERIFY(!form.ToolWindowDirectory->isVisible());
-        QVERIFY(form.SplitterPanelDirectory->isAncestorOf(form.PTShellTree1));
-        QVERIFY(!form.ToolbarButtonWindowDirectory->isVisible());
+        child<QAction>(form, "ToolbarButtonExplorer")->trigger();
+        QVERIFY(child<QWidget>(form, "SplitterPanelDirectory")->isHidden());
+        QVERIFY(child<QAction>(form, "ToolbarButtonWindowDirectory")->isVisible());
+        child<QAction>(form, "ToolbarButtonWindowDirectory")->trigger();
+        QVERIFY(child<QWidget>(form, "ToolWindowDirectory")
+                && child<QWidget>(form, "ToolWindowDirectory")->isVisible());
+        QCOMPARE(child<QWidget>(form, "ToolWindowDirectory")->size(), QSize(272, 210));
+        QCOMPARE(child<QTreeView>(form, "PTShellTree1")->parentWidget(), child<QWidget>(form, "ToolWindowDirectory"));
+        child<QWidget>(form, "ToolWindowDirectory")->close();
+        QVERIFY(!child<QAction>(form, "ToolbarButtonWindowDirectory")->isChecked());
+        child<QAction>(form, "ToolbarButtonWindowDirectory")->trigger();
+        QVERIFY(child<QWidget>(form, "ToolWindowDirectory")->isVisible());
+        child<QAction>(form, "ToolbarButtonExplorer")->trigger();
+        QVERIFY(!child<QWidget>(form, "SplitterPanelDirectory")->isHidden());
+        QVERIFY(!child<QWidget>(form, "ToolWindowDirectory")->isVisible());
+        QVERIFY(child<QWidget>(form, "SplitterPanelDirectory")->isAncestorOf(child<QTreeView>(form, "PTShellTree1")));
+        QVERIFY(!child<QAction>(form, "ToolbarButtonWindowDirectory")->isVisible());
         QVERIFY(!form.Working());
     }
 
@@ -538,7 +548,7 @@ private slots:
         TMainBrowserForm form(environment);
         form.show();
         QTRY_COMPARE(form.CurrentPath(), photos + u'/');
-        QCOMPARE(form.StorageThumbGrid1->Limit(), 2);
+        QCOMPARE(child<TStorageThumbGrid>(form, "StorageThumbGrid1")->Limit(), 2);
     }
 };
 

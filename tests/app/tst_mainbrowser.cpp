@@ -1,4 +1,5 @@
 #include "app/applanguage.h"
+#include "app/commandtable.h"
 #include "app/desktopentry.h"
 #include "app/mainbrowser.h"
 #include "browse/catalogue.h"
@@ -23,6 +24,11 @@
 #include <QTreeView>
 
 #include <memory>
+#include <optional>
+
+#include "windowfixture.h"
+
+using WindowTest::child;
 
 namespace
 {
@@ -130,16 +136,11 @@ class TestMainBrowser : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    // The folder verb is written at the first activation: never into the real data folder.
+    WindowTest::XdgSandbox m_sandbox;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        // The folder verb is written at the first activation: never into the real data folder.
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("share"))));
-        QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("share"))));
-    }
+    void initTestCase() { QVERIFY(m_sandbox.isValid()); }
 
     void cleanup() { QVERIFY(AppLanguage::setLanguage(AppLanguage::Language::French)); }
 
@@ -176,51 +177,44 @@ private slots:
         auto form = makeForm(folderPath.path(), false);
         QVERIFY(showForm(*form));
         if (!pane)
-            form->ToolbarButtonExplorer->trigger();
-        QCOMPARE(form->SplitterPanelDirectory->isHidden(), !pane);
+            child<QAction>(*form, "ToolbarButtonExplorer")->trigger();
+        QCOMPARE(child<QWidget>(*form, "SplitterPanelDirectory")->isHidden(), !pane);
         if (active)
             QVERIFY(writeAlbum(folderPath.filePath(QStringLiteral("album.lta")))
-                    && openInGrid(form->StorageThumbGrid1, folderPath.filePath(QStringLiteral("album.lta"))));
-        form->setBatchUpdate(batch);
-        form->setSearching(searching);
-        form->setWorking(working);
+                    && openInGrid(child<TStorageThumbGrid>(*form, "StorageThumbGrid1"),
+                                  folderPath.filePath(QStringLiteral("album.lta"))));
+        LongOperations::Flags flags;
+        flags.setFlag(LongOperations::BatchUpdate, batch);
+        flags.setFlag(LongOperations::Searching, searching);
+        flags.setFlag(LongOperations::Working, working);
+        std::optional<LongOperation> operation;
+        if (flags)
+            operation.emplace(form->Operations(), flags);
         form->UpdateControlsEnabled();
 
-        const QStringList generalCommands{
-            "MenuFichier",      "MenuChercher",   "MenuOptions",     "ToolbarButtonExplorer", "Chercher1",
-            "Scannerundisque1", "Ouvrirunalbum1", "MenuItemVersion", "MenuItemSize64",        "MenuItemLanguageEnglish",
-            "Quitter1"};
-        const QStringList gridCommands{"MenuEdition",
-                                       "MenuTrier",
-                                       "MenuItemPageSetup",
-                                       "MenuItemPrintPreviewThumb",
-                                       "MenuItemPrintThumb",
-                                       "ToolbarButtonCopyImage",
-                                       "ToolbarButtonFullScreen",
-                                       "ToolbarButtonViewInfo",
-                                       "ToolbarButtonViewImage",
-                                       "ToolbarButtonFunctions",
-                                       "ToolbarButtonRefresh",
-                                       "ImageTrash",
-                                       "BitBtnValid",
-                                       "ToolBarButtonCategoryPlus",
-                                       "ToolBarButtonCategoryMinus",
-                                       "ToolBarButtonkeywordPlus",
-                                       "ToolBarButtonkeywordMinus",
-                                       "ToolbarButtonRename",
-                                       "Copierdanspressepapier1",
-                                       "MenuItemSortDate",
-                                       "MenuItemFunctions",
-                                       "MenuItemViewFullScreen"};
-        const QStringList folderCommands{"MenuItemNewFolder",        "MenuItemOpenFolder",     "MenuItemCopyFolder",
-                                         "MenuItemCutFolder",        "MenuItemPasteFolder",    "MenuItemDeleteFolder",
-                                         "MenuItemPropertiesFolder", "MenuItemReReadDirectory"};
-        for (const QString &name : generalCommands)
+        // Each command and menu with a rule of its own in the command table follows it.
+        using MainBrowserCommands::Rule;
+        const auto expected = [&](Rule rule) {
+            return rule == Rule::General ? general : rule == Rule::Grid ? grid : rule == Rule::Folder ? folder : true;
+        };
+        for (const MainBrowserCommands::Command &row : MainBrowserCommands::commands()) {
+            if (row.rule != Rule::Inherit)
+                QVERIFY2(commandEnabled(*form, QLatin1String(row.name)) == expected(row.rule), row.name);
+        }
+        // The hidden Opérations menu is checked through its items (below).
+        for (const MainBrowserCommands::Menu &row : MainBrowserCommands::menus()) {
+            if (row.rule != Rule::Inherit && child<QMenu>(*form, row.name)->menuAction()->isVisible())
+                QVERIFY2(commandEnabled(*form, QLatin1String(row.name)) == expected(row.rule), row.name);
+        }
+        // Items without a rule of their own follow the menu that holds them.
+        const QStringList generalItems{"Chercher1",      "Scannerundisque1",        "Ouvrirunalbum1", "MenuItemVersion",
+                                       "MenuItemSize64", "MenuItemLanguageEnglish", "Quitter1"};
+        const QStringList gridItems{"Copierdanspressepapier1", "MenuItemSortDate", "MenuItemFunctions",
+                                    "MenuItemViewFullScreen"};
+        for (const QString &name : generalItems)
             QVERIFY2(commandEnabled(*form, name) == general, qPrintable(name));
-        for (const QString &name : gridCommands)
+        for (const QString &name : gridItems)
             QVERIFY2(commandEnabled(*form, name) == grid, qPrintable(name));
-        for (const QString &name : folderCommands)
-            QVERIFY2(commandEnabled(*form, name) == folder, qPrintable(name));
         // Edition's Voir Explorer follows the Explorer button, inside the Edition menu.
         QCOMPARE(commandEnabled(*form, QStringLiteral("MenuItemViewExplorer")), general && grid);
         // The Opérations menu is hidden; its items are the grid pop-up's.
@@ -237,24 +231,24 @@ private slots:
         QTemporaryDir folder;
         auto form = makeForm(folder.path(), false);
         QVERIFY(showForm(*form));
-        QCOMPARE(form->MenuFichier->title(), QStringLiteral("&Fichier"));
-        QCOMPARE(form->Quitter1->text(), QStringLiteral("Quitter"));
+        QCOMPARE(child<QMenu>(*form, "MenuFichier")->title(), QStringLiteral("&Fichier"));
+        QCOMPARE(child<QAction>(*form, "Quitter1")->text(), QStringLiteral("Quitter"));
         QCOMPARE(form->statusText(1), QString::fromUtf8("Choisissez un répertoire contenant des images"));
-        QVERIFY(form->MenuItemLanguageFrench->isChecked());
+        QVERIFY(child<QAction>(*form, "MenuItemLanguageFrench")->isChecked());
 
-        form->MenuItemLanguageEnglish->trigger();
-        QCOMPARE(form->MenuFichier->title(), QStringLiteral("&File"));
-        QCOMPARE(form->Quitter1->text(), QStringLiteral("Quit"));
-        QCOMPARE(form->ToolbarButtonMMviewer->text(), QStringLiteral("Sounds, videos"));
-        QCOMPARE(form->CheckBoxAutomaticUpdate->text(), QStringLiteral("Automatic update"));
+        child<QAction>(*form, "MenuItemLanguageEnglish")->trigger();
+        QCOMPARE(child<QMenu>(*form, "MenuFichier")->title(), QStringLiteral("&File"));
+        QCOMPARE(child<QAction>(*form, "Quitter1")->text(), QStringLiteral("Quit"));
+        QCOMPARE(child<QAction>(*form, "ToolbarButtonMMviewer")->text(), QStringLiteral("Sounds, videos"));
+        QCOMPARE(child<QCheckBox>(*form, "CheckBoxAutomaticUpdate")->text(), QStringLiteral("Automatic update"));
         QCOMPARE(TMainBrowserForm::MessageText(QStringLiteral("NoDirSelected")),
                  QStringLiteral("No disk or directory selected"));
         QCOMPARE(form->statusText(1), QStringLiteral("Choose a directory containing images"));
-        QVERIFY(form->MenuItemLanguageEnglish->isChecked());
-        QVERIFY(!form->MenuItemLanguageFrench->isChecked());
+        QVERIFY(child<QAction>(*form, "MenuItemLanguageEnglish")->isChecked());
+        QVERIFY(!child<QAction>(*form, "MenuItemLanguageFrench")->isChecked());
 
-        form->MenuItemLanguageFrench->trigger();
-        QCOMPARE(form->MenuFichier->title(), QStringLiteral("&Fichier"));
+        child<QAction>(*form, "MenuItemLanguageFrench")->trigger();
+        QCOMPARE(child<QMenu>(*form, "MenuFichier")->title(), QStringLiteral("&Fichier"));
         QCOMPARE(TMainBrowserForm::MessageText(QStringLiteral("NoDirSelected")),
                  QString::fromUtf8("Aucun disque ou répertoire sélectionné"));
     }
@@ -263,10 +257,10 @@ private slots:
     {
         QTemporaryDir folder;
         auto english = makeForm(folder.path(), false, QLocale(QLocale::German, QLocale::Germany));
-        QCOMPARE(english->MenuFichier->title(), QStringLiteral("&File"));
+        QCOMPARE(child<QMenu>(*english, "MenuFichier")->title(), QStringLiteral("&File"));
         english.reset();
         auto french = makeForm(folder.path(), false, QLocale(QLocale::French, QLocale::Canada));
-        QCOMPARE(french->MenuFichier->title(), QStringLiteral("&Fichier"));
+        QCOMPARE(child<QMenu>(*french, "MenuFichier")->title(), QStringLiteral("&Fichier"));
     }
 
     void sizeItems_data()
@@ -289,8 +283,8 @@ private slots:
         auto form = makeForm(folder.path(), false);
         QVERIFY(showForm(*form));
         form->findChild<QAction *>(item)->trigger();
-        QCOMPARE(form->TrackBarThumbsSize->value(), size);
-        QCOMPARE(form->ToolbarButtonThumbSize->text(), QString::number(size));
+        QCOMPARE(child<QSlider>(*form, "TrackBarThumbsSize")->value(), size);
+        QCOMPARE(child<QToolButton>(*form, "ToolbarButtonThumbSize")->text(), QString::number(size));
         QCOMPARE(form->ActiveGrid()->ThumbWidth(), size);
         QCOMPARE(form->ActiveGrid()->ThumbHeight(), size);
         // The grid laid its cells out again for the new picture box.
@@ -303,51 +297,52 @@ private slots:
         auto form = makeForm(folder.path(), false);
         QVERIFY(showForm(*form));
         // The track bar follows the grid at start and drives it after.
-        QCOMPARE(form->TrackBarThumbsSize->value(), 100);
-        form->TrackBarThumbsSize->setValue(57);
-        QCOMPARE(form->ToolbarButtonThumbSize->text(), QStringLiteral("57"));
+        QCOMPARE(child<QSlider>(*form, "TrackBarThumbsSize")->value(), 100);
+        child<QSlider>(*form, "TrackBarThumbsSize")->setValue(57);
+        QCOMPARE(child<QToolButton>(*form, "ToolbarButtonThumbSize")->text(), QStringLiteral("57"));
         QCOMPARE(form->ActiveGrid()->ThumbWidth(), 57);
-        form->TrackBarThumbInterval->setValue(11);
+        child<QSlider>(*form, "TrackBarThumbInterval")->setValue(11);
         QCOMPARE(form->ActiveGrid()->GridLineWidth(), 11);
-        form->CheckBoxDrawFrame3D->click();
+        child<QCheckBox>(*form, "CheckBoxDrawFrame3D")->click();
         QVERIFY(!form->ActiveGrid()->DrawFrame3D());
-        form->CheckBoxDrawTransparent->click();
-        QVERIFY(form->StorageThumbGrid1->DrawTransparent());
-        QVERIFY(!form->CheckBoxAutomaticUpdate->isChecked());
-        form->CheckBoxAutomaticUpdate->click();
-        QVERIFY(!form->StorageThumbGrid1->ForceNoUpdate());
+        child<QCheckBox>(*form, "CheckBoxDrawTransparent")->click();
+        QVERIFY(child<TStorageThumbGrid>(*form, "StorageThumbGrid1")->DrawTransparent());
+        QVERIFY(!child<QCheckBox>(*form, "CheckBoxAutomaticUpdate")->isChecked());
+        child<QCheckBox>(*form, "CheckBoxAutomaticUpdate")->click();
+        QVERIFY(!child<TStorageThumbGrid>(*form, "StorageThumbGrid1")->ForceNoUpdate());
 
         // Both "Rester au dessus" items show the state.
-        form->MenuItemStayOnTop->trigger();
+        child<QAction>(*form, "MenuItemStayOnTop")->trigger();
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(form->MenuItemStayOnTop2->isChecked());
+        QVERIFY(child<QAction>(*form, "MenuItemStayOnTop2")->isChecked());
         // The pop-up's items need an open storage.
         QVERIFY(writeAlbum(folder.filePath(QStringLiteral("album.lta"))));
-        QVERIFY(openInGrid(form->StorageThumbGrid1, folder.filePath(QStringLiteral("album.lta"))));
+        QVERIFY(openInGrid(child<TStorageThumbGrid>(*form, "StorageThumbGrid1"),
+                           folder.filePath(QStringLiteral("album.lta"))));
         form->UpdateControlsEnabled();
-        form->MenuItemStayOnTop2->trigger();
+        child<QAction>(*form, "MenuItemStayOnTop2")->trigger();
         QVERIFY(!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(!form->MenuItemStayOnTop->isChecked());
+        QVERIFY(!child<QAction>(*form, "MenuItemStayOnTop")->isChecked());
 
         // Sort: the direction passed is the check of "Tri ascendant"; "Aucun" only moves the check.
-        form->MenuItemDescendingSort->trigger();
+        child<QAction>(*form, "MenuItemDescendingSort")->trigger();
         form->findChild<QAction *>(QStringLiteral("MenuItemSortDate"))->trigger();
         QCOMPARE(form->ActiveGrid()->ListOrdered(), TListOrder::loDateTime);
         QVERIFY(!form->ActiveGrid()->DescendingSort());
-        form->MenuItemAscendingSort->trigger();
+        child<QAction>(*form, "MenuItemAscendingSort")->trigger();
         QVERIFY(form->ActiveGrid()->DescendingSort());
-        form->MenuItemSortNone->trigger();
-        QVERIFY(form->MenuItemSortNone->isChecked());
+        child<QAction>(*form, "MenuItemSortNone")->trigger();
+        QVERIFY(child<QAction>(*form, "MenuItemSortNone")->isChecked());
         QCOMPARE(form->ActiveGrid()->ListOrdered(), TListOrder::loDateTime);
 
         // Roll-up keeps the right edge and only the bars; unrolling restores the size.
         const QRect before = form->geometry();
-        form->Widget1->click();
+        child<QToolButton>(*form, "Widget1")->click();
         QVERIFY(form->isRolledUp());
         QVERIFY(form->centralWidget()->isHidden());
         QCOMPARE(form->geometry().width(), 330);
         QCOMPARE(form->geometry().right(), before.right());
-        form->Widget1->click();
+        child<QToolButton>(*form, "Widget1")->click();
         QVERIFY(!form->isRolledUp());
         QCOMPARE(form->geometry(), before);
     }
@@ -384,19 +379,20 @@ private slots:
         QVERIFY(writeAlbum(album));
         auto form = makeForm(folder.path(), false);
         QVERIFY(showForm(*form));
-        TStorageThumbGrid *grid = form->StorageThumbGrid1;
+        TStorageThumbGrid *grid = child<TStorageThumbGrid>(*form, "StorageThumbGrid1");
         QVERIFY2(openInGrid(grid, album), qPrintable(grid->errorString()));
         form->UpdateControlsEnabled();
         QCOMPARE(names(grid), (QStringList{"c.jpg", "a.jpg", "b.jpg"}));
 
         if (!ascending)
-            form->MenuItemDescendingSort->trigger();
+            child<QAction>(*form, "MenuItemDescendingSort")->trigger();
         form->findChild<QAction *>(item)->trigger();
         QVERIFY(form->findChild<QAction *>(item)->isChecked());
         QCOMPARE(int(grid->ListOrdered()), order);
         QCOMPARE(names(grid), expected);
 
-        (ascending ? form->MenuItemDescendingSort : form->MenuItemAscendingSort)->trigger();
+        (ascending ? child<QAction>(*form, "MenuItemDescendingSort") : child<QAction>(*form, "MenuItemAscendingSort"))
+            ->trigger();
         QStringList reversed = expected;
         if (TListOrder(order) != TListOrder::loNone) {
             std::reverse(reversed.begin(), reversed.end());
@@ -422,12 +418,12 @@ private slots:
         QVERIFY(showForm(*form));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        form->SplitterPanel3->show(); // the lower pane is hidden until a command shows it
-        TStorageThumbGrid *grid1 = form->StorageThumbGrid1;
-        TStorageThumbGrid *grid2 = form->StorageThumbGrid2;
+        child<QWidget>(*form, "SplitterPanel3")->show(); // the lower pane is hidden until a command shows it
+        TStorageThumbGrid *grid1 = child<TStorageThumbGrid>(*form, "StorageThumbGrid1");
+        TStorageThumbGrid *grid2 = child<TStorageThumbGrid>(*form, "StorageThumbGrid2");
         QCOMPARE(form->findChild<TStorageThumbGrid *>(QStringLiteral("StorageThumbGridUtil")),
-                 form->StorageThumbGridUtil);
-        QVERIFY(form->StorageThumbGridUtil->isHidden());
+                 child<TStorageThumbGrid>(*form, "StorageThumbGridUtil"));
+        QVERIFY(child<TStorageThumbGrid>(*form, "StorageThumbGridUtil")->isHidden());
         QVERIFY(openInGrid(grid1, album1));
         form->UpdateControlsEnabled();
         QCOMPARE(form->ActiveGrid(), grid1);
@@ -439,8 +435,8 @@ private slots:
         QVERIFY(!commandEnabled(*form, QStringLiteral("MenuTrier")));
 
         form->findChild<QAction *>(QStringLiteral("MenuItemSize48"))->trigger();
-        form->TrackBarThumbInterval->setValue(9);
-        form->CheckBoxDrawFrame3D->click();
+        child<QSlider>(*form, "TrackBarThumbInterval")->setValue(9);
+        child<QCheckBox>(*form, "CheckBoxDrawFrame3D")->click();
         QCOMPARE(grid2->ThumbWidth(), 48);
         QCOMPARE(grid2->GridLineWidth(), 9);
         QVERIFY(!grid2->DrawFrame3D());
@@ -450,20 +446,20 @@ private slots:
 
         QVERIFY(openInGrid(grid2, album2));
         form->UpdateControlsEnabled();
-        form->MenuItemDescendingSort->trigger();
+        child<QAction>(*form, "MenuItemDescendingSort")->trigger();
         form->findChild<QAction *>(QStringLiteral("MenuItemSortName"))->trigger();
         QCOMPARE(names(grid2), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
         QCOMPARE(names(grid1), (QStringList{"c.jpg", "a.jpg", "b.jpg"}));
-        form->MenuItemSelectAll->trigger();
+        child<QAction>(*form, "MenuItemSelectAll")->trigger();
         QCOMPARE(grid2->SelCount(), 3);
         QCOMPARE(grid1->SelCount(), 0);
 
         grid1->setFocus(Qt::TabFocusReason);
         QCOMPARE(form->ActiveGrid(), grid1);
-        form->FileListBoxNames->setFocus();
-        QCOMPARE(QApplication::focusWidget(), form->FileListBoxNames);
+        child<QListWidget>(*form, "FileListBoxNames")->setFocus();
+        QCOMPARE(QApplication::focusWidget(), child<QListWidget>(*form, "FileListBoxNames"));
         QCOMPARE(form->ActiveGrid(), grid1);
-        form->TrackBarThumbsSize->setValue(60);
+        child<QSlider>(*form, "TrackBarThumbsSize")->setValue(60);
         QCOMPARE(grid1->ThumbWidth(), 60);
         QCOMPARE(grid2->ThumbWidth(), 48);
     }
@@ -479,12 +475,12 @@ private slots:
         QVERIFY(showForm(*form));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        TStorageThumbGrid *grid = form->StorageThumbGrid1;
+        TStorageThumbGrid *grid = child<TStorageThumbGrid>(*form, "StorageThumbGrid1");
         QVERIFY(openInGrid(grid, album));
         form->UpdateControlsEnabled();
         grid->setFocus();
 
-        form->MenuItemSelectAll->trigger();
+        child<QAction>(*form, "MenuItemSelectAll")->trigger();
         QCOMPARE(grid->SelCount(), 3);
         QTest::keyClick(grid, Qt::Key_Escape);
         QCOMPARE(grid->SelCount(), 1);
@@ -495,13 +491,12 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Escape);
         QVERIFY(grid->Selected(2));
 
-        form->MenuItemUnSelectAll->trigger();
+        child<QAction>(*form, "MenuItemUnSelectAll")->trigger();
         QCOMPARE(grid->SelCount(), 1);
         QVERIFY(grid->Selected(0));
         // While a long command works, Escape only asks it to stop.
-        form->MenuItemSelectAll->trigger();
-        form->setWorking(true);
-        form->UpdateControlsEnabled();
+        child<QAction>(*form, "MenuItemSelectAll")->trigger();
+        const LongOperation working(form->Operations(), LongOperations::Working, grid);
         QTest::keyClick(grid, Qt::Key_Escape);
         QCOMPARE(grid->SelCount(), 3);
         QVERIFY(grid->UserAbort());
@@ -516,21 +511,21 @@ private slots:
         QVERIFY(showForm(*form));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        form->FileListBoxNames->setFocus();
-        QCOMPARE(QApplication::focusWidget(), form->FileListBoxNames);
+        child<QListWidget>(*form, "FileListBoxNames")->setFocus();
+        QCOMPARE(QApplication::focusWidget(), child<QListWidget>(*form, "FileListBoxNames"));
 
-        QTest::keyClick(form->FileListBoxNames, Qt::Key_Minus);
+        QTest::keyClick(child<QListWidget>(*form, "FileListBoxNames"), Qt::Key_Minus);
         QVERIFY(!form->KeyRequest());
         QVERIFY(!form->ActiveGrid()->UserAbort());
 
-        QTest::keyClick(form->FileListBoxNames, Qt::Key_Minus, Qt::KeypadModifier);
+        QTest::keyClick(child<QListWidget>(*form, "FileListBoxNames"), Qt::Key_Minus, Qt::KeypadModifier);
         QVERIFY(form->KeyRequest());
         QVERIFY(form->SkipFolder());
         QVERIFY(form->ActiveGrid()->UserAbort());
 
-        form->setKeyRequest(false);
+        QVERIFY(form->Operations().takeKeyRequest());
         form->ActiveGrid()->SetUserAbort(false);
-        QTest::keyClick(form->FileListBoxNames, Qt::Key_Escape);
+        QTest::keyClick(child<QListWidget>(*form, "FileListBoxNames"), Qt::Key_Escape);
         QVERIFY(form->KeyRequest());
         QVERIFY(!form->SkipFolder());
         QVERIFY(form->ActiveGrid()->UserAbort());
@@ -541,11 +536,12 @@ private slots:
         QTemporaryDir folder;
         auto form = makeForm(folder.path(), false);
         QVERIFY(showForm(*form));
-        form->setBusy(true);
-        form->Quitter1->trigger();
-        QVERIFY(form->isVisible());
-        form->setBusy(false);
-        form->Quitter1->trigger();
+        {
+            const LongOperation busy(form->Operations(), LongOperations::Busy);
+            child<QAction>(*form, "Quitter1")->trigger();
+            QVERIFY(form->isVisible());
+        }
+        child<QAction>(*form, "Quitter1")->trigger();
         QVERIFY(!form->isVisible());
     }
 
@@ -560,13 +556,13 @@ private slots:
             auto form = makeForm(folder.path(), true);
             QVERIFY(showForm(*form));
             form->findChild<QAction *>(QStringLiteral("MenuItemSize120"))->trigger();
-            form->TrackBarThumbInterval->setValue(7);
-            form->CheckBoxDrawFrame3D->click();
-            form->CheckBoxDrawTransparent->click();
-            form->ToolbarButtonExplorer->trigger();
+            child<QSlider>(*form, "TrackBarThumbInterval")->setValue(7);
+            child<QCheckBox>(*form, "CheckBoxDrawFrame3D")->click();
+            child<QCheckBox>(*form, "CheckBoxDrawTransparent")->click();
+            child<QAction>(*form, "ToolbarButtonExplorer")->trigger();
             form->setGeometry(QRect(30, 40, 900, 650));
-            QTRY_VERIFY(form->StorageThumbGrid1->ColCount() > 2);
-            columns = form->StorageThumbGrid1->ColCount();
+            QTRY_VERIFY(child<TStorageThumbGrid>(*form, "StorageThumbGrid1")->ColCount() > 2);
+            columns = child<TStorageThumbGrid>(*form, "StorageThumbGrid1")->ColCount();
         }
         const QString ini = folder.filePath(QStringLiteral("vistello.ini"));
         QSettings settings(ini, QSettings::IniFormat);
@@ -581,14 +577,14 @@ private slots:
 
         auto form = makeForm(folder.path(), true);
         QVERIFY(showForm(*form));
-        QCOMPARE(form->TrackBarThumbsSize->value(), 120);
-        QCOMPARE(form->ToolbarButtonThumbSize->text(), QStringLiteral("120"));
-        QCOMPARE(form->TrackBarThumbInterval->value(), 7);
-        QVERIFY(!form->CheckBoxDrawFrame3D->isChecked());
-        QVERIFY(form->CheckBoxDrawTransparent->isChecked());
-        QVERIFY(form->SplitterPanelDirectory->isHidden());
+        QCOMPARE(child<QSlider>(*form, "TrackBarThumbsSize")->value(), 120);
+        QCOMPARE(child<QToolButton>(*form, "ToolbarButtonThumbSize")->text(), QStringLiteral("120"));
+        QCOMPARE(child<QSlider>(*form, "TrackBarThumbInterval")->value(), 7);
+        QVERIFY(!child<QCheckBox>(*form, "CheckBoxDrawFrame3D")->isChecked());
+        QVERIFY(child<QCheckBox>(*form, "CheckBoxDrawTransparent")->isChecked());
+        QVERIFY(child<QWidget>(*form, "SplitterPanelDirectory")->isHidden());
         QCOMPARE(form->geometry().size(), QSize(900, 650));
-        TStorageThumbGrid *grid = form->StorageThumbGrid1;
+        TStorageThumbGrid *grid = child<TStorageThumbGrid>(*form, "StorageThumbGrid1");
         QCOMPARE(grid->ThumbWidth(), 120);
         QCOMPARE(grid->ThumbHeight(), 120);
         QCOMPARE(grid->StandardColWidth(), 120 + 4 + 2 * grid->FrameWidth());
@@ -616,7 +612,7 @@ private slots:
         QCOMPARE(fileBytes(ini), before);
         auto form = makeForm(folder.path(), true);
         QVERIFY(showForm(*form));
-        QCOMPARE(form->TrackBarThumbsSize->value(), 50);
+        QCOMPARE(child<QSlider>(*form, "TrackBarThumbsSize")->value(), 50);
     }
 
     // A read-only program folder: the settings file is neither read nor
@@ -634,7 +630,7 @@ private slots:
         {
             auto form = makeForm(folder.path(), false);
             QVERIFY(showForm(*form));
-            QCOMPARE(form->TrackBarThumbsSize->value(), 100);
+            QCOMPARE(child<QSlider>(*form, "TrackBarThumbsSize")->value(), 100);
             form->findChild<QAction *>(QStringLiteral("MenuItemSize32"))->trigger();
             form->Lists().StrHolderKeyword.add(QStringLiteral("mer"));
             form->SaveListFiles();
@@ -680,8 +676,10 @@ private slots:
             auto form = makeForm(folder.path(), true, French, photos);
             QVERIFY(showForm(*form));
             QTRY_VERIFY(QFileInfo::exists(DesktopEntry::entryPath()));
-            QTRY_COMPARE(form->ShellModel->filePath(form->PTShellTree1->currentIndex()), photos);
-            form->MenuItemAddExplorer->setChecked(false);
+            QTRY_COMPARE(child<QFileSystemModel>(*form, "ShellModel")
+                             ->filePath(child<QTreeView>(*form, "PTShellTree1")->currentIndex()),
+                         photos);
+            child<QAction>(*form, "MenuItemAddExplorer")->setChecked(false);
         }
         // The choice is stored; the next start removes the entry.
         {
@@ -689,7 +687,7 @@ private slots:
             QVERIFY(showForm(*form));
             QTRY_VERIFY(!QFileInfo::exists(DesktopEntry::entryPath()));
             // A file on the command line is not a folder: nothing is selected.
-            QVERIFY(!form->PTShellTree1->currentIndex().isValid());
+            QVERIFY(!child<QTreeView>(*form, "PTShellTree1")->currentIndex().isValid());
         }
     }
 };
