@@ -205,12 +205,9 @@ OpenFolderOutcome FinishOpenFolder(const OpenFolderPlan &plan, const OpenFolderR
     };
 
     if (result.error != ThumbStorage::ErrorKind::None) {
-        // A file in use or a read error says nothing about the file: it and its
-        // entry stay for the next visit. A malformed one is rebuilt then.
-        if (folderStorage && result.error == ThumbStorage::ErrorKind::Format) {
-            outcome.storageDeleted = QFile::remove(plan.storagePath());
-            removeEntry();
-        }
+        // A file in use or a read error says nothing about the file, and a
+        // damaged one that reaches here was opened as it is: it and its entry
+        // stay for the next visit.
         return outcome;
     }
 

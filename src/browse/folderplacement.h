@@ -102,11 +102,13 @@ struct OpenFolderResult {
     int recordCount = 0;
     /** What went wrong, for a log or a message; empty when nothing did. */
     QString errorString;
+    /** What was done to a damaged file in the storage's place (kept aside, salvaged), for the status bar. */
+    QString notice;
 };
 
 /** What FinishOpenFolder did; the window rebuilds its tree and lists from it. */
 struct OpenFolderOutcome {
-    /** The storage file was deleted (an empty or malformed folder storage). */
+    /** The storage file was deleted (an empty folder storage). */
     bool storageDeleted = false;
     /** The index of the entry removed, or -1; later entries moved down by one. */
     int removedEntry = -1;
@@ -120,9 +122,10 @@ struct OpenFolderOutcome {
  * was opened online gets its entry (once); an empty one is deleted with its
  * entry unless batchUpdate is set (a disk scan keeps what it walks over,
  * except a storage this opening created empty, which nothing names);
- * one that proved malformed is deleted with its entry, while a lock or I/O
- * failure leaves file and entry alone. The change marker goes once the
- * folder was read.
+ * a failure (a lock, an I/O error, a damaged storage opened as it is)
+ * leaves file and entry alone: a damaged storage opened for an update was
+ * already kept aside and replaced by the opening. The change marker goes
+ * once the folder was read.
  */
 OpenFolderOutcome FinishOpenFolder(const OpenFolderPlan &plan, const OpenFolderResult &result, Catalogue &catalogue,
                                    bool batchUpdate);

@@ -1,5 +1,6 @@
 #include "browse/openplanned.h"
 
+#include "thumbs/storageopener.h"
 #include "thumbs/thumbfolderlisting.h"
 #include "thumbs/thumbstorage.h"
 
@@ -58,45 +59,18 @@ OpenFolderResult OpenPlannedStorage(const OpenFolderPlan &plan, const ThumbMakin
             return result;
     }
 
+    StorageOpener::Request request;
+    request.path = path;
+    request.folder = folderStorage ? plan.folder : QString();
+    request.operation = operation;
+    request.readOnly = plan.readOnly;
+    request.folderFiles = listing.files;
+    request.folderFileDates = listing.fileDates;
     ThumbStorage storage;
-    switch (operation) {
-    case TPerformOperation::poOpen:
-    case TPerformOperation::poOpenUpdate: {
-        if (!QFileInfo::exists(path)) {
-            failWith(result, ThumbStorage::ErrorKind::NotFound,
-                     QCoreApplication::translate("Browse", "%1: no such file").arg(path));
-            return result;
-        }
-        // As the grid: only a storage that is read as it is opens read-only.
-        const auto mode = plan.readOnly && operation == TPerformOperation::poOpen ? ThumbStorage::OpenMode::ReadOnly
-                                                                                  : ThumbStorage::OpenMode::ReadWrite;
-        if (!storage.open(path, mode)) {
-            failWith(result, storage.errorKind(), path + QStringLiteral(": ") + storage.errorString());
-            return result;
-        }
-        if (operation == TPerformOperation::poOpenUpdate) {
-            ThumbMaker maker(storage, host, making);
-            if (folderStorage) {
-                // A folder storage is kept in the order of its folder's files.
-                maker.setSortedRecords(true);
-                // Saved at the close only when the refresh changed something.
-                maker.refreshFolder(listing.files, listing.fileDates);
-            } else {
-                maker.refreshUserStorage();
-            }
-        }
-        break;
-    }
-    case TPerformOperation::poCreateOpen:
-        if (folderStorage) {
-            ThumbMaker maker(storage, host, making);
-            if (!maker.createFolderStorage(path, plan.folder, listing.files))
-                failWith(result, storage.errorKind(), maker.errorString());
-        } else if (!storage.createUserStorage(path, making.thumbSizeCreation, making.thumb256Colors)) {
-            failWith(result, storage.errorKind(), path + QStringLiteral(": ") + storage.errorString());
-        }
-        break;
-    }
+    const StorageOpener::Result opened = StorageOpener::open(storage, request, host, making);
+    result.notice = opened.notice;
+    if (!opened.ok())
+        failWith(result, opened.error, opened.errorString);
 
     result.recordCount = storage.recordCount();
     if (storage.isOpen() && !storage.close() && result.error == ThumbStorage::ErrorKind::None)

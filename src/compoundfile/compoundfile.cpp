@@ -40,7 +40,12 @@ bool CompoundFile::open(const QString &path, OpenMode mode)
 {
     if (d->isOpen && !d->closeFile())
         qCWarning(lcCompoundFile) << d->error;
-    return d->openFile(path, mode == OpenMode::ReadOnly);
+    return d->openFile(path, mode != OpenMode::ReadWrite, mode == OpenMode::Salvage);
+}
+
+QStringList CompoundFile::damagedElements() const
+{
+    return d->damaged;
 }
 
 bool CompoundFile::openMemory(const QByteArray &image, OpenMode mode)

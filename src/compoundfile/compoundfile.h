@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,7 @@ enum class ErrorKind {
     Corrupt, // not a compound file, an unsupported version or a damaged structure
     Io, // a read or write of the system failed: disk full and the like
     Refused, // a call the library refuses: a bad name, a read-only file, a stale handle
+    SymbolicLink, // the path names a symbolic link, which is never opened or created through
 };
 
 struct ElementInfo {
@@ -140,12 +142,21 @@ public:
 
     /**
      * Creates a new, empty compound file, replacing any file of that name,
-     * unless another holder has that file open ("in use").
+     * unless another holder has that file open ("in use") or the name is a
+     * symbolic link (refused, so that no file elsewhere is overwritten).
      */
     [[nodiscard]] bool create(const QString &path);
-    enum class OpenMode { ReadWrite, ReadOnly };
-    /** Opens an existing compound file; ReadOnly refuses every change but is exclusive too. */
+    /**
+     * ReadOnly refuses every change but is exclusive too. Salvage is read-only
+     * and forgiving: a stream whose sector chain or size is damaged is left
+     * out of its storage (damagedElements() names it) instead of failing the
+     * whole file; the header, the directory and the tables must still be whole.
+     */
+    enum class OpenMode { ReadWrite, ReadOnly, Salvage };
+    /** Opens an existing compound file. A path that is a symbolic link is refused. */
     [[nodiscard]] bool open(const QString &path, OpenMode mode = OpenMode::ReadWrite);
+    /** The streams a Salvage opening left out, as "storage/stream" paths. */
+    QStringList damagedElements() const;
     /**
      * Opens a compound file image held in memory instead of a file: no lock,
      * nothing touches the disk, and memoryImage() returns the image with the

@@ -90,7 +90,7 @@ public:
     explicit CompoundFileData(CompoundFile *q) : q(q) { }
 
     bool createFile(const QString &path);
-    bool openFile(const QString &path, bool readOnly);
+    bool openFile(const QString &path, bool readOnly, bool salvage = false);
     bool openMemory(const QByteArray &image, bool readOnly);
     bool commit();
     bool closeFile();
@@ -129,6 +129,8 @@ public:
     mutable QString error;
     mutable ErrorKind errorKind = ErrorKind::None;
     QByteArray lastImage; // of a closed in-memory file
+    bool salvage = false; // load() leaves out damaged streams instead of failing
+    QStringList damaged; // what the last salvaging load left out
 
     std::deque<Entry> entries; // by directory id; a deque keeps references stable
     std::vector<quint32> freeEntries;

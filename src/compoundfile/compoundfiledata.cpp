@@ -158,6 +158,7 @@ void CompoundFileData::reset()
     allocHint = 0;
     miniUsed.clear();
     miniHint = 0;
+    damaged.clear();
 }
 
 void CompoundFileData::initEmpty()
@@ -193,6 +194,8 @@ bool CompoundFileData::openStatus(FileAccess::Status status)
         return setError(tr("Not a regular file - \"%1\"").arg(path), ErrorKind::NotFound);
     case ENOTDIR:
         return setError(tr("File not found - \"%1\"").arg(path), ErrorKind::NotFound);
+    case ELOOP:
+        return setError(tr("Is a symbolic link, not opened - \"%1\"").arg(path), ErrorKind::SymbolicLink);
     default:
         return ioError(false);
     }
@@ -216,14 +219,17 @@ bool CompoundFileData::createFile(const QString &filePath)
     return true;
 }
 
-bool CompoundFileData::openFile(const QString &filePath, bool ro)
+bool CompoundFileData::openFile(const QString &filePath, bool ro, bool salvaging)
 {
     reset();
     path = filePath;
     if (!openStatus(file.open(filePath, ro)))
         return false;
     readOnly = ro;
-    if (!load()) {
+    salvage = salvaging;
+    const bool loaded = load();
+    salvage = false;
+    if (!loaded) {
         reset();
         return false;
     }
@@ -372,14 +378,23 @@ bool CompoundFileData::load()
     auto walk = [](quint32 start, quint64 wanted, const std::vector<quint32> &table, std::vector<quint8> &own,
                    std::vector<quint32> *out) {
         quint32 s = start;
+        const size_t first = out->size();
+        const auto failed = [&] {
+            // A chain that fails claims nothing, so that a salvaging load can
+            // still give its sectors to the chain that really owns them.
+            for (size_t i = first; i < out->size(); ++i)
+                own[(*out)[i]] = 0;
+            out->resize(first);
+            return false;
+        };
         while (out->size() < wanted && s != EndOfChain) {
             if (s >= own.size() || s >= table.size() || own[s])
-                return false;
+                return failed();
             own[s] = 1;
             out->push_back(s);
             s = table[s];
         }
-        return wanted == ~quint64(0) || out->size() == wanted;
+        return wanted == ~quint64(0) || out->size() == wanted || failed();
     };
     constexpr quint64 Unbounded = ~quint64(0);
 
@@ -430,8 +445,13 @@ bool CompoundFileData::load()
     root.size = get32(raw + 0x78);
     if (root.size > MaxStreamSize)
         return corrupt(tr("directory: mini stream size"));
-    if (root.size > 0 && !walk(get32(raw + 0x74), divUp(root.size, SectorSize), fat, owned, &root.chain))
-        return corrupt(tr("mini stream: sector chain"));
+    if (root.size > 0 && !walk(get32(raw + 0x74), divUp(root.size, SectorSize), fat, owned, &root.chain)) {
+        if (!salvage)
+            return corrupt(tr("mini stream: sector chain"));
+        // Every small stream is lost with it; each is left out below.
+        root.size = 0;
+        root.chain.clear();
+    }
     const quint64 miniCount = divUp(root.size, MiniSectorSize);
     std::vector<quint8> miniOwned(miniCount, 0);
 
@@ -480,15 +500,23 @@ bool CompoundFileData::load()
             continue;
         }
         e.size = get32(p + 0x78);
-        if (e.size > MaxStreamSize)
-            return corrupt(tr("directory: size of \"%1\"").arg(elementPath(id)));
         const quint32 start = get32(p + 0x74);
-        if (e.size >= MiniStreamCutoff) {
-            if (!walk(start, divUp(e.size, SectorSize), fat, owned, &e.chain))
-                return corrupt(tr("FAT: sector chain of \"%1\"").arg(elementPath(id)));
-        } else if (e.size > 0) {
-            if (!walk(start, divUp(e.size, MiniSectorSize), miniFat, miniOwned, &e.chain))
-                return corrupt(tr("mini FAT: sector chain of \"%1\"").arg(elementPath(id)));
+        QString damage;
+        if (e.size > MaxStreamSize)
+            damage = tr("directory: size of \"%1\"").arg(elementPath(id));
+        else if (e.size >= MiniStreamCutoff && !walk(start, divUp(e.size, SectorSize), fat, owned, &e.chain))
+            damage = tr("FAT: sector chain of \"%1\"").arg(elementPath(id));
+        else if (e.size > 0 && e.size < MiniStreamCutoff
+                 && !walk(start, divUp(e.size, MiniSectorSize), miniFat, miniOwned, &e.chain))
+            damage = tr("mini FAT: sector chain of \"%1\"").arg(elementPath(id));
+        if (!damage.isEmpty()) {
+            if (!salvage)
+                return corrupt(damage);
+            // The stream is left out as if it were not there; its siblings
+            // are still reached through its links, which were taken above.
+            damaged.append(elementPath(id));
+            entries[parent].children.erase(e.key);
+            e = Entry();
         }
     }
     for (quint32 id = entryCount; id-- > 1;) {

@@ -39,10 +39,12 @@ FileAccess::Status FileAccess::openPath(const QString &path, int flags)
     m_errno = 0;
     const QByteArray native = QFile::encodeName(path);
     // O_NONBLOCK keeps a FIFO given by mistake from blocking the open; it is
-    // cleared again once we know the file is a regular one.
+    // cleared again once we know the file is a regular one. O_NOFOLLOW: a
+    // symbolic link in the storage's place is refused (ELOOP), so that
+    // creating or rewriting a storage never reaches a file elsewhere.
     int fd;
     do {
-        fd = ::open(native.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+        fd = ::open(native.constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         m_errno = errno;

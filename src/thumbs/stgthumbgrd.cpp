@@ -526,6 +526,7 @@ void TStorageThumbGrid::SetActive(bool value)
         return;
     }
     m_error.clear();
+    m_openNotice.clear();
     const StorageKind kind = ThumbStorage::kindOf(m_browserFileName);
     m_folderStorage = kind == StorageKind::Folder;
     m_selectionStorage = kind == StorageKind::Selection;
@@ -568,18 +569,7 @@ void TStorageThumbGrid::SetActive(bool value)
             return;
     }
 
-    bool ok = false;
-    switch (operation) {
-    case TPerformOperation::poOpen:
-        ok = openStorage(false);
-        break;
-    case TPerformOperation::poOpenUpdate:
-        ok = openStorage(true);
-        break;
-    case TPerformOperation::poCreateOpen:
-        ok = m_folderStorage ? CreateFolderStorage() : createUserStorage();
-        break;
-    }
+    const bool ok = openStorage(operation);
     if (!ok) {
         const QString error = m_error;
         m_layoutLocked = false;
@@ -599,54 +589,6 @@ void TStorageThumbGrid::listFolder()
     m_folderFileDates = listing.fileDates;
     for (qsizetype i = 0; i < listing.found.size(); ++i)
         emit OnSearchFileFound(listing.files.at(i), listing.found.at(i));
-}
-
-bool TStorageThumbGrid::openStorage(bool update)
-{
-    if (!QFileInfo::exists(m_browserFileName)) {
-        m_error = tr("%1: no such file").arg(m_browserFileName);
-        return false;
-    }
-    const auto mode = m_openReadOnly && !update ? ThumbStorage::OpenMode::ReadOnly : ThumbStorage::OpenMode::ReadWrite;
-    if (!m_storage->open(m_browserFileName, mode)) {
-        m_error = m_browserFileName + QStringLiteral(": ") + m_storage->errorString();
-        return false;
-    }
-    m_storageImages = true;
-    m_layoutLocked = true;
-    m_thumbStoreExt = m_thumbStoreExt.toLower();
-    m_thumbsListSorted = false;
-    if (update) {
-        if (m_folderStorage) {
-            if (!m_folderFiles.isEmpty()) {
-                m_thumbsListSorted = m_folderListsSorted;
-                // The refresh marks the storage modified when it changed it: an
-                // unchanged folder's storage is not written again at the close.
-                RefreshFolderStorage();
-            }
-        } else {
-            RefreshUserStorage();
-        }
-    }
-    m_layoutLocked = false;
-    m_limit = m_storage->recordCount();
-    UpdateLayout();
-    return true;
-}
-
-bool TStorageThumbGrid::createUserStorage()
-{
-    ClearSelection();
-    if (!m_storage->createUserStorage(m_browserFileName, m_thumbSizeCreation, m_thumb256Colors)) {
-        m_error = m_browserFileName + QStringLiteral(": ") + m_storage->errorString();
-        return false;
-    }
-    m_thumbStoreExt = m_thumbStoreExt.toLower();
-    m_storageImages = true;
-    m_thumbsListSorted = false;
-    m_limit = 0;
-    UpdateLayout();
-    return true;
 }
 
 void TStorageThumbGrid::closeStorage()

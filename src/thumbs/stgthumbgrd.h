@@ -81,6 +81,11 @@ public:
     void SetOpenReadOnly(bool value) { m_openReadOnly = value; }
     /** Why the last open, create or close failed; empty after a success. */
     QString errorString() const { return m_error; }
+    /**
+     * What the last opening did to a damaged file in the storage's place
+     * (renamed aside, salvaged), for the status bar; empty when nothing.
+     */
+    QString openNotice() const { return m_openNotice; }
 
     // Making thumbnails.
     int ThumbSizeCreation() const { return m_thumbSizeCreation; }
@@ -304,21 +309,14 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
-    // Making and refreshing thumbnails from image files (stgthumbgrd_making.cpp).
-    /** Creates the folder storage from FolderFiles(); false fails the open. */
-    virtual bool CreateFolderStorage();
-    /** Brings an open folder storage in step with FolderFiles(). */
-    virtual void RefreshFolderStorage();
-    /** Refreshes the thumbnails of an open user storage whose image files are present. */
-    virtual void RefreshUserStorage();
-
 private:
     friend class GridThumbMakerHost;
 
-    bool openStorage(bool update);
+    /** Opens m_browserFileName through the storage opener, making thumbnails as the grid's own loop
+     * (stgthumbgrd_making.cpp). */
+    bool openStorage(TPerformOperation operation);
     ThumbMakingOptions makingOptions() const;
     void showError(const QString &text);
-    bool createUserStorage();
     void closeStorage();
     void listFolder();
     void updateCellSize();
@@ -342,6 +340,7 @@ private:
     bool m_forceNoUpdate = true;
     QString m_searchDirectory;
     QString m_error;
+    QString m_openNotice;
     int m_thumbSizeCreation = 100;
     QString m_thumbStoreExt = QStringLiteral(".BMP");
     bool m_thumb256Colors = true;

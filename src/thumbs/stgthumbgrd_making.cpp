@@ -1,5 +1,7 @@
 #include "thumbs/stgthumbgrd.h"
 
+#include "thumbs/storageopener.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -100,41 +102,40 @@ ThumbMakingOptions TStorageThumbGrid::makingOptions() const
     return options;
 }
 
-bool TStorageThumbGrid::CreateFolderStorage()
+bool TStorageThumbGrid::openStorage(TPerformOperation operation)
 {
+    StorageOpener::Request request;
+    request.path = m_browserFileName;
+    request.folder = m_folderStorage ? m_searchDirectory : QString();
+    request.operation = operation;
+    request.readOnly = m_openReadOnly;
+    request.sortedRecords = m_folderListsSorted;
+    request.folderFiles = m_folderFiles;
+    request.folderFileDates = m_folderFileDates;
+
     GridThumbMakerHost host(*this);
     m_thumbStoreExt = m_thumbStoreExt.toLower();
     m_storageImages = true;
     m_thumbsListSorted = false;
     ClearSelection();
-    QScopedValueRollback making(m_making, true);
-    ThumbMaker maker(*m_storage, host, makingOptions());
-    if (!maker.createFolderStorage(m_browserFileName, m_searchDirectory, m_folderFiles)) {
-        m_error = maker.errorString();
+    StorageOpener::Result result;
+    {
+        QScopedValueRollback making(m_making, true);
+        if (operation == TPerformOperation::poOpenUpdate)
+            m_layoutLocked = true;
+        result = StorageOpener::open(*m_storage, request, host, makingOptions());
+        m_layoutLocked = false;
+    }
+    m_openNotice = result.notice;
+    if (!result.ok()) {
+        m_error = result.errorString;
         return false;
     }
+    // A refreshed folder storage takes its new records in text order.
+    m_thumbsListSorted = m_folderStorage && !result.created && !m_folderFiles.isEmpty() && m_folderListsSorted;
+    m_limit = m_storage->recordCount();
+    UpdateLayout();
     return true;
-}
-
-void TStorageThumbGrid::RefreshFolderStorage()
-{
-    GridThumbMakerHost host(*this);
-    m_thumbStoreExt = m_thumbStoreExt.toLower();
-    m_storageImages = true;
-    QScopedValueRollback making(m_making, true);
-    ThumbMaker maker(*m_storage, host, makingOptions());
-    maker.setSortedRecords(m_thumbsListSorted);
-    maker.refreshFolder(m_folderFiles, m_folderFileDates);
-}
-
-void TStorageThumbGrid::RefreshUserStorage()
-{
-    GridThumbMakerHost host(*this);
-    m_thumbStoreExt = m_thumbStoreExt.toLower();
-    m_storageImages = true;
-    QScopedValueRollback making(m_making, true);
-    ThumbMaker maker(*m_storage, host, makingOptions());
-    maker.refreshUserStorage();
 }
 
 int TStorageThumbGrid::AddThumbnail(const QString &Folder, const QString &FileName, int Number)

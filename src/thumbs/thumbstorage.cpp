@@ -79,6 +79,8 @@ bool ThumbStorage::failOpen(const Cfb::CompoundFile &file) const
         return fail(ErrorKind::InUse, file.errorString());
     case Cfb::ErrorKind::Corrupt:
         return fail(ErrorKind::Format, file.errorString());
+    case Cfb::ErrorKind::SymbolicLink:
+        return fail(ErrorKind::Refused, file.errorString());
     default:
         return fail(ErrorKind::Storage, file.errorString());
     }
@@ -122,6 +124,8 @@ void ThumbStorage::reset()
     m_streamUsers.clear();
     m_streamUsersKnown = false;
     m_maxNumber = -1;
+    m_checkpoints = false;
+    m_recordsSinceSave = 0;
 }
 
 void ThumbStorage::setModified(bool modified)
@@ -209,6 +213,14 @@ bool ThumbStorage::open(const QString &path, OpenMode mode)
     m_streamUsersKnown = false;
     m_headerList = headerLines;
     m_maxNumber = maxNumber;
+    // A compaction killed half-way leaves its copy beside the file. Holding
+    // the lock, we know no compaction of this file is running now.
+    if (!m_readOnly) {
+        const QString stray = m_path + QStringLiteral(".tmp");
+        const QFileInfo strayInfo(stray);
+        if ((strayInfo.isFile() || strayInfo.isSymLink()) && !QFile::remove(stray))
+            qCWarning(lcThumbStorage) << "cannot remove the stray file" << stray;
+    }
     return true;
 }
 
@@ -226,7 +238,13 @@ bool ThumbStorage::createFolderStorage(const QString &path, const QString &folde
     if (!ThumbRecord::isStorableText(filePath))
         return fail(ErrorKind::Refused,
                     tr("a folder path holding \"|\", CR or LF cannot be stored: \"%1\"").arg(folder));
-    return create(path, newHeader(QStringLiteral("0"), filePath, thumbSizeCreation, thumb256Colors), 0);
+    if (!create(path, newHeader(QStringLiteral("0"), filePath, thumbSizeCreation, thumb256Colors), 0))
+        return false;
+    // The first making of a folder storage is long: what is made is committed
+    // as it goes, so that a kill or a full disk keeps it.
+    m_checkpoints = true;
+    m_sinceSave.start();
+    return true;
 }
 
 bool ThumbStorage::createUserStorage(const QString &path, int thumbSizeCreation, bool thumb256Colors)
@@ -246,11 +264,13 @@ bool ThumbStorage::create(const QString &path, const QStringList &headerLines, i
         return failOpen(*file);
     m_file = std::move(file);
     Cfb::Storage root = m_file->root();
-    // HeaderList is committed at once; ThumbsListNames only comes with the first
-    // save, so a file abandoned before that does not open.
+    // The header and an empty record list are committed at once: a file
+    // abandoned from here on opens as a storage with the records last saved.
     m_headerList = headerLines;
+    m_maxNumber = maxNumber;
     if (!root.createStorage(headerName, &m_header) || !root.createStorage(thumbnailsName, &m_thumbs)
-        || !writeTextStream(headerListName, m_headerList) || !m_file->flush()) {
+        || !writeTextStream(recordsName, QStringList()) || !writeTextStream(headerListName, headerForSave())
+        || !m_file->flush()) {
         failStorage(tr("cannot create the storage file"));
         static_cast<void>(m_file->close());
         reset();
@@ -317,7 +337,27 @@ bool ThumbStorage::save()
         return failStorage(tr("cannot save the storage file"));
     m_headerList = header;
     m_modified = false;
+    m_recordsSinceSave = 0;
+    if (m_checkpoints)
+        m_sinceSave.start();
     return true;
+}
+
+void ThumbStorage::checkpoint()
+{
+    if (!m_checkpoints)
+        return;
+    ++m_recordsSinceSave;
+    if (m_recordsSinceSave < CheckpointRecords && m_sinceSave.elapsed() < CheckpointMilliseconds)
+        return;
+    // A failed checkpoint costs nothing that was saved: the file keeps its last
+    // commit, and the caller's own save reports the failure.
+    const QString error = m_error;
+    const ErrorKind kind = m_errorKind;
+    if (!save())
+        qCWarning(lcThumbStorage) << "saving" << m_path << "on the way failed:" << m_error;
+    m_error = error;
+    m_errorKind = kind;
 }
 
 bool ThumbStorage::close()
@@ -434,6 +474,7 @@ bool ThumbStorage::insertRecord(int position, const QString &line)
         m_records.insert(position, line);
     countStreamUser(line, 1);
     m_modified = true;
+    checkpoint();
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,9 @@ enum class StorageKind {
  * something changed, and nothing at all is written when nothing did. Nothing
  * reaches the file's committed state before save(), a create or close(): the
  * compound file commits atomically, so a crash leaves the last saved records
- * with their pictures.
+ * with their pictures. A folder storage being made for the first time saves
+ * itself every CheckpointRecords records or CheckpointMilliseconds, whichever
+ * comes first, so that a kill during a long first making keeps most of it.
  *
  * This is the model under the storage thumbnail grid and the command-line
  * tool; it knows nothing of widgets or image decoding. Every call that can
@@ -43,6 +46,9 @@ public:
     enum class OpenMode { ReadWrite, ReadOnly };
     /** The piece size of a picture copied between files. */
     static constexpr int CopyChunkSize = 128;
+    /** How often a folder storage saves itself while it is first made. */
+    static constexpr int CheckpointRecords = 50;
+    static constexpr qint64 CheckpointMilliseconds = 3000;
     /**
      * Why the last call failed. Format means the file is damaged or no storage
      * file: only then may a caller delete and rebuild it. InUse means another
@@ -57,11 +63,17 @@ public:
 
     static StorageKind kindOf(const QString &fileName);
 
-    /** Opens an existing storage file, exclusively. */
+    /**
+     * Opens an existing storage file, exclusively; a symbolic link is refused.
+     * Opened for writing, it removes the copy a compaction killed half-way
+     * left beside it (the file's name + ".tmp").
+     */
     [[nodiscard]] bool open(const QString &path, OpenMode mode = OpenMode::ReadWrite);
     /**
      * Creates the storage file of the images in folder, replacing any file of
-     * that name: "MaxNumber=0", "FilePath=" + folder with one final "/".
+     * that name: "MaxNumber=0", "FilePath=" + folder with one final "/". The
+     * header and an empty record list are committed at once, and the records
+     * are saved as they come in (see CheckpointRecords) until the file is closed.
      */
     [[nodiscard]] bool createFolderStorage(const QString &path, const QString &folder, int thumbSizeCreation,
                                            bool thumb256Colors);
@@ -168,6 +180,24 @@ public:
     [[nodiscard]] static bool compact(const QString &path, QString *errorString, qint64 *sizeBefore = nullptr,
                                       qint64 *sizeAfter = nullptr);
 
+    /** What salvage() kept of a damaged storage file. */
+    struct SalvageCounts {
+        int records = 0; // every record, tags and all
+        int pictures = 0; // picture streams copied whole
+        int damagedPictures = 0; // records whose picture was damaged: to be made again
+    };
+    /**
+     * Reads the damaged storage file at path, forgiving damaged picture
+     * streams, and writes what it holds into a new storage file at
+     * targetPath: the header, every record with its fields (a record whose
+     * picture was damaged loses it, and its file date is cleared so that the
+     * next refresh makes its thumbnail again, tags kept) and every whole
+     * picture. The file at path is only read. False, with Format in
+     * *errorKind, when not even the header and the records are whole.
+     */
+    [[nodiscard]] static bool salvage(const QString &path, const QString &targetPath, SalvageCounts *counts,
+                                      QString *errorString, ErrorKind *errorKind = nullptr);
+
 private:
     bool fail(ErrorKind kind, const QString &message) const;
     bool failStorage(const QString &context) const;
@@ -182,6 +212,8 @@ private:
     void countStreamUser(const QString &line, int delta);
     int streamUsers(const QString &streamName) const;
     void reset();
+    /** Saves a folder storage being first made when a step is due. */
+    void checkpoint();
 
     std::unique_ptr<Cfb::CompoundFile> m_file;
     Cfb::Storage m_header;
@@ -195,6 +227,9 @@ private:
     mutable QHash<QString, int> m_streamUsers; // lower-cased stream name -> records naming it
     mutable bool m_streamUsersKnown = false;
     int m_maxNumber = -1;
+    bool m_checkpoints = false;
+    int m_recordsSinceSave = 0;
+    QElapsedTimer m_sinceSave;
     mutable QString m_error;
     mutable ErrorKind m_errorKind = ErrorKind::None;
 };

@@ -326,7 +326,7 @@ private slots:
         QVERIFY(m_catalogue.isEmpty());
     }
 
-    void onlyAMalformedStorageIsDiscardedOnFailure()
+    void aFileInTheStoragesPlaceIsKeptAsideAndAStorageMadeAgain()
     {
         QCOMPARE(open(m_cd), 1);
         const OpenFolderPlan planned = plan(m_cd);
@@ -335,15 +335,36 @@ private slots:
         QVERIFY(!FinishOpenFolder(planned, failed, m_catalogue, false).catalogueChanged());
         QVERIFY(QFileInfo::exists(planned.storagePath()));
 
-        writeFile(planned.storagePath(), "not a compound file");
+        // Someone else's file, then a second one: both kept, the second numbered.
+        for (const QString &aside : {QStringLiteral(".damaged"), QStringLiteral(".damaged.2")}) {
+            writeFile(planned.storagePath(), "not a compound file");
+            const OpenFolderResult result = OpenPlannedStorage(plan(m_cd), oneJob(), quietHost());
+            QCOMPARE(result.error, ThumbStorage::ErrorKind::None);
+            QCOMPARE(result.recordCount, 1);
+            QVERIFY2(result.notice.contains(planned.storagePath() + aside), qPrintable(result.notice));
+            QFile kept(planned.storagePath() + aside);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("not a compound file"));
+            const OpenFolderOutcome outcome = FinishOpenFolder(planned, result, m_catalogue, false);
+            QVERIFY(!outcome.storageDeleted);
+            QCOMPARE(m_catalogue.count(), 1);
+        }
+    }
+
+    void aDamagedStorageOpenedAsItIsIsLeftAlone()
+    {
+        QCOMPARE(open(m_cd), 1);
+        writeFile(m_cd + "ZZBrwse.ltb", "not a compound file");
+        // Automatic update off: the storage is only read.
+        const OpenFolderPlan planned = plan(m_cd, -1, false);
         const OpenFolderResult result = OpenPlannedStorage(planned, oneJob(), quietHost());
         QCOMPARE(result.error, ThumbStorage::ErrorKind::Format);
         const OpenFolderOutcome outcome = FinishOpenFolder(planned, result, m_catalogue, false);
-        QVERIFY(outcome.storageDeleted);
-        QCOMPARE(outcome.removedEntry, 0);
-        // The next visit makes it again.
-        QCOMPARE(open(m_cd), 1);
-        QCOMPARE(m_catalogue.count(), 1);
+        QVERIFY(!outcome.catalogueChanged());
+        QFile same(planned.storagePath());
+        QVERIFY(same.open(QIODevice::ReadOnly));
+        QCOMPARE(same.readAll(), QByteArray("not a compound file"));
+        QVERIFY(!QFileInfo::exists(planned.storagePath() + ".damaged"));
     }
 
     void storageFileOpenedDirectlyIsNeverCatalogued()

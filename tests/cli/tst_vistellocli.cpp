@@ -1,3 +1,4 @@
+#include "compoundfile/compoundfile.h"
 #include "thumbs/makingfixtures.h"
 #include "thumbs/thumbstorage.h"
 
@@ -176,10 +177,16 @@ void TestVistelloCli::fileErrors()
         text.write("not a compound file\r\n");
     }
     {
-        // A user storage whose program ended before closing it: no ThumbsListNames.
-        ThumbStorage storage;
-        QVERIFY(storage.createUserStorage(path("live.lta"), 100, true));
-        QVERIFY(QFile::copy(path("live.lta"), path("abandoned.lta")));
+        // A compound file with the header but no ThumbsListNames.
+        Cfb::CompoundFile file;
+        QVERIFY(file.create(path("abandoned.lta")));
+        Cfb::Storage root = file.root();
+        Cfb::Storage header;
+        Cfb::Storage thumbs;
+        Cfb::Stream lines;
+        QVERIFY(root.createStorage("Header", &header) && root.createStorage("Thumbnails", &thumbs));
+        QVERIFY(header.createStream("HeaderList", &lines) && lines.writeAll("Version=1.0\r\nMaxNumber=-1\r\n"));
+        QVERIFY(file.close());
     }
 
     const Result result = runCli({verb, path(file)});

@@ -174,19 +174,21 @@ void TestThumbStorage::newUserStorage()
     QCOMPARE(storage.maxNumber(), -1);
     QVERIFY(storage.isModified());
 
-    // Before the first close the file holds the header at once, an empty
-    // Thumbnails and no records stream: a copy taken now (a program that
-    // ended here) is refused by open.
+    // Before the first close the file holds the header and an empty record
+    // list at once: a copy taken now (a program that ended here) opens with
+    // no records.
     QVERIFY(QFile::copy(path("album.lta"), path("abandoned.lta")));
     const Tree tree = readTree(path("abandoned.lta"));
-    QCOMPARE(tree.keys(), QStringList({"Header/", "Header/HeaderList", "Thumbnails/"}));
+    QCOMPARE(tree.keys(), QStringList({"Header/", "Header/HeaderList", "Header/ThumbsListNames", "Thumbnails/"}));
     QCOMPARE(
         tree.value("Header/HeaderList"),
         QByteArray("Version=1.0\r\nMaxNumber=-1\r\nFilePath=\r\nThumbSizeCreation=100\r\nThumb256Colors=True\r\n"));
+    QCOMPARE(tree.value("Header/ThumbsListNames"), QByteArray());
     ThumbStorage abandoned;
-    QVERIFY(!abandoned.open(path("abandoned.lta")));
-    QCOMPARE(abandoned.errorKind(), ThumbStorage::ErrorKind::Format);
-    QVERIFY2(abandoned.errorString().contains(QLatin1String("ThumbsListNames")), qPrintable(abandoned.errorString()));
+    QVERIFY2(abandoned.open(path("abandoned.lta")), qPrintable(abandoned.errorString()));
+    QCOMPARE(abandoned.recordCount(), 0);
+    QCOMPARE(abandoned.maxNumber(), -1);
+    QVERIFY(abandoned.close());
 
     QVERIFY2(storage.close(), qPrintable(storage.errorString()));
     QCOMPARE(readTree(path("album.lta")).value("Header/ThumbsListNames"), QByteArray());

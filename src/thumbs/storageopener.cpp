@@ -1,0 +1,243 @@
+#include "thumbs/storageopener.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <filesystem>
+#include <system_error>
+
+Q_LOGGING_CATEGORY(lcStorageOpener, "vistello.thumbs.opener")
+
+namespace
+{
+bool namesSomething(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+std::filesystem::path nativePath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+bool failed(StorageOpener::Result *result, ThumbStorage::ErrorKind kind, const QString &message)
+{
+    result->error = kind == ThumbStorage::ErrorKind::None ? ThumbStorage::ErrorKind::Storage : kind;
+    result->errorString = message;
+    return false;
+}
+
+/**
+ * Puts the file at replacement in the place of the file at path, which is
+ * kept under *aside. A hard link keeps the original before the rename
+ * replaces it in one step, so that a kill in between leaves a storage at
+ * path either way; where links are not possible, two renames do.
+ */
+bool keepAsideAndReplace(const QString &path, const QString &replacement, QString *aside, QString *error)
+{
+    *aside = StorageOpener::setAsideName(path);
+    std::error_code code;
+    std::filesystem::create_hard_link(nativePath(path), nativePath(*aside), code);
+    if (code) {
+        code.clear();
+        std::filesystem::rename(nativePath(path), nativePath(*aside), code);
+        if (code) {
+            *error = QString::fromStdString(code.message());
+            return false;
+        }
+    }
+    std::filesystem::rename(nativePath(replacement), nativePath(path), code);
+    if (code) {
+        *error = QString::fromStdString(code.message());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+QString StorageOpener::setAsideName(const QString &path)
+{
+    QString candidate = path + QStringLiteral(".damaged");
+    for (int n = 2; namesSomething(candidate); ++n)
+        candidate = path + QStringLiteral(".damaged.") + QString::number(n);
+    return candidate;
+}
+
+bool StorageOpener::setAside(const QString &path, QString *aside, QString *errorString)
+{
+    *aside = setAsideName(path);
+    std::error_code code;
+    std::filesystem::rename(nativePath(path), nativePath(*aside), code);
+    if (code && errorString)
+        *errorString = QString::fromStdString(code.message());
+    return !code;
+}
+
+bool StorageOpener::repair(ThumbStorage &storage, const Request &request, ThumbMakerHost &host,
+                           const ThumbMakingOptions &options, Result *result)
+{
+    const QString &path = request.path;
+    const QString damage = storage.errorString();
+    const QString copyPath = path + QStringLiteral(".tmp");
+    ThumbStorage::SalvageCounts counts;
+    QString error;
+    ThumbStorage::ErrorKind kind = ThumbStorage::ErrorKind::None;
+    if (ThumbStorage::salvage(path, copyPath, &counts, &error, &kind)) {
+        QString aside;
+        if (!keepAsideAndReplace(path, copyPath, &aside, &error)) {
+            QFile::remove(copyPath);
+            return failed(result, ThumbStorage::ErrorKind::Storage,
+                          tr("%1: cannot put the salvaged storage in place: %2").arg(path, error));
+        }
+        result->salvaged = true;
+        result->salvage = counts;
+        result->setAsidePath = aside;
+        result->notice = tr("%1 was damaged (%2): kept as %3; %4 records saved, %5 thumbnails to make again")
+                             .arg(path, damage, aside)
+                             .arg(counts.records)
+                             .arg(counts.damagedPictures);
+        qCWarning(lcStorageOpener).noquote() << result->notice;
+        if (!storage.open(path, ThumbStorage::OpenMode::ReadWrite))
+            return failed(result, storage.errorKind(), path + QStringLiteral(": ") + storage.errorString());
+        return true;
+    }
+    if (kind != ThumbStorage::ErrorKind::Format) {
+        // A file that cannot be read or written says nothing about its content: left alone.
+        return failed(result, kind, path + QStringLiteral(": ") + error);
+    }
+    // Nothing of it can be used: it is kept as it is, and a new storage is made.
+    QString aside;
+    if (!setAside(path, &aside, &error)) {
+        return failed(result, ThumbStorage::ErrorKind::Storage,
+                      tr("%1 is not a thumbnail storage file and cannot be renamed: %2").arg(path, error));
+    }
+    result->setAsidePath = aside;
+    result->notice
+        = tr("%1 is not a thumbnail storage file (%2): kept as %3, a new one is made").arg(path, damage, aside);
+    qCWarning(lcStorageOpener).noquote() << result->notice;
+    ThumbMaker maker(storage, host, options);
+    result->created = true;
+    if (!maker.createFolderStorage(path, request.folder, request.folderFiles))
+        return failed(result, storage.errorKind(), maker.errorString());
+    return true;
+}
+
+StorageOpener::Result StorageOpener::open(ThumbStorage &storage, const Request &request, ThumbMakerHost &host,
+                                          const ThumbMakingOptions &options)
+{
+    Result result;
+    const QString &path = request.path;
+    const bool folderStorage = ThumbStorage::kindOf(path) == StorageKind::Folder;
+    // Only a folder's own storage is made from, and repaired against, its folder.
+    const bool ownStorage = folderStorage && !request.folder.isEmpty();
+    TPerformOperation operation = request.operation;
+    if (folderStorage && request.folder.isEmpty())
+        operation = TPerformOperation::poOpen;
+    if (storage.isOpen() && !storage.close())
+        qCWarning(lcStorageOpener) << "closing" << storage.path() << "failed:" << storage.errorString();
+
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        // Following it would make or rewrite a file elsewhere.
+        failed(&result, ThumbStorage::ErrorKind::Refused,
+               tr("%1 is a symbolic link, not a storage file: not opened").arg(path));
+        return result;
+    }
+    const bool present = info.exists();
+
+    if (operation == TPerformOperation::poCreateOpen && !ownStorage) {
+        if (!storage.createUserStorage(path, options.thumbSizeCreation, options.thumb256Colors))
+            failed(&result, storage.errorKind(), path + QStringLiteral(": ") + storage.errorString());
+        result.created = result.ok();
+        return result;
+    }
+    if (operation == TPerformOperation::poCreateOpen && !present) {
+        ThumbMaker maker(storage, host, options);
+        result.created = true;
+        if (!maker.createFolderStorage(path, request.folder, request.folderFiles))
+            failed(&result, storage.errorKind(), maker.errorString());
+        return result;
+    }
+    // A file already in the place of a storage to be made is opened for an
+    // update instead: ours is kept, anything else is repaired as below.
+    if (operation == TPerformOperation::poCreateOpen)
+        operation = TPerformOperation::poOpenUpdate;
+
+    if (!present) {
+        failed(&result, ThumbStorage::ErrorKind::NotFound, tr("%1: no such file").arg(path));
+        return result;
+    }
+    const auto mode = request.readOnly && operation == TPerformOperation::poOpen ? ThumbStorage::OpenMode::ReadOnly
+                                                                                 : ThumbStorage::OpenMode::ReadWrite;
+    if (!storage.open(path, mode)) {
+        const bool repairable = operation == TPerformOperation::poOpenUpdate && ownStorage
+            && storage.errorKind() == ThumbStorage::ErrorKind::Format;
+        if (!repairable) {
+            failed(&result, storage.errorKind(), path + QStringLiteral(": ") + storage.errorString());
+            return result;
+        }
+        if (!repair(storage, request, host, options, &result) || result.created)
+            return result;
+    }
+    if (operation != TPerformOperation::poOpenUpdate)
+        return result;
+    ThumbMaker maker(storage, host, options);
+    if (folderStorage) {
+        // Saved at the close only when the refresh changed something.
+        maker.setSortedRecords(request.sortedRecords);
+        if (!request.folderFiles.isEmpty())
+            maker.refreshFolder(request.folderFiles, request.folderFileDates);
+    } else {
+        maker.refreshUserStorage();
+    }
+    return result;
+}
+
+StorageOpener::Result StorageOpener::salvageFile(const QString &path)
+{
+    Result result;
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo(absolutePath).isSymLink()) {
+        failed(&result, ThumbStorage::ErrorKind::Refused,
+               tr("%1 is a symbolic link, not a storage file: not opened").arg(path));
+        return result;
+    }
+    {
+        ThumbStorage storage;
+        if (storage.open(absolutePath, ThumbStorage::OpenMode::ReadOnly)) {
+            static_cast<void>(storage.close());
+            failed(&result, ThumbStorage::ErrorKind::Refused,
+                   tr("%1 opens whole: nothing to salvage").arg(absolutePath));
+            return result;
+        }
+        if (storage.errorKind() != ThumbStorage::ErrorKind::Format) {
+            failed(&result, storage.errorKind(), absolutePath + QStringLiteral(": ") + storage.errorString());
+            return result;
+        }
+    }
+    const QString copyPath = absolutePath + QStringLiteral(".tmp");
+    QString error;
+    ThumbStorage::ErrorKind kind = ThumbStorage::ErrorKind::None;
+    if (!ThumbStorage::salvage(absolutePath, copyPath, &result.salvage, &error, &kind)) {
+        failed(&result, kind, absolutePath + QStringLiteral(": ") + error);
+        return result;
+    }
+    QString aside;
+    if (!keepAsideAndReplace(absolutePath, copyPath, &aside, &error)) {
+        QFile::remove(copyPath);
+        failed(&result, ThumbStorage::ErrorKind::Storage,
+               tr("%1: cannot put the salvaged storage in place: %2").arg(absolutePath, error));
+        return result;
+    }
+    result.salvaged = true;
+    result.setAsidePath = aside;
+    result.notice = tr("%1 salvaged: %2 records, %3 thumbnails kept, %4 to make again; the damaged file is kept as %5")
+                        .arg(absolutePath)
+                        .arg(result.salvage.records)
+                        .arg(result.salvage.pictures)
+                        .arg(result.salvage.damagedPictures)
+                        .arg(aside);
+    return result;
+}
