@@ -5,6 +5,7 @@
 #include "updatefolder.h"
 
 #include "compoundfile/compoundfile.h"
+#include "thumbs/storageopener.h"
 #include "thumbs/thumbstorage.h"
 
 #include <QCommandLineParser>
@@ -62,6 +63,7 @@ const Verb verbs[] = {
     {"list", listStorage},
     {"tree", printTree},
     {"compact", compactStorage},
+    {"salvage", salvageStorage},
 };
 /** The command line every verb shares. */
 struct CommandLine {
@@ -179,6 +181,8 @@ CommandLine::CommandLine()
                                                     "  tree FILE     print the element tree with stream sizes\n"
                                                     "  compact FILE  rewrite FILE without the space of deleted "
                                                     "thumbnails\n"
+                                                    "  salvage FILE  rewrite a damaged FILE with every record it "
+                                                    "still holds, keeping the original as FILE.damaged\n"
                                                     "  update FOLDER make or refresh the thumbnails of FOLDER, as "
                                                     "opening it in the window does\n"
                                                     "  scan PATH...  catalogue PATH and every folder below it, as the "
@@ -190,7 +194,7 @@ CommandLine::CommandLine()
     parser.addOption(versionOption);
     parser.addOptions(verbOptions);
     parser.addPositionalArgument(QStringLiteral("verb"),
-                                 QStringLiteral("list, tree, compact, update, scan or catalogue"));
+                                 QStringLiteral("list, tree, compact, salvage, update, scan or catalogue"));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a thumbnail storage file, or FOLDER"));
 }
 } // namespace
@@ -232,6 +236,17 @@ int compactStorage(const QString &path, QTextStream &out, QTextStream &err)
     out << "before: " << before << " bytes\n"
         << "after: " << after << " bytes\n";
     out.flush();
+    return ExitSuccess;
+}
+
+int salvageStorage(const QString &path, QTextStream &out, QTextStream &err)
+{
+    const StorageOpener::Result result = StorageOpener::salvageFile(path);
+    if (!result.ok()) {
+        err << programName << ": " << result.errorString << Qt::endl;
+        return ExitFailure;
+    }
+    out << result.notice << Qt::endl;
     return ExitSuccess;
 }
 

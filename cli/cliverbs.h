@@ -24,4 +24,10 @@ int listStorage(const QString &path, QTextStream &out, QTextStream &err);
 int printTree(const QString &path, QTextStream &out, QTextStream &err);
 /** Compacts a storage file and prints its size before and after. */
 int compactStorage(const QString &path, QTextStream &out, QTextStream &err);
+/**
+ * Rewrites a damaged storage file with every record and whole picture it
+ * still holds; the original is kept as FILE.damaged. A file that opens whole
+ * is left alone (failure), as is one whose records cannot be read.
+ */
+int salvageStorage(const QString &path, QTextStream &out, QTextStream &err);
 } // namespace VistelloCli

@@ -146,16 +146,20 @@ int scanDisks(const ScanOptions &options, QTextStream &out, QTextStream &err)
 
     const bool saved = scan.run();
     host.endProgressLine();
+    for (const QString &notice : scan.notices())
+        err << programName << ": " << notice << '\n';
     for (const QString &failure : scan.failures())
         err << programName << ": " << failure << '\n';
     err.flush();
     out << scan.foldersScanned() << ' ' << tr("folders scanned") << ", " << scan.filesFound() << ' ' << tr("found");
+    if (!scan.failures().isEmpty())
+        out << ", " << scan.failures().size() << ' ' << tr("failed");
     if (scan.stopped())
         out << "; " << tr("stopped, what was made is kept");
     out << Qt::endl;
     if (!saved)
         return failWith(err, catalogueFile, scan.errorString());
-    return scan.stopped() ? ExitFailure : ExitSuccess;
+    return scan.stopped() || !scan.failures().isEmpty() ? ExitFailure : ExitSuccess;
 }
 
 int listCatalogue(const QString &dataFolder, QTextStream &out, QTextStream &err)

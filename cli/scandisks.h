@@ -34,10 +34,11 @@ QString defaultDataFolder();
  * files of the data folder (storages of fixed disks lie in their folders).
  * The catalogue is written as the walk goes and at its end. SIGINT and
  * SIGTERM stop after the current thumbnail; what was made is kept and
- * catalogued. Prints the end box's counts on out; folders that could not
- * be opened are reported on err and passed over. Returns an ExitStatus:
- * failure when the data folder or the catalogue cannot be used, or when the
- * scan was stopped.
+ * catalogued. Prints the end box's counts on out, with the number of
+ * folders that failed; those are reported on err and passed over, as are
+ * damaged storages kept aside or salvaged. Returns an ExitStatus: failure
+ * when the data folder or the catalogue cannot be used, when a folder
+ * failed, or when the scan was stopped.
  */
 int scanDisks(const ScanOptions &options, QTextStream &out, QTextStream &err);
 

@@ -3,6 +3,7 @@
 #include "cliverbs.h"
 
 #include "platform/terminationsignals.h"
+#include "thumbs/storageopener.h"
 #include "thumbs/thumbfolderlisting.h"
 #include "thumbs/thumbmaker.h"
 #include "thumbs/thumbstorage.h"
@@ -130,35 +131,30 @@ int updateFolder(const UpdateOptions &options, QTextStream &out, QTextStream &er
     QElapsedTimer clock;
     clock.start();
     ThumbStorage storage;
-    ThumbMaker maker(storage, host, making);
-    bool create = !QFileInfo::exists(storagePath);
-    if (!create && !storage.open(storagePath)) {
-        // Only a damaged file may be thrown away; one that is busy or unreadable is left alone.
-        if (storage.errorKind() != ThumbStorage::ErrorKind::Format)
-            return failWith(err, storagePath, storage.errorString());
-        err << programName << ": " << storagePath << ": " << storage.errorString() << "; " << tr("making it again")
-            << Qt::endl;
-        create = true;
-    }
-    bool ok = true;
-    if (create) {
-        ok = maker.createFolderStorage(storagePath, folder, listing.files);
-    } else {
-        // Opened for an update, the records are kept in the order of the folder's files.
-        maker.setSortedRecords(true);
-        maker.refreshFolder(listing.files, listing.fileDates);
-    }
-    const QString error = maker.errorString();
+    StorageOpener::Request request;
+    request.path = storagePath;
+    request.folder = folder;
+    request.operation
+        = QFileInfo::exists(storagePath) ? TPerformOperation::poOpenUpdate : TPerformOperation::poCreateOpen;
+    request.folderFiles = listing.files;
+    request.folderFileDates = listing.fileDates;
+    const StorageOpener::Result opened = StorageOpener::open(storage, request, host, making);
+    // A damaged file kept aside or salvaged is said before the outcome.
+    if (!opened.notice.isEmpty())
+        err << programName << ": " << opened.notice << Qt::endl;
     const int records = storage.recordCount();
     const int maxNumber = storage.maxNumber();
     if (storage.isOpen() && !storage.close())
         return failWith(err, storagePath, storage.errorString());
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     host.endProgressLine();
-    if (!ok)
-        return failWith(err, storagePath, error);
+    if (!opened.ok()) {
+        // The opener's message already names the file.
+        err << programName << ": " << opened.errorString << Qt::endl;
+        return ExitFailure;
+    }
 
-    const ThumbMakingCounts &counts = maker.counts();
+    const ThumbMakingCounts &counts = opened.counts;
     const int made = counts.added + counts.remade;
     out << storagePath << ": " << records << " records, " << counts.added << " added, " << counts.remade
         << " made again, " << counts.kept << " kept, " << counts.removed << " removed, " << counts.invalid

@@ -106,6 +106,8 @@ bool ScanFolders::run()
             }
             if (result.error != ThumbStorage::ErrorKind::None)
                 m_failures.append(folder + QStringLiteral(": ") + result.errorString);
+            if (!result.notice.isEmpty())
+                m_notices.append(result.notice);
             const OpenFolderOutcome outcome = FinishOpenFolder(plan, result, m_catalogue, true);
             // An entry "added" again is the same line: only a real change is written.
             const int added = outcome.addedEntry;

@@ -91,6 +91,8 @@ public:
     int thumbnailsMade() const { return m_thumbnailsMade; }
     /** One line, folder + ": " + reason, per folder whose storage could not be made, opened or updated. */
     const QStringList &failures() const { return m_failures; }
+    /** What the openings did to damaged storages (kept aside, salvaged), one line each. */
+    const QStringList &notices() const { return m_notices; }
     QString errorString() const { return m_error; }
 
 private:
@@ -111,6 +113,7 @@ private:
     int m_foldersWithImages = 0;
     int m_thumbnailsMade = 0;
     QStringList m_failures;
+    QStringList m_notices;
     QString m_error;
 };
 

@@ -98,7 +98,7 @@ bool StorageOpener::repair(ThumbStorage &storage, const Request &request, ThumbM
                              .arg(path, damage, aside)
                              .arg(counts.records)
                              .arg(counts.damagedPictures);
-        qCWarning(lcStorageOpener).noquote() << result->notice;
+        qCDebug(lcStorageOpener).noquote() << result->notice;
         if (!storage.open(path, ThumbStorage::OpenMode::ReadWrite))
             return failed(result, storage.errorKind(), path + QStringLiteral(": ") + storage.errorString());
         return true;
@@ -116,12 +116,12 @@ bool StorageOpener::repair(ThumbStorage &storage, const Request &request, ThumbM
     result->setAsidePath = aside;
     result->notice
         = tr("%1 is not a thumbnail storage file (%2): kept as %3, a new one is made").arg(path, damage, aside);
-    qCWarning(lcStorageOpener).noquote() << result->notice;
+    qCDebug(lcStorageOpener).noquote() << result->notice;
     ThumbMaker maker(storage, host, options);
     result->created = true;
-    if (!maker.createFolderStorage(path, request.folder, request.folderFiles))
-        return failed(result, storage.errorKind(), maker.errorString());
-    return true;
+    const bool made = maker.createFolderStorage(path, request.folder, request.folderFiles);
+    result->counts = maker.counts();
+    return made || failed(result, storage.errorKind(), maker.errorString());
 }
 
 StorageOpener::Result StorageOpener::open(ThumbStorage &storage, const Request &request, ThumbMakerHost &host,
@@ -158,6 +158,7 @@ StorageOpener::Result StorageOpener::open(ThumbStorage &storage, const Request &
         result.created = true;
         if (!maker.createFolderStorage(path, request.folder, request.folderFiles))
             failed(&result, storage.errorKind(), maker.errorString());
+        result.counts = maker.counts();
         return result;
     }
     // A file already in the place of a storage to be made is opened for an
@@ -192,6 +193,7 @@ StorageOpener::Result StorageOpener::open(ThumbStorage &storage, const Request &
     } else {
         maker.refreshUserStorage();
     }
+    result.counts = maker.counts();
     return result;
 }
 

@@ -51,6 +51,8 @@ public:
         ThumbStorage::SalvageCounts salvage;
         /** Where the file found in the storage's place was kept; empty when nothing was moved. */
         QString setAsidePath;
+        /** What the making or refresh did. */
+        ThumbMakingCounts counts;
         /** For the status bar or the tool: what was done to a damaged file; empty when nothing was. */
         QString notice;
         bool ok() const { return error == ThumbStorage::ErrorKind::None; }

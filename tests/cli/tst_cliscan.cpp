@@ -121,6 +121,19 @@ private slots:
         QCOMPARE(storage.recordCount(), 2);
     }
 
+    void failedFoldersAreCountedAndFailTheScan()
+    {
+        // A storage that is a symbolic link cannot be used: the folder fails, the others go on.
+        QVERIFY(QFile::link(m_dir->path() + "/elsewhere.txt", tree("a/ZZBrwse.ltb")));
+        const Result scan = run({"scan", "--jobs", "1", "--data", m_data, m_tree});
+        QCOMPARE(scan.out, QString("5 folders scanned, 1 found, 1 failed\n"));
+        QVERIFY2(scan.err.startsWith("vistello-cli: " + tree("a/")), qPrintable(scan.err));
+        QVERIFY2(scan.err.contains("symbolic link"), qPrintable(scan.err));
+        QCOMPARE(scan.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(m_dir->path() + "/elsewhere.txt"));
+        QVERIFY(QFileInfo::exists(m_data + "5ZZBrwse1.LTB"));
+    }
+
     // Without options the thumbnails are made as the window would make them:
     // its settings file sits beside the data folder. An option still wins.
     void windowSettingsGiveTheThumbnails()

@@ -45,7 +45,8 @@ private slots:
     void updateMakesThenRefreshes();
     void updateThreadsAndStorageFile();
     void updateWithoutImagesMakesNothing();
-    void updateRebuildsDamagedStorage();
+    void updateKeepsADamagedStorageAside();
+    void updateRefusesAStorageThatIsALink();
 
 private:
     Result runCli(const QStringList &arguments) const;
@@ -337,19 +338,52 @@ void TestVistelloCli::updateWithoutImagesMakesNothing()
     QCOMPARE(missing.err, "vistello-cli: " + path("missing") + ": no such folder\n");
 }
 
-void TestVistelloCli::updateRebuildsDamagedStorage()
+void TestVistelloCli::updateKeepsADamagedStorageAside()
 {
     QDir folder(path("photos"));
     QVERIFY(folder.mkpath("."));
     QVERIFY(MakingFixtures::writeImage(folder.filePath("a.png"), MakingFixtures::colourful(QSize(30, 30))));
     QVERIFY(MakingFixtures::writeBytes(folder.filePath("ZZBrwse.ltb"), "not a compound file"));
-    // As the window would at its next visit: a damaged folder storage is made again.
+    // The file is not ours: it is kept under another name and a storage is made.
     const Result result = runCli({"update", folder.path()});
     QCOMPARE(result.exitCode, 0);
-    QVERIFY2(result.err.contains("making it again"), qPrintable(result.err));
+    QVERIFY2(result.err.contains("kept as " + folder.filePath("ZZBrwse.ltb.damaged")), qPrintable(result.err));
+    QFile kept(folder.filePath("ZZBrwse.ltb.damaged"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("not a compound file"));
     ThumbStorage storage;
     QVERIFY(storage.open(folder.filePath("ZZBrwse.ltb")));
     QCOMPARE(storage.recordCount(), 1);
+    QVERIFY(storage.close());
+
+    // salvage on demand leaves a whole storage and a file that is none alone.
+    const Result whole = runCli({"salvage", folder.filePath("ZZBrwse.ltb")});
+    QCOMPARE(whole.exitCode, 1);
+    QVERIFY2(whole.err.contains("nothing to salvage"), qPrintable(whole.err));
+    const Result none = runCli({"salvage", folder.filePath("ZZBrwse.ltb.damaged")});
+    QCOMPARE(none.exitCode, 1);
+    QVERIFY(!QFileInfo::exists(folder.filePath("ZZBrwse.ltb.damaged.damaged")));
+}
+
+void TestVistelloCli::updateRefusesAStorageThatIsALink()
+{
+    QDir folder(path("linked"));
+    QVERIFY(folder.mkpath("."));
+    QVERIFY(MakingFixtures::writeImage(folder.filePath("a.png"), MakingFixtures::colourful(QSize(30, 30))));
+    QVERIFY(MakingFixtures::writeBytes(path("victim.txt"), "the user's text"));
+    QVERIFY(QFile::link("../victim.txt", folder.filePath("ZZBrwse.ltb")));
+    const Result result = runCli({"update", folder.path()});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains("symbolic link"), qPrintable(result.err));
+    QFile victim(path("victim.txt"));
+    QVERIFY(victim.open(QIODevice::ReadOnly));
+    QCOMPARE(victim.readAll(), QByteArray("the user's text"));
+
+    // A dangling link makes no file at its target.
+    QVERIFY(QFile::remove(folder.filePath("ZZBrwse.ltb")));
+    QVERIFY(QFile::link("../made.txt", folder.filePath("ZZBrwse.ltb")));
+    QCOMPARE(runCli({"update", folder.path()}).exitCode, 1);
+    QVERIFY(!QFileInfo::exists(path("made.txt")));
 }
 
 QTEST_GUILESS_MAIN(TestVistelloCli)

@@ -1,0 +1,333 @@
+// Opening storages through the storage opener: damaged files are salvaged or
+// kept aside, files opened as they are stay byte-identical, symbolic links
+// are refused, and a first making keeps what it made.
+
+#include "makingfixtures.h"
+#include "thumbs/storageopener.h"
+#include "thumbs/thumbfolderlisting.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace MakingFixtures;
+
+namespace
+{
+constexpr int SectorSize = 512;
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint32 get32(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+/**
+ * Makes the FAT entry of the first sector of stream name point back at that
+ * sector: a loop, as a few flipped bits in the FAT make one. The file must
+ * have fewer than 109 FAT sectors and name must be a stream of 4096 bytes or
+ * more.
+ */
+bool loopFatChainOf(const QString &path, const QString &name)
+{
+    QByteArray bytes = readAll(path);
+    if (bytes.size() < SectorSize)
+        return false;
+    const auto sectorOffset = [](quint32 sector) { return qsizetype(sector + 1) * SectorSize; };
+    const quint32 fatCount = get32(bytes, 0x2C);
+    std::vector<quint32> fat;
+    for (quint32 i = 0; i < fatCount && i < 109; ++i) {
+        const qsizetype at = sectorOffset(get32(bytes, 0x4C + 4 * i));
+        for (int j = 0; j < SectorSize / 4; ++j)
+            fat.push_back(get32(bytes, at + 4 * j));
+    }
+    const auto fatEntryOffset
+        = [&](quint32 sector) { return sectorOffset(get32(bytes, 0x4C + 4 * (sector / 128))) + 4 * (sector % 128); };
+    for (quint32 dir = get32(bytes, 0x30); dir < fat.size(); dir = fat[dir]) {
+        for (int k = 0; k < SectorSize / 128; ++k) {
+            const qsizetype entry = sectorOffset(dir) + 128 * k;
+            const int length = qFromLittleEndian<quint16>(bytes.constData() + entry + 0x40) / 2 - 1;
+            if (length <= 0 || QString(reinterpret_cast<const QChar *>(bytes.constData() + entry), length) != name)
+                continue;
+            if (get32(bytes, entry + 0x78) < 4096)
+                return false;
+            const quint32 start = get32(bytes, entry + 0x74);
+            qToLittleEndian<quint32>(start, bytes.data() + fatEntryOffset(start));
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        }
+    }
+    return false;
+}
+} // namespace
+
+class TestThumbStorageOpener : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void damagedPictureIsSalvagedWithEveryTag();
+    void salvageOnDemand();
+    void damagedStorageOpenedAsItIsStaysByteIdentical();
+    void symbolicLinksAreRefused_data();
+    void symbolicLinksAreRefused();
+    void strayCompactionCopyGoesAtTheNextOpening();
+    void firstMakingIsSavedAsItGoes();
+
+private:
+    StorageOpener::Request request(TPerformOperation operation) const;
+    /** Makes the folder's storage from its pictures and gives each record its own tags. */
+    void makeTaggedStorage();
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    QString m_storage;
+    QList<QStringList> m_tags; // fields 12 to 15 of each record
+    ThumbMakerHost m_host;
+};
+
+void TestThumbStorageOpener::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_folder = m_dir.path() + QStringLiteral("/photos%1/").arg(QTest::currentTestFunction());
+    QVERIFY(QDir().mkpath(m_folder));
+    m_storage = m_folder + QStringLiteral("ZZBrwse.ltb");
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(writeImage(m_folder + QStringLiteral("p%1.png").arg(i), colourful(QSize(80, 60), i)));
+}
+
+StorageOpener::Request TestThumbStorageOpener::request(TPerformOperation operation) const
+{
+    const ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(m_folder);
+    StorageOpener::Request request;
+    request.path = m_storage;
+    request.folder = m_folder;
+    request.operation = operation;
+    request.folderFiles = listing.files;
+    request.folderFileDates = listing.fileDates;
+    return request;
+}
+
+void TestThumbStorageOpener::makeTaggedStorage()
+{
+    ThumbMakingOptions options;
+    options.jobs = 1;
+    ThumbStorage storage;
+    const StorageOpener::Result made
+        = StorageOpener::open(storage, request(TPerformOperation::poCreateOpen), m_host, options);
+    QVERIFY2(made.ok(), qPrintable(made.errorString));
+    QVERIFY(made.created);
+    QCOMPARE(storage.recordCount(), 6);
+    m_tags.clear();
+    for (int i = 0; i < storage.recordCount(); ++i) {
+        ThumbRecord record = storage.record(i);
+        const QStringList tags{QStringLiteral("cat%1").arg(i), QStringLiteral("été;clé%1").arg(i),
+                               QStringLiteral("description %1").arg(i), QString()};
+        for (int f = 0; f < 4; ++f)
+            record.setField(ThumbRecord::Categories + f, tags.at(f));
+        QVERIFY(storage.setRecord(i, record));
+        m_tags.append(tags);
+    }
+    QVERIFY2(storage.close(), qPrintable(storage.errorString()));
+}
+
+void TestThumbStorageOpener::damagedPictureIsSalvagedWithEveryTag()
+{
+    makeTaggedStorage();
+    QString damagedStream;
+    {
+        ThumbStorage storage;
+        QVERIFY(storage.open(m_storage, ThumbStorage::OpenMode::ReadOnly));
+        damagedStream = storage.record(2).streamName();
+        QVERIFY(storage.close());
+    }
+    QVERIFY(loopFatChainOf(m_storage, damagedStream));
+    const QByteArray damaged = readAll(m_storage);
+    {
+        ThumbStorage storage;
+        QVERIFY(!storage.open(m_storage));
+        QCOMPARE(storage.errorKind(), ThumbStorage::ErrorKind::Format);
+    }
+
+    ThumbMakingOptions options;
+    options.jobs = 1;
+    ThumbStorage storage;
+    const StorageOpener::Result result
+        = StorageOpener::open(storage, request(TPerformOperation::poOpenUpdate), m_host, options);
+    QVERIFY2(result.ok(), qPrintable(result.errorString));
+    QVERIFY(result.salvaged);
+    QVERIFY(!result.created);
+    QCOMPARE(result.salvage.records, 6);
+    QCOMPARE(result.salvage.pictures, 5);
+    QCOMPARE(result.salvage.damagedPictures, 1);
+    QCOMPARE(result.setAsidePath, m_storage + ".damaged");
+    QVERIFY(result.notice.contains(m_storage + ".damaged"));
+    QCOMPARE(readAll(m_storage + ".damaged"), damaged);
+    QVERIFY(!QFileInfo::exists(m_storage + ".tmp"));
+
+    QCOMPARE(storage.recordCount(), 6);
+    for (int i = 0; i < storage.recordCount(); ++i) {
+        const ThumbRecord record = storage.record(i);
+        QCOMPARE(record.field(ThumbRecord::ImagePath), m_folder + QStringLiteral("p%1.png").arg(i));
+        for (int f = 0; f < 4; ++f)
+            QCOMPARE(record.field(ThumbRecord::Categories + f), m_tags.at(i).at(f));
+        // The damaged picture was made again; the others came across.
+        QVERIFY2(!streamImage(storage, record.streamName()).isNull(), qPrintable(record.streamName()));
+        QCOMPARE(record.field(ThumbRecord::FileDateTime), ThumbRecord::dateTimeText(firstDate()));
+    }
+    QVERIFY(storage.close());
+    ThumbStorage again;
+    QVERIFY(again.open(m_storage));
+    QCOMPARE(again.recordCount(), 6);
+}
+
+void TestThumbStorageOpener::salvageOnDemand()
+{
+    makeTaggedStorage();
+    StorageOpener::Result whole = StorageOpener::salvageFile(m_storage);
+    QCOMPARE(whole.error, ThumbStorage::ErrorKind::Refused);
+    QVERIFY(!QFileInfo::exists(m_storage + ".damaged"));
+
+    // A file that is no storage at all cannot be salvaged, and is left as it is.
+    QVERIFY(writeBytes(m_folder + "other.ltb", "no storage"));
+    const StorageOpener::Result none = StorageOpener::salvageFile(m_folder + "other.ltb");
+    QCOMPARE(none.error, ThumbStorage::ErrorKind::Format);
+    QCOMPARE(readAll(m_folder + "other.ltb"), QByteArray("no storage"));
+
+    ThumbStorage storage;
+    QVERIFY(storage.open(m_storage, ThumbStorage::OpenMode::ReadOnly));
+    const QString stream = storage.record(4).streamName();
+    QVERIFY(storage.close());
+    QVERIFY(loopFatChainOf(m_storage, stream));
+    const StorageOpener::Result result = StorageOpener::salvageFile(m_storage);
+    QVERIFY2(result.ok(), qPrintable(result.errorString));
+    QCOMPARE(result.salvage.records, 6);
+    QCOMPARE(result.salvage.damagedPictures, 1);
+    QVERIFY(QFileInfo::exists(m_storage + ".damaged"));
+    QVERIFY(storage.open(m_storage, ThumbStorage::OpenMode::ReadOnly));
+    QCOMPARE(storage.recordCount(), 6);
+    QCOMPARE(storage.record(4).field(ThumbRecord::FileDateTime), ThumbRecord::zeroDateTimeText());
+    QCOMPARE(storage.record(4).field(ThumbRecord::Description), m_tags.at(4).at(2));
+    QVERIFY(!storage.hasThumbnailStream(stream));
+}
+
+void TestThumbStorageOpener::damagedStorageOpenedAsItIsStaysByteIdentical()
+{
+    makeTaggedStorage();
+    ThumbStorage probe;
+    QVERIFY(probe.open(m_storage, ThumbStorage::OpenMode::ReadOnly));
+    const QString stream = probe.record(1).streamName();
+    QVERIFY(probe.close());
+    QVERIFY(loopFatChainOf(m_storage, stream));
+    const QByteArray damaged = readAll(m_storage);
+
+    for (const bool readOnly : {true, false}) {
+        StorageOpener::Request asItIs = request(TPerformOperation::poOpen);
+        asItIs.readOnly = readOnly;
+        ThumbStorage storage;
+        const StorageOpener::Result result = StorageOpener::open(storage, asItIs, m_host, ThumbMakingOptions());
+        QCOMPARE(result.error, ThumbStorage::ErrorKind::Format);
+        QVERIFY(!storage.isOpen());
+        QCOMPARE(readAll(m_storage), damaged);
+        QVERIFY(!QFileInfo::exists(m_storage + ".damaged"));
+    }
+    // An album is never repaired, not even when it is opened for an update.
+    QVERIFY(QFile::copy(m_storage, m_folder + "trip.lta"));
+    StorageOpener::Request album = request(TPerformOperation::poOpenUpdate);
+    album.path = m_folder + "trip.lta";
+    album.folder.clear();
+    ThumbStorage storage;
+    QCOMPARE(StorageOpener::open(storage, album, m_host, ThumbMakingOptions()).error, ThumbStorage::ErrorKind::Format);
+    QCOMPARE(readAll(m_folder + "trip.lta"), damaged);
+}
+
+void TestThumbStorageOpener::symbolicLinksAreRefused_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<TPerformOperation>("operation");
+    QTest::newRow("to a file, create") << false << TPerformOperation::poCreateOpen;
+    QTest::newRow("to a file, update") << false << TPerformOperation::poOpenUpdate;
+    QTest::newRow("to a file, open") << false << TPerformOperation::poOpen;
+    QTest::newRow("dangling, create") << true << TPerformOperation::poCreateOpen;
+}
+
+void TestThumbStorageOpener::symbolicLinksAreRefused()
+{
+    QFETCH(bool, dangling);
+    QFETCH(TPerformOperation, operation);
+    const QString victim = m_dir.path() + QStringLiteral("/victim%1.txt").arg(QTest::currentDataTag());
+    if (!dangling)
+        QVERIFY(writeBytes(victim, "the user's own text"));
+    QFile::remove(m_storage); // the link of the row before
+    QVERIFY(QFile::link(victim, m_storage));
+
+    ThumbStorage storage;
+    const StorageOpener::Result result = StorageOpener::open(storage, request(operation), m_host, ThumbMakingOptions());
+    QCOMPARE(result.error, ThumbStorage::ErrorKind::Refused);
+    QVERIFY2(result.errorString.contains("symbolic link"), qPrintable(result.errorString));
+    QVERIFY(QFileInfo(m_storage).isSymLink());
+    QCOMPARE(QFileInfo::exists(victim), !dangling);
+    if (!dangling)
+        QCOMPARE(readAll(victim), QByteArray("the user's own text"));
+
+    // The storage itself refuses them too, whoever calls it.
+    QVERIFY(!storage.open(m_storage));
+    QVERIFY(!storage.createFolderStorage(m_storage, m_folder, 100, true));
+    QCOMPARE(storage.errorKind(), ThumbStorage::ErrorKind::Refused);
+    QCOMPARE(QFileInfo::exists(victim), !dangling);
+}
+
+void TestThumbStorageOpener::strayCompactionCopyGoesAtTheNextOpening()
+{
+    makeTaggedStorage();
+    QVERIFY(writeBytes(m_storage + ".tmp", "half a copy"));
+    ThumbStorage storage;
+    QVERIFY(storage.open(m_storage, ThumbStorage::OpenMode::ReadOnly));
+    QVERIFY(storage.close());
+    QVERIFY(QFileInfo::exists(m_storage + ".tmp")); // opened as it is: nothing changes
+    QVERIFY(storage.open(m_storage));
+    QVERIFY(!QFileInfo::exists(m_storage + ".tmp"));
+    QVERIFY(storage.close());
+}
+
+void TestThumbStorageOpener::firstMakingIsSavedAsItGoes()
+{
+    // A copy of the file taken while it is being made is what a kill leaves.
+    ThumbStorage storage;
+    QVERIFY(storage.createFolderStorage(m_storage, m_folder, 100, true));
+    QVERIFY(QFile::copy(m_storage, m_folder + "killed0.ltb"));
+    const QByteArray picture(5000, 'p');
+    for (int i = 0; i < ThumbStorage::CheckpointRecords + 10; ++i) {
+        ThumbRecord record;
+        record.setField(ThumbRecord::ImagePath, m_folder + QStringLiteral("f%1.png").arg(i));
+        record.setField(ThumbRecord::Keywords, QStringLiteral("k%1").arg(i));
+        QVERIFY(storage.addThumbnail(record, picture, ".bmp"));
+    }
+    QVERIFY(QFile::copy(m_storage, m_folder + "killed60.ltb"));
+
+    ThumbStorage killed;
+    QVERIFY2(killed.open(m_folder + "killed0.ltb"), qPrintable(killed.errorString()));
+    QCOMPARE(killed.recordCount(), 0);
+    QCOMPARE(killed.headerValue("FilePath"), m_folder);
+    QVERIFY(killed.close());
+    QVERIFY2(killed.open(m_folder + "killed60.ltb"), qPrintable(killed.errorString()));
+    QCOMPARE(killed.recordCount(), ThumbStorage::CheckpointRecords);
+    QVERIFY(killed.maxNumber() >= ThumbStorage::CheckpointRecords);
+    for (int i = 0; i < killed.recordCount(); ++i) {
+        QCOMPARE(killed.record(i).field(ThumbRecord::Keywords), QStringLiteral("k%1").arg(i));
+        QByteArray bytes;
+        QVERIFY(killed.readThumbnail(i, &bytes));
+        QCOMPARE(bytes, picture);
+    }
+    QVERIFY(killed.close());
+    QVERIFY(storage.close());
+}
+
+QTEST_GUILESS_MAIN(TestThumbStorageOpener)
+#include "tst_thumbstorageopener.moc"
