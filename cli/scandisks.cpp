@@ -169,7 +169,7 @@ int listCatalogue(const QString &dataFolder, QTextStream &out, QTextStream &err)
     QString error;
     if (!catalogue.load(catalogueFile, &error))
         return failWith(err, catalogueFile, error);
-    const QList<Browse::CatalogueDisk> disks = Browse::CatalogueTreeDisks(catalogue);
+    const QList<Browse::CatalogueDisk> disks = Browse::catalogueTreeDisks(catalogue);
     for (const Browse::CatalogueDisk &disk : disks) {
         out << driveTypeWord(disk.driveType) << '\t' << disk.diskSerial << '\t' << disk.volumeName << '\n';
         for (const int index : disk.entries) {

@@ -84,7 +84,7 @@ public:
 
         // The images are drawn for 24 pixels; a row of 20 shows them as large as it can.
         const int imageSize = std::min(DriveImageSize, rect.height() - 2);
-        const int imageIndex = Browse::DriveImageIndex(index.data(DriveTypeRole).toInt());
+        const int imageIndex = Browse::driveImageIndex(index.data(DriveTypeRole).toInt());
         const QPoint imageAt(rect.left() + ImageLeft, rect.top() + (rect.height() - imageSize) / 2);
         painter->drawPixmap(imageAt, CatalogueView::driveImage(imageIndex, imageSize));
 
@@ -141,7 +141,7 @@ void CatalogueView::rebuild(const Browse::Catalogue &catalogue, const QString &c
     setUpdatesEnabled(false);
     clear();
     m_activatedInPress = nullptr;
-    const QList<Browse::CatalogueDisk> disks = Browse::CatalogueTreeDisks(catalogue);
+    const QList<Browse::CatalogueDisk> disks = Browse::catalogueTreeDisks(catalogue);
     for (const Browse::CatalogueDisk &disk : disks) {
         auto *diskItem = new QTreeWidgetItem(this);
         const QString text = diskNodeText(disk, catalogue);
@@ -190,7 +190,7 @@ void CatalogueView::removeEntry(int index)
             if (entry == index && !removed)
                 removed = folder;
             else
-                folder->setData(0, EntryIndexRole, Browse::EntryIndexAfterRemoval(entry, index));
+                folder->setData(0, EntryIndexRole, Browse::entryIndexAfterRemoval(entry, index));
         }
     }
     if (removed) {

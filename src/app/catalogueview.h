@@ -49,7 +49,7 @@ public:
     std::function<bool()> changeAllowed;
 
     /**
-     * The drive image imageIndex of the disk nodes (Browse::DriveImageIndex:
+     * The drive image imageIndex of the disk nodes (Browse::driveImageIndex:
      * fixed 1, network 2, CD-ROM 3, removable 4, other 5), size pixels square.
      */
     static QPixmap driveImage(int imageIndex, int size = 24);

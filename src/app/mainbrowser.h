@@ -110,8 +110,8 @@ public:
     // Folder browsing.
     /// Shows the thumbnails of a folder, a storage file or catalogue entry
     /// EntryIndex in ActiveGrid: where its storage lies and how it is opened
-    /// is Browse::PlanOpenFolder's decision, what the catalogue keeps
-    /// afterwards Browse::FinishOpenFolder's.
+    /// is Browse::planOpenFolder's decision, what the catalogue keeps
+    /// afterwards Browse::finishOpenFolder's.
     void OpenFolder(const QString &Path, int EntryIndex);
     /// (Re)opens storage file FileName in Grid with Mode, with the status
     /// texts, the Escape banner and the first thumbnail selected.

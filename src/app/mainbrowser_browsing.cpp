@@ -86,7 +86,7 @@ void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
         request.entryIndex = EntryIndex;
         request.dataFolder = DataFolder();
         request.automaticUpdate = !grid->ForceNoUpdate();
-        const Browse::OpenFolderPlan plan = Browse::PlanOpenFolder(request, catalogue);
+        const Browse::OpenFolderPlan plan = Browse::planOpenFolder(request, catalogue);
         m_folderPresent = plan.folderPresent;
         m_sameDisk = plan.sameDisk;
         switch (plan.action) {
@@ -107,7 +107,7 @@ void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
                 = openStorage(plan.storagePath(), grid, plan.mode, plan.forceNoUpdate, plan.readOnly);
             m_storageReadOnly = plan.readOnly && grid->Active();
             const Browse::OpenFolderOutcome outcome
-                = Browse::FinishOpenFolder(plan, result, catalogue, m_operations.batchUpdate());
+                = Browse::finishOpenFolder(plan, result, catalogue, m_operations.batchUpdate());
             if (outcome.catalogueChanged()) {
                 // A disk scan writes the catalogue every few folders and at its end.
                 if (!m_operations.batchUpdate()

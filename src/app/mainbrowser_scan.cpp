@@ -127,7 +127,7 @@ void TMainBrowserForm::DirEnumerator1ChangeDirectory(const QString &Dir)
         return;
     // Most folders of a disk hold no pictures: those are passed over without
     // asking their disk, as the command-line scan does.
-    if (!Browse::FolderMayHoldThumbnails(Browse::withFinalSlash(Dir)))
+    if (!Browse::folderMayHoldThumbnails(Browse::withFinalSlash(Dir)))
         return;
     try {
         m_forceReopen = true; // a folder met twice (nested start folders) is opened each time

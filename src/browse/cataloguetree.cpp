@@ -30,7 +30,7 @@ int groupOf(int driveType)
 
 } // namespace
 
-QList<CatalogueDisk> CatalogueTreeDisks(const Catalogue &catalogue)
+QList<CatalogueDisk> catalogueTreeDisks(const Catalogue &catalogue)
 {
     struct Item {
         int index;
@@ -69,7 +69,7 @@ QList<CatalogueDisk> CatalogueTreeDisks(const Catalogue &catalogue)
     return disks;
 }
 
-int DriveImageIndex(int driveType)
+int driveImageIndex(int driveType)
 {
     switch (Platform::DriveType(driveType)) {
     case Platform::DriveType::Fixed:
@@ -85,7 +85,7 @@ int DriveImageIndex(int driveType)
     }
 }
 
-int EntryIndexAfterRemoval(int index, int removedIndex)
+int entryIndexAfterRemoval(int index, int removedIndex)
 {
     if (index == removedIndex)
         return -1;

@@ -27,15 +27,15 @@ struct CatalogueDisk {
  * serial changes. (Sorting the fixed group by serial too keeps each disk in
  * one node: folder paths here do not start with a drive letter.)
  */
-QList<CatalogueDisk> CatalogueTreeDisks(const Catalogue &catalogue);
+QList<CatalogueDisk> catalogueTreeDisks(const Catalogue &catalogue);
 
 /** The 24-pixel image of a disk node: fixed 1, network 2, CD-ROM 3, removable 4, any other 5. */
-int DriveImageIndex(int driveType);
+int driveImageIndex(int driveType);
 
 /**
  * A folder node's entry index once entry removedIndex is gone: later indices
  * move down by one whatever their place in the tree; the removed one gives -1.
  */
-int EntryIndexAfterRemoval(int index, int removedIndex);
+int entryIndexAfterRemoval(int index, int removedIndex);
 
 } // namespace Browse

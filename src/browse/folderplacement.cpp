@@ -83,7 +83,7 @@ bool OpenFolderPlan::readsFolder() const
     return mode == TPerformOperation::poCreateOpen || (mode == TPerformOperation::poOpenUpdate && !forceNoUpdate);
 }
 
-OpenFolderPlan PlanOpenFolder(const OpenFolderRequest &request, const Catalogue &catalogue)
+OpenFolderPlan planOpenFolder(const OpenFolderRequest &request, const Catalogue &catalogue)
 {
     OpenFolderPlan plan;
     plan.forceNoUpdate = !request.automaticUpdate;
@@ -184,7 +184,7 @@ OpenFolderPlan PlanOpenFolder(const OpenFolderRequest &request, const Catalogue 
     return plan;
 }
 
-OpenFolderOutcome FinishOpenFolder(const OpenFolderPlan &plan, const OpenFolderResult &result, Catalogue &catalogue,
+OpenFolderOutcome finishOpenFolder(const OpenFolderPlan &plan, const OpenFolderResult &result, Catalogue &catalogue,
                                    bool batchUpdate)
 {
     OpenFolderOutcome outcome;

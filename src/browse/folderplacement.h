@@ -10,8 +10,8 @@
  * The decisions of opening a folder, without a window: where the folder's
  * storage file lies, in which mode the grid opens it, and what the catalogue
  * keeps afterwards. The window (and vistello-cli) plans with
- * PlanOpenFolder(), opens the storage as planned, then tells
- * FinishOpenFolder() how it went.
+ * planOpenFolder(), opens the storage as planned, then tells
+ * finishOpenFolder() how it went.
  */
 namespace Browse
 {
@@ -63,7 +63,7 @@ struct OpenFolderPlan {
      * catalogued folder): open it read-only, as poOpen, and refuse edits.
      */
     bool readOnly = false;
-    /** The change marker is in the folder: FinishOpenFolder deletes it after a good opening. */
+    /** The change marker is in the folder: finishOpenFolder deletes it after a good opening. */
     bool changeMarker = false;
     /** The catalogue entry the opening belongs to, or -1. */
     int entryIndex = -1;
@@ -92,7 +92,7 @@ struct OpenFolderPlan {
 };
 
 /** Where and how the folder, storage file or catalogue entry of request is opened. */
-OpenFolderPlan PlanOpenFolder(const OpenFolderRequest &request, const Catalogue &catalogue);
+OpenFolderPlan planOpenFolder(const OpenFolderRequest &request, const Catalogue &catalogue);
 
 /** How opening the planned storage went. */
 struct OpenFolderResult {
@@ -106,7 +106,7 @@ struct OpenFolderResult {
     QString notice;
 };
 
-/** What FinishOpenFolder did; the window rebuilds its tree and lists from it. */
+/** What finishOpenFolder did; the window rebuilds its tree and lists from it. */
 struct OpenFolderOutcome {
     /** The storage file was deleted (an empty folder storage). */
     bool storageDeleted = false;
@@ -127,7 +127,7 @@ struct OpenFolderOutcome {
  * already kept aside and replaced by the opening. The change marker goes
  * once the folder was read.
  */
-OpenFolderOutcome FinishOpenFolder(const OpenFolderPlan &plan, const OpenFolderResult &result, Catalogue &catalogue,
+OpenFolderOutcome finishOpenFolder(const OpenFolderPlan &plan, const OpenFolderResult &result, Catalogue &catalogue,
                                    bool batchUpdate);
 
 } // namespace Browse

@@ -21,7 +21,7 @@ void failWith(OpenFolderResult &result, ThumbStorage::ErrorKind kind, const QStr
 
 } // namespace
 
-OpenFolderResult OpenPlannedStorage(const OpenFolderPlan &plan, const ThumbMakingOptions &options, ThumbMakerHost &host)
+OpenFolderResult openPlannedStorage(const OpenFolderPlan &plan, const ThumbMakingOptions &options, ThumbMakerHost &host)
 {
     OpenFolderResult result;
     const QString path = plan.storagePath();
@@ -78,11 +78,11 @@ OpenFolderResult OpenPlannedStorage(const OpenFolderPlan &plan, const ThumbMakin
     return result;
 }
 
-OpenedFolder OpenFolderWithoutWindow(const OpenFolderRequest &request, Catalogue &catalogue,
+OpenedFolder openFolderWithoutWindow(const OpenFolderRequest &request, Catalogue &catalogue,
                                      const ThumbMakingOptions &options, ThumbMakerHost &host, bool batchUpdate)
 {
     OpenedFolder opened;
-    opened.plan = PlanOpenFolder(request, catalogue);
+    opened.plan = planOpenFolder(request, catalogue);
     switch (opened.plan.action) {
     case OpenFolderPlan::Action::Nothing:
         break;
@@ -93,8 +93,8 @@ OpenedFolder OpenFolderWithoutWindow(const OpenFolderRequest &request, Catalogue
         }
         break;
     case OpenFolderPlan::Action::Open:
-        opened.result = OpenPlannedStorage(opened.plan, options, host);
-        opened.outcome = FinishOpenFolder(opened.plan, opened.result, catalogue, batchUpdate);
+        opened.result = openPlannedStorage(opened.plan, options, host);
+        opened.outcome = finishOpenFolder(opened.plan, opened.result, catalogue, batchUpdate);
         break;
     }
     return opened;

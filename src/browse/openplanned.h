@@ -6,7 +6,7 @@
 
 /**
  * Opening a planned storage without a window: what the storage thumbnail
- * grid does when PlanOpenFolder() hands it a storage, for vistello-cli, the
+ * grid does when planOpenFolder() hands it a storage, for vistello-cli, the
  * disk scan without a grid and the tests.
  */
 namespace Browse
@@ -26,10 +26,10 @@ namespace Browse
  * disk identity written into new records is read from the plan's folder.
  * host sees the progress and is asked whether to stop after each thumbnail.
  */
-OpenFolderResult OpenPlannedStorage(const OpenFolderPlan &plan, const ThumbMakingOptions &options,
+OpenFolderResult openPlannedStorage(const OpenFolderPlan &plan, const ThumbMakingOptions &options,
                                     ThumbMakerHost &host);
 
-/** What OpenFolderWithoutWindow() planned and did. */
+/** What openFolderWithoutWindow() planned and did. */
 struct OpenedFolder {
     OpenFolderPlan plan;
     /** Left at its defaults when the plan opened nothing. */
@@ -39,13 +39,13 @@ struct OpenedFolder {
 };
 
 /**
- * The whole opening of request without a window: PlanOpenFolder(), then
- * OpenPlannedStorage() when the plan opens something, then
- * FinishOpenFolder() (which also removes the entry of a vanished folder or
+ * The whole opening of request without a window: planOpenFolder(), then
+ * openPlannedStorage() when the plan opens something, then
+ * finishOpenFolder() (which also removes the entry of a vanished folder or
  * storage). The catalogue is changed in memory only; saving it is the
  * caller's.
  */
-OpenedFolder OpenFolderWithoutWindow(const OpenFolderRequest &request, Catalogue &catalogue,
+OpenedFolder openFolderWithoutWindow(const OpenFolderRequest &request, Catalogue &catalogue,
                                      const ThumbMakingOptions &options, ThumbMakerHost &host, bool batchUpdate);
 
 } // namespace Browse

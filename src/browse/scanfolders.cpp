@@ -47,7 +47,7 @@ private:
     ThumbMakerHost *m_outer;
 };
 
-bool FolderMayHoldThumbnails(const QString &folder)
+bool folderMayHoldThumbnails(const QString &folder)
 {
     return QFileInfo::exists(folder + FolderStorageName) || QFileInfo::exists(folder + ChangeMarkerName)
         || !ThumbFolderListing::ListImageFiles(folder).isEmpty();
@@ -77,7 +77,7 @@ bool ScanFolders::run()
     Host host(*this, m_outerHost);
     const ThumbMakingOptions options = m_options;
     const Opener open = m_opener ? m_opener : [&options](const OpenFolderPlan &plan, ThumbMakerHost &making) {
-        return OpenPlannedStorage(plan, options, making);
+        return openPlannedStorage(plan, options, making);
     };
     // The walk serves events between folders too, so that a stop reaches it
     // while it passes over folders without images.
@@ -92,7 +92,7 @@ bool ScanFolders::run()
         request.dataFolder = m_dataFolder;
         request.automaticUpdate = true;
         const OpenFolderPlan plan
-            = FolderMayHoldThumbnails(folder) ? PlanOpenFolder(request, m_catalogue) : OpenFolderPlan();
+            = folderMayHoldThumbnails(folder) ? planOpenFolder(request, m_catalogue) : OpenFolderPlan();
         if (plan.action == OpenFolderPlan::Action::Open) {
             const QStringList before = m_catalogue.lines();
             OpenFolderResult result;
@@ -108,7 +108,7 @@ bool ScanFolders::run()
                 m_failures.append(folder + QStringLiteral(": ") + result.errorString);
             if (!result.notice.isEmpty())
                 m_notices.append(result.notice);
-            const OpenFolderOutcome outcome = FinishOpenFolder(plan, result, m_catalogue, true);
+            const OpenFolderOutcome outcome = finishOpenFolder(plan, result, m_catalogue, true);
             // An entry "added" again is the same line: only a real change is written.
             const int added = outcome.addedEntry;
             if (outcome.removedEntry >= 0 || m_catalogue.count() != before.size()

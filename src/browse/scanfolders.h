@@ -26,12 +26,12 @@ namespace Browse
  * disk (two volume lookups) is not asked: most folders of a disk hold no
  * pictures.
  */
-bool FolderMayHoldThumbnails(const QString &folder);
+bool folderMayHoldThumbnails(const QString &folder);
 
 /**
  * Walks the start folders (ScanWalk) and opens every folder that
- * FolderMayHoldThumbnails() as a plain folder with BatchUpdate set: PlanOpenFolder(), the opener (by default
- * OpenPlannedStorage()), FinishOpenFolder(). A folder that holds images gets
+ * folderMayHoldThumbnails() as a plain folder with BatchUpdate set: planOpenFolder(), the opener (by default
+ * openPlannedStorage()), finishOpenFolder(). A folder that holds images gets
  * its storage (in the folder on a fixed disk, in the data folder otherwise)
  * and its catalogue entry; a folder already catalogued is updated; a folder
  * without images gets nothing. The counts are the end box's: every folder

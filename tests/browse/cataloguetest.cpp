@@ -137,7 +137,7 @@ private slots:
             "/run/ram/r/|5ZZBrwse6.LTB|RAM|6|00000066||False",
         });
         const auto folderOf = [&](int index) { return catalogue.entry(index).folder; };
-        const QList<CatalogueDisk> disks = CatalogueTreeDisks(catalogue);
+        const QList<CatalogueDisk> disks = catalogueTreeDisks(catalogue);
         QStringList shape;
         for (const CatalogueDisk &disk : disks) {
             QStringList folders;
@@ -148,11 +148,11 @@ private slots:
         QCOMPARE(shape,
                  QStringList({"ROOT:/srv/a/", "HOME:/home/u/a/,/home/u/b/", "KEY:/media/key/k/", "NAS:/mnt/nfs/p/",
                               "CD1:/media/cd/x/,/media/cd/z/", "CD2:/media/cd/y/", "RAM:/run/ram/r/"}));
-        QCOMPARE(DriveImageIndex(disks.at(0).driveType), 1);
-        QCOMPARE(DriveImageIndex(5), 3);
-        QCOMPARE(DriveImageIndex(2), 4);
-        QCOMPARE(DriveImageIndex(4), 2);
-        QCOMPARE(DriveImageIndex(0), 5);
+        QCOMPARE(driveImageIndex(disks.at(0).driveType), 1);
+        QCOMPARE(driveImageIndex(5), 3);
+        QCOMPARE(driveImageIndex(2), 4);
+        QCOMPARE(driveImageIndex(4), 2);
+        QCOMPARE(driveImageIndex(0), 5);
     }
 
     void treeIndicesFollowARemovalInListOrder()
@@ -161,7 +161,7 @@ private slots:
         const QList<int> cells{3, 0, 2, 4, 1};
         QList<int> after;
         for (int cell : cells)
-            after << EntryIndexAfterRemoval(cell, 2);
+            after << entryIndexAfterRemoval(cell, 2);
         QCOMPARE(after, QList<int>({2, 0, -1, 3, 1}));
     }
 };

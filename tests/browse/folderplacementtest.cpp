@@ -37,7 +37,7 @@ class FolderPlacementTest : public QObject
         request.entryIndex = entryIndex;
         request.dataFolder = m_data;
         request.automaticUpdate = automaticUpdate;
-        return PlanOpenFolder(request, m_catalogue);
+        return planOpenFolder(request, m_catalogue);
     }
 
     /** Plans, opens and finishes an opening as the window does; the records found. */
@@ -47,8 +47,8 @@ class FolderPlacementTest : public QObject
         const OpenFolderPlan planned = plan(path, entryIndex, automaticUpdate);
         if (planned.action != OpenFolderPlan::Action::Open)
             return -1;
-        const OpenFolderResult result = OpenPlannedStorage(planned, oneJob(), quietHost());
-        const OpenFolderOutcome done = FinishOpenFolder(planned, result, m_catalogue, false);
+        const OpenFolderResult result = openPlannedStorage(planned, oneJob(), quietHost());
+        const OpenFolderOutcome done = finishOpenFolder(planned, result, m_catalogue, false);
         if (outcome)
             *outcome = done;
         return result.recordCount;
@@ -277,7 +277,7 @@ private slots:
         OpenFolderRequest request;
         request.entryIndex = 0;
         request.dataFolder = m_data;
-        const OpenedFolder opened = OpenFolderWithoutWindow(request, m_catalogue, oneJob(), quietHost(), false);
+        const OpenedFolder opened = openFolderWithoutWindow(request, m_catalogue, oneJob(), quietHost(), false);
         QVERIFY(!opened.opened());
         QCOMPARE(opened.outcome.removedEntry, 0);
         QVERIFY(m_catalogue.isEmpty());
@@ -312,14 +312,14 @@ private slots:
         QCOMPARE(open(m_cd), 1);
         QVERIFY(QFile::remove(m_cd + "b.png"));
         OpenFolderPlan planned = plan(m_cd);
-        OpenFolderResult result = OpenPlannedStorage(planned, oneJob(), quietHost());
+        OpenFolderResult result = openPlannedStorage(planned, oneJob(), quietHost());
         QCOMPARE(result.recordCount, 0);
         // A scan keeps what it walks over.
-        OpenFolderOutcome outcome = FinishOpenFolder(planned, result, m_catalogue, true);
+        OpenFolderOutcome outcome = finishOpenFolder(planned, result, m_catalogue, true);
         QVERIFY(!outcome.catalogueChanged());
         QVERIFY(QFileInfo::exists(m_data + "5ZZBrwse1.LTB"));
 
-        outcome = FinishOpenFolder(planned, result, m_catalogue, false);
+        outcome = finishOpenFolder(planned, result, m_catalogue, false);
         QVERIFY(outcome.storageDeleted);
         QCOMPARE(outcome.removedEntry, 0);
         QVERIFY(!QFileInfo::exists(m_data + "5ZZBrwse1.LTB"));
@@ -332,20 +332,20 @@ private slots:
         const OpenFolderPlan planned = plan(m_cd);
         OpenFolderResult failed;
         failed.error = ThumbStorage::ErrorKind::InUse;
-        QVERIFY(!FinishOpenFolder(planned, failed, m_catalogue, false).catalogueChanged());
+        QVERIFY(!finishOpenFolder(planned, failed, m_catalogue, false).catalogueChanged());
         QVERIFY(QFileInfo::exists(planned.storagePath()));
 
         // Someone else's file, then a second one: both kept, the second numbered.
         for (const QString &aside : {QStringLiteral(".damaged"), QStringLiteral(".damaged.2")}) {
             writeFile(planned.storagePath(), "not a compound file");
-            const OpenFolderResult result = OpenPlannedStorage(plan(m_cd), oneJob(), quietHost());
+            const OpenFolderResult result = openPlannedStorage(plan(m_cd), oneJob(), quietHost());
             QCOMPARE(result.error, ThumbStorage::ErrorKind::None);
             QCOMPARE(result.recordCount, 1);
             QVERIFY2(result.notice.contains(planned.storagePath() + aside), qPrintable(result.notice));
             QFile kept(planned.storagePath() + aside);
             QVERIFY(kept.open(QIODevice::ReadOnly));
             QCOMPARE(kept.readAll(), QByteArray("not a compound file"));
-            const OpenFolderOutcome outcome = FinishOpenFolder(planned, result, m_catalogue, false);
+            const OpenFolderOutcome outcome = finishOpenFolder(planned, result, m_catalogue, false);
             QVERIFY(!outcome.storageDeleted);
             QCOMPARE(m_catalogue.count(), 1);
         }
@@ -357,9 +357,9 @@ private slots:
         writeFile(m_cd + "ZZBrwse.ltb", "not a compound file");
         // Automatic update off: the storage is only read.
         const OpenFolderPlan planned = plan(m_cd, -1, false);
-        const OpenFolderResult result = OpenPlannedStorage(planned, oneJob(), quietHost());
+        const OpenFolderResult result = openPlannedStorage(planned, oneJob(), quietHost());
         QCOMPARE(result.error, ThumbStorage::ErrorKind::Format);
-        const OpenFolderOutcome outcome = FinishOpenFolder(planned, result, m_catalogue, false);
+        const OpenFolderOutcome outcome = finishOpenFolder(planned, result, m_catalogue, false);
         QVERIFY(!outcome.catalogueChanged());
         QFile same(planned.storagePath());
         QVERIFY(same.open(QIODevice::ReadOnly));
@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(planned.storagePath(), m_fixed + "ZZBrwse.ltb");
         QCOMPARE(planned.mode, TPerformOperation::poOpen);
         OpenFolderResult empty;
-        QVERIFY(!FinishOpenFolder(planned, empty, m_catalogue, false).storageDeleted);
+        QVERIFY(!finishOpenFolder(planned, empty, m_catalogue, false).storageDeleted);
         QVERIFY(QFileInfo::exists(m_fixed + "ZZBrwse.ltb"));
         QVERIFY(m_catalogue.isEmpty());
     }

@@ -149,7 +149,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         if (!file.isEmpty())
             writeFile(folder + file);
-        QCOMPARE(FolderMayHoldThumbnails(folder), mayHold);
+        QCOMPARE(folderMayHoldThumbnails(folder), mayHold);
     }
 
     void fixedDiskTreeGetsStoragesInItsFolders()
@@ -337,7 +337,7 @@ private slots:
         scan->setOpener([&](const OpenFolderPlan &plan, ThumbMakerHost &host) {
             if (plan.folder == path("a/"))
                 throw std::runtime_error("grid refused");
-            return OpenPlannedStorage(plan, options, host);
+            return openPlannedStorage(plan, options, host);
         });
         QVERIFY(scan->run());
         QCOMPARE(scan->failures(), QStringList(path("a/") + ": grid refused"));

@@ -115,11 +115,11 @@ private slots:
                 OpenFolderRequest request;
                 request.path = folder;
                 request.dataFolder = data;
-                const OpenFolderPlan plan = PlanOpenFolder(request, catalogue);
+                const OpenFolderPlan plan = planOpenFolder(request, catalogue);
                 if (plan.action != OpenFolderPlan::Action::Open)
                     continue;
-                const OpenFolderResult result = OpenPlannedStorage(plan, oneJob(), quietHost());
-                FinishOpenFolder(plan, result, catalogue, true);
+                const OpenFolderResult result = openPlannedStorage(plan, oneJob(), quietHost());
+                finishOpenFolder(plan, result, catalogue, true);
                 walk.addRecords(folder, result.recordCount);
             }
             return walk.filesFound();
