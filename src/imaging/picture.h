@@ -19,8 +19,9 @@ struct LoadOptions {
  * pixel. Paletted depths are held as Format_Indexed8 with at most 2, 16 or
  * 256 palette entries, so that pixel access is the same for all three;
  * 24 bits are held as Format_RGB32. A picture loaded from a file also keeps
- * the bits per pixel its file declares (fileBitsPerPixel()), which may
- * differ: a 16-bit BMP becomes a 24-bit picture but stays 16 bits there.
+ * the bits per pixel its file declares (fileBitsPerPixel(), as the free
+ * function of that name maps it), which may differ: a 16-bit BMP becomes a
+ * 24-bit picture but stays 16 bits there.
  *
  * Reading goes through decodePicture() (JPEG through libjpeg, PCX, TGA,
  * PhotoCD and WMF through GraphicsMagick, EMF through libemf2svg, the rest
@@ -50,7 +51,11 @@ public:
     int height() const { return m_image.height(); }
     /** 1, 4, 8 or 24. */
     int bitsPerPixel() const { return m_bitsPerPixel; }
-    /** The bits per pixel of the file the picture was read from; 0 when not read from a file or not known. */
+    /**
+     * The bits per pixel of the file the picture was read from, as
+     * Imaging::fileBitsPerPixel() gives them (1, 4, 8, 15, 16, 24 or 32); 0
+     * when not read from a file or not known.
+     */
     int fileBitsPerPixel() const { return m_fileBitsPerPixel; }
     /** The palette of a paletted picture; empty at 24 bits. */
     QList<QRgb> palette() const { return m_image.colorTable(); }

@@ -175,7 +175,8 @@ private slots:
         QTest::newRow("tif 24") << "tif" << flatColours() << true << 24 << 24;
         QTest::newRow("jpg 24") << "jpg" << gradient() << false << 24 << 24;
         QTest::newRow("jpeg 24") << "jpeg" << gradient() << false << 24 << 24;
-        QTest::newRow("gif few colours") << "gif" << flatColours() << true << 4 << 3;
+        // A colour table of 3 bits is held as 4 bits, as by a decoder of 1, 4, 8 and more bits.
+        QTest::newRow("gif few colours") << "gif" << flatColours() << true << 4 << 4;
         QTest::newRow("png 8") << "png" << paletted(200) << true << 8 << 8;
         QTest::newRow("bmp 8") << "bmp" << paletted(200) << true << 8 << 8;
         QTest::newRow("gif 8") << "gif" << paletted(200) << true << 8 << 8;

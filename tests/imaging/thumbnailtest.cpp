@@ -257,6 +257,33 @@ private slots:
         QTest::newRow("16, 5-6-5") << bmp(30, 20, 16, true) << 16 << "65000" << 8;
         QTest::newRow("24") << bmp(30, 20, 24) << 24 << "16000000" << 8;
         QTest::newRow("32") << bmp(30, 20, 32) << 32 << "16000000" << 8;
+        // Depths no decoder format has take the format that holds them, and
+        // the reduction follows: 2 to 3 bits of palette are kept at 4 bits.
+        auto paletteOf = [](int entries) {
+            QImage image(30, 20, QImage::Format_Indexed8);
+            QList<QRgb> palette;
+            for (int i = 0; i < entries; ++i)
+                palette.append(qRgb(i * 255 / entries, 255 - i * 255 / entries, (i * 40) & 0xFF));
+            image.setColorTable(palette);
+            for (int y = 0; y < 20; ++y) {
+                for (int x = 0; x < 30; ++x)
+                    image.setPixel(x, y, uint((x + y) % entries));
+            }
+            return image;
+        };
+        QTest::newRow("gif of 4 entries") << gif(paletteOf(4), 2) << 4 << "16" << 4;
+        QTest::newRow("gif of 8 entries") << gif(paletteOf(8), 3) << 4 << "16" << 4;
+        QTest::newRow("gif of 32 entries") << gif(paletteOf(32), 5) << 8 << "256" << 8;
+        QTest::newRow("gif of 128 entries") << gif(paletteOf(128), 7) << 8 << "256" << 8;
+        const QByteArray fourColours("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12);
+        QTest::newRow("png palette of 2 bits")
+            << png(30, 20, 3, 2, pngRows(30, 20, 1, 2, 2), fourColours) << 4 << "16" << 4;
+        QTest::newRow("png grey of 2 bits") << png(30, 20, 0, 2, pngRows(30, 20, 1, 2, 1)) << 8 << "256" << 8;
+        QTest::newRow("png grey of 16 bits") << png(30, 20, 0, 16, pngRows(30, 20, 1, 16, 40000)) << 8 << "256" << 8;
+        QTest::newRow("png grey + alpha of 8 bits")
+            << png(30, 20, 4, 8, pngRows(30, 20, 2, 8, 200)) << 32 << "16000000" << 8;
+        QTest::newRow("png rgb of 16 bits")
+            << png(30, 20, 2, 16, pngRows(30, 20, 3, 16, 30000)) << 24 << "16000000" << 8;
     }
 
     void colourClassesAndReduction()
