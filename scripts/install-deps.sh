@@ -15,5 +15,5 @@ $SUDO apt-get install -y --no-install-recommends \
     clang libclang-rt-14-dev clang-format \
     python3-olefile libgsf-bin \
     libbenchmark-dev \
-    xvfb xauth x11-apps imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs time bc \
+    xvfb xauth x11-apps imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs libtiff-tools netpbm time bc \
     xdg-utils poppler-utils

@@ -8,6 +8,7 @@
 #include "imaging/jpegcodec.h"
 #include "imaging/magickreader.h"
 #include "imaging/orientation.h"
+#include "imaging/readwriteoptions.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -68,6 +69,7 @@ bool readJpeg(const QByteArray &data, const DecodeOptions &options, DecodedPictu
     JpegDecodeOptions jpegOptions;
     jpegOptions.fastDecode = options.fastDecode;
     jpegOptions.thumbnailBox = options.thumbnailBox;
+    jpegOptions.dctMethod = int(readWriteOptions().jpegReadDct);
     JpegPicture jpeg;
     if (!decodeJpeg(data, jpegOptions, &jpeg, errorString))
         return false;

@@ -68,8 +68,8 @@ qint64 coefficientBytes(const jpeg_decompress_struct &info)
 // Reads the header and sets the output scale and colour space; false on a
 // libjpeg error, and with *tooLarge for a picture whose coefficients would
 // exceed the memory limit (refused before jpeg_start_decompress takes it).
-bool startDecoder(Decoder &d, const unsigned char *data, unsigned long size, bool fast, int box, int *targetWidth,
-                  int *targetHeight, bool *tooLarge)
+bool startDecoder(Decoder &d, const unsigned char *data, unsigned long size, bool fast, int dct, int box,
+                  int *targetWidth, int *targetHeight, bool *tooLarge)
 {
     d.info.err = jpeg_std_error(&d.error.pub);
     d.error.pub.error_exit = errorExit;
@@ -90,6 +90,8 @@ bool startDecoder(Decoder &d, const unsigned char *data, unsigned long size, boo
         return false;
     if (fast)
         d.info.dct_method = JDCT_IFAST;
+    else if (dct >= 0 && dct <= 2)
+        d.info.dct_method = J_DCT_METHOD(dct);
     switch (d.info.jpeg_color_space) {
     case JCS_GRAYSCALE:
         d.info.out_color_space = JCS_GRAYSCALE;
@@ -166,7 +168,7 @@ struct Encoder {
     }
 };
 
-bool runEncoder(Encoder &e, const QImage &image, bool grey)
+bool runEncoder(Encoder &e, const QImage &image, bool grey, const JpegEncodeOptions &options)
 {
     e.info.err = jpeg_std_error(&e.error.pub);
     e.error.pub.error_exit = errorExit;
@@ -182,6 +184,12 @@ bool runEncoder(Encoder &e, const QImage &image, bool grey)
     e.info.input_components = grey ? 1 : 4;
     e.info.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
     jpeg_set_defaults(&e.info);
+    if (options.quality >= 0)
+        jpeg_set_quality(&e.info, options.quality, TRUE);
+    if (options.dctMethod >= 0 && options.dctMethod <= 2)
+        e.info.dct_method = J_DCT_METHOD(options.dctMethod);
+    if (options.progressive)
+        jpeg_simple_progression(&e.info);
     jpeg_start_compress(&e.info, TRUE);
     while (e.info.next_scanline < e.info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(int(e.info.next_scanline)));
@@ -239,7 +247,8 @@ bool decodeJpeg(const QByteArray &data, const JpegDecodeOptions &options, JpegPi
     int targetWidth = 0, targetHeight = 0;
     bool tooLarge = false;
     if (!startDecoder(d, reinterpret_cast<const unsigned char *>(data.constData()), (unsigned long)data.size(),
-                      options.fastDecode, options.thumbnailBox, &targetWidth, &targetHeight, &tooLarge))
+                      options.fastDecode, options.dctMethod, options.thumbnailBox, &targetWidth, &targetHeight,
+                      &tooLarge))
         return fail(tooLarge ? tr("picture size out of range") : QString::fromLocal8Bit(d.error.message));
     // Qt's readers refuse pictures above their allocation limit; so do we,
     // before the memory is taken (a damaged header may claim any size).
@@ -268,7 +277,7 @@ bool decodeJpeg(const QByteArray &data, const JpegDecodeOptions &options, JpegPi
     return true;
 }
 
-bool encodeJpeg(const QImage &image, QByteArray *encoded, QString *errorString)
+bool encodeJpeg(const QImage &image, QByteArray *encoded, QString *errorString, const JpegEncodeOptions &options)
 {
     if (image.isNull()) {
         if (errorString)
@@ -287,7 +296,7 @@ bool encodeJpeg(const QImage &image, QByteArray *encoded, QString *errorString)
         source = image.convertToFormat(QImage::Format_RGB32);
     }
     Encoder e;
-    if (!runEncoder(e, source, grey)) {
+    if (!runEncoder(e, source, grey, options)) {
         if (errorString)
             *errorString = QString::fromLocal8Bit(e.error.message);
         return false;

@@ -20,6 +20,17 @@ struct JpegDecodeOptions {
      * never decoded at full size. 0 decodes at full size.
      */
     int thumbnailBox = 0;
+    /** Without fastDecode: the libjpeg DCT method (JDCT_ISLOW 0, JDCT_IFAST 1, JDCT_FLOAT 2); -1 its default. */
+    int dctMethod = -1;
+};
+
+/** How a JPEG file is encoded; the codec's defaults unless set. */
+struct JpegEncodeOptions {
+    /** 0 to 100 (libjpeg takes 0 as 1 and anything above 100 as 100); -1 the default, 75. */
+    int quality = -1;
+    /** JDCT_ISLOW 0, JDCT_IFAST 1, JDCT_FLOAT 2; -1 the default. */
+    int dctMethod = -1;
+    bool progressive = false;
 };
 
 /** A decoded JPEG file. */
@@ -63,6 +74,7 @@ qint64 jpegCoefficientBytes(qint64 width, qint64 height, const QList<QPair<int, 
  * (quality 75). Grey images (Format_Grayscale8, or paletted with a grey
  * palette) become grey JPEGs, every other image is written in colour.
  */
-[[nodiscard]] bool encodeJpeg(const QImage &image, QByteArray *encoded, QString *errorString);
+[[nodiscard]] bool encodeJpeg(const QImage &image, QByteArray *encoded, QString *errorString,
+                              const JpegEncodeOptions &options = {});
 
 } // namespace Imaging

@@ -4,6 +4,7 @@
 #include "imaging/decoder.h"
 #include "imaging/gifwriter.h"
 #include "imaging/imaging_p.h"
+#include "imaging/optionwriters.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -165,6 +166,11 @@ bool Picture::load(const QString &fileName, const LoadOptions &options)
         m_errorString = tr("Cannot read %1: %2").arg(fileName, reason);
         return false;
     }
+    if (decoded.format == "png") {
+        QFile file(fileName);
+        if (file.open(QIODevice::ReadOnly))
+            correctPngGamma(decoded.image, file.read(1 << 16), readWriteOptions());
+    }
     *this = fromImage(decoded.image, decoded.fileBitsPerPixel);
     m_errorString.clear();
     return true;
@@ -192,7 +198,9 @@ bool Picture::save(const QString &fileName) const
     buffer.open(QIODevice::WriteOnly);
     QString reason;
     bool ok = false;
-    if (gif) {
+    if (hasOptionWriter(extension)) {
+        ok = encodeWithOptions(m_image, m_bitsPerPixel, extension, readWriteOptions(), &encoded, &reason);
+    } else if (gif) {
         const QImage indexed = m_image.format() == QImage::Format_Indexed8 ? m_image : reduceColors(m_image, 256);
         ok = writeGif(indexed, &buffer, &reason);
     } else {
