@@ -16,4 +16,4 @@ $SUDO apt-get install -y --no-install-recommends \
     python3-olefile libgsf-bin \
     libbenchmark-dev \
     xvfb xauth x11-apps imagemagick graphicsmagick libvips-tools libjpeg-turbo-progs libtiff-tools netpbm time bc \
-    xdg-utils poppler-utils
+    xdg-utils poppler-utils cups printer-driver-cups-pdf
