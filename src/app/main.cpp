@@ -1,4 +1,4 @@
-#include "app/appicons.h"
+#include "ui/appicons.h"
 #include "app/mainbrowser.h"
 #include "app/pictavosplash.h"
 #include "app/singleinstance.h"

@@ -1,13 +1,13 @@
 #include "app/mainbrowser.h"
 #include "app/mainbrowser_p.h"
 
-#include "app/appicons.h"
+#include "ui/appicons.h"
 #include "app/applanguage.h"
-#include "app/catalogueview.h"
+#include "browse/widgets/catalogueview.h"
 #include "app/desktopentry.h"
 #include "app/elidedlabel.h"
 #include "app/mainbrowserui.h"
-#include "app/messagetable.h"
+#include "ui/messagetable.h"
 #include "app/viewcommands.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/appicons.h"
+#include "ui/appicons.h"
 #include "app/commandtable.h"
 #include "app/listfiles.h"
 #include "app/mainsettings.h"
-#include "browse/widgets/longoperation.h"
+#include "ui/longoperation.h"
 #include "thumbs/stgthumbgrd.h"
 #include "thumbs/stgthumbtypes.h"
 #include "util/programpaths.h"

@@ -6,9 +6,9 @@
 #include "app/mainbrowser_p.h"
 #include "app/mainbrowserui.h"
 
-#include "app/catalogueview.h"
-#include "app/thumbinfo.h"
-#include "app/viewscreen.h"
+#include "browse/widgets/catalogueview.h"
+#include "browse/widgets/thumbinfo.h"
+#include "media/widgets/viewscreen.h"
 #include "browse/folderplacement.h"
 #include "browse/scanfolders.h"
 #include "imaging/decoder.h"

@@ -8,7 +8,7 @@
 #include "app/applanguage.h"
 #include "app/elidedlabel.h"
 #include "app/mainbrowserui.h"
-#include "app/messagetable.h"
+#include "ui/messagetable.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

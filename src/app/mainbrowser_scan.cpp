@@ -5,7 +5,7 @@
 #include "app/mainbrowser_p.h"
 #include "app/mainbrowserui.h"
 
-#include "app/dlgdir.h"
+#include "browse/widgets/dlgdir.h"
 #include "browse/catalogue.h"
 #include "browse/scanfolders.h"
 #include "browse/scanwalk.h"

@@ -1,9 +1,9 @@
 #include "app/mainbrowserui.h"
 
-#include "app/appicons.h"
-#include "app/catalogueview.h"
 #include "app/elidedlabel.h"
+#include "browse/widgets/catalogueview.h"
 #include "thumbs/stgthumbgrd.h"
+#include "ui/appicons.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -56,11 +56,6 @@ QLabel *paneCaption(const char *name, QWidget *parent)
     return label;
 }
 
-QString translate(const char *text)
-{
-    return QCoreApplication::translate("TMainBrowserForm", text);
-}
-
 } // namespace
 
 void MainBrowserUi::setupUi(QMainWindow *window, FolderIconProvider *folderIcons, const Lookup &lookup)
@@ -88,14 +83,14 @@ void MainBrowserUi::setupUi(QMainWindow *window, FolderIconProvider *folderIcons
 
 void MainBrowserUi::retranslateUi()
 {
-    LabelThumbnails->setText(translate(QT_TRANSLATE_NOOP("TMainBrowserForm", "Vignettes:")));
-    LabelInfoFile->setText(translate(QT_TRANSLATE_NOOP("TMainBrowserForm", "Infos fichier")));
-    LabelCategories->setText(translate(QT_TRANSLATE_NOOP("TMainBrowserForm", "Thèmes:")));
-    LabelKeywords->setText(translate(QT_TRANSLATE_NOOP("TMainBrowserForm", "Mot clés:")));
-    LabelDescription->setText(translate(QT_TRANSLATE_NOOP("TMainBrowserForm", "Description:")));
-    LabelGrid2->setText(translate(QT_TRANSLATE_NOOP("TMainBrowserForm", "Vue secondaire")));
+    LabelThumbnails->setText(QCoreApplication::translate("TMainBrowserForm", "Vignettes:"));
+    LabelInfoFile->setText(QCoreApplication::translate("TMainBrowserForm", "Infos fichier"));
+    LabelCategories->setText(QCoreApplication::translate("TMainBrowserForm", "Thèmes:"));
+    LabelKeywords->setText(QCoreApplication::translate("TMainBrowserForm", "Mot clés:"));
+    LabelDescription->setText(QCoreApplication::translate("TMainBrowserForm", "Description:"));
+    LabelGrid2->setText(QCoreApplication::translate("TMainBrowserForm", "Vue secondaire"));
     if (ToolWindowDirectory)
-        ToolWindowDirectory->setWindowTitle(translate(QT_TRANSLATE_NOOP("TMainBrowserForm", "Explorer")));
+        ToolWindowDirectory->setWindowTitle(QCoreApplication::translate("TMainBrowserForm", "Explorer"));
 }
 
 void MainBrowserUi::setupToolbars(QMainWindow *window, const Lookup &lookup)

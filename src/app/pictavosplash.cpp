@@ -1,6 +1,6 @@
 #include "app/pictavosplash.h"
 
-#include "app/appicons.h"
+#include "ui/appicons.h"
 
 #include <QApplication>
 #include <QDesktopServices>

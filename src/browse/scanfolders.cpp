@@ -87,10 +87,12 @@ bool ScanFolders::run()
     while (m_walk.next(&folder)) {
         if (m_folderStarted)
             m_folderStarted(folder);
+        if (m_walk.stopRequested())
+            break;
         OpenFolderRequest request;
         request.path = folder;
         request.dataFolder = m_dataFolder;
-        request.automaticUpdate = true;
+        request.automaticUpdate = m_automaticUpdate;
         const OpenFolderPlan plan
             = folderMayHoldThumbnails(folder) ? planOpenFolder(request, m_catalogue) : OpenFolderPlan();
         if (plan.action == OpenFolderPlan::Action::Open) {

@@ -67,8 +67,13 @@ public:
     static constexpr int DefaultSaveInterval = 25;
     void setSaveInterval(int folders) { m_saveInterval = folders; }
     int saveInterval() const { return m_saveInterval; }
-    /** Called with each folder before it is opened (the status line). */
+    /**
+     * Called with each folder before it is opened (the status line); a stop
+     * requested from here leaves that folder unopened.
+     */
     void setFolderStarted(const std::function<void(const QString &folder)> &callback) { m_folderStarted = callback; }
+    /** False: a folder that has a storage opens it as it is, without an update (the default is true). */
+    void setAutomaticUpdate(bool automaticUpdate) { m_automaticUpdate = automaticUpdate; }
 
     /**
      * Runs the walk to its end or to a stop request. False, with the reason
@@ -108,6 +113,7 @@ private:
     Opener m_opener;
     QString m_catalogueFile;
     int m_saveInterval = DefaultSaveInterval;
+    bool m_automaticUpdate = true;
     std::function<void(const QString &)> m_folderStarted;
     bool m_catalogueChanged = false;
     int m_foldersWithImages = 0;

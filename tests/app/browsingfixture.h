@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalogueview.h"
+#include "browse/widgets/catalogueview.h"
 #include "app/mainbrowser.h"
 #include "platform/fake/fakevolumetable.h"
 #include "thumbs/thumbstorage.h"

@@ -1,7 +1,7 @@
 #include "browsingfixture.h"
 
 #include "app/mainbrowser.h"
-#include "app/viewscreen.h"
+#include "media/widgets/viewscreen.h"
 #include "browse/catalogue.h"
 #include "browse/folderplacement.h"
 

@@ -1,7 +1,7 @@
-#include "app/dlgdir.h"
+#include "browse/widgets/dlgdir.h"
 
-#include "app/appicons.h"
 #include "platform/volumes.h"
+#include "ui/appicons.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

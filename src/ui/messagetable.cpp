@@ -1,4 +1,4 @@
-#include "app/messagetable.h"
+#include "ui/messagetable.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "app/thumbinfo.h"
+#include "browse/widgets/thumbinfo.h"
 
-#include "app/messagetable.h"
 #include "thumbs/thumbrecord.h"
+#include "ui/messagetable.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "app/applanguage.h"
-#include "app/messagetable.h"
+#include "ui/messagetable.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/dlgdir.h"
+#include "browse/widgets/dlgdir.h"
 
 #include "app/applanguage.h"
 #include "platform/fake/fakevolumetable.h"

@@ -1,4 +1,4 @@
-#include "app/viewscreen.h"
+#include "media/widgets/viewscreen.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "browse/widgets/longoperation.h"
+#include "ui/longoperation.h"
 
 #include "thumbs/stgthumbgrd.h"
 

@@ -1,4 +1,4 @@
-#include "app/thumbinfo.h"
+#include "browse/widgets/thumbinfo.h"
 
 #include "app/applanguage.h"
 #include "thumbs/thumbrecord.h"

@@ -1,4 +1,4 @@
-#include "app/catalogueview.h"
+#include "browse/widgets/catalogueview.h"
 
 #include "browse/catalogue.h"
 #include "browse/cataloguetree.h"
