@@ -152,6 +152,8 @@ int scanDisks(const ScanOptions &options, QTextStream &out, QTextStream &err)
         err << programName << ": " << failure << '\n';
     err.flush();
     out << scan.foldersScanned() << ' ' << tr("folders scanned") << ", " << scan.filesFound() << ' ' << tr("found");
+    if (scan.filesLeftOut() > 0)
+        out << ", " << scan.filesLeftOut() << ' ' << tr("left out");
     if (!scan.failures().isEmpty())
         out << ", " << scan.failures().size() << ' ' << tr("failed");
     if (scan.stopped())

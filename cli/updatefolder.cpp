@@ -117,7 +117,8 @@ int updateFolder(const UpdateOptions &options, QTextStream &out, QTextStream &er
     ThumbMakingOptions making = options.making;
     making.readDiskOf(folder);
 
-    const ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(folder);
+    ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(folder);
+    const int leftOut = StorageOpener::leaveOutUnusable(folder, &listing);
     if (listing.files.isEmpty()) {
         // As in the window: a folder without pictures gets no storage, and an old one stays as it is.
         out << folder << ": " << tr("no image files, nothing to do") << Qt::endl;
@@ -158,9 +159,12 @@ int updateFolder(const UpdateOptions &options, QTextStream &out, QTextStream &er
     const int made = counts.added + counts.remade;
     out << storagePath << ": " << records << " records, " << counts.added << " added, " << counts.remade
         << " made again, " << counts.kept << " kept, " << counts.removed << " removed, " << counts.invalid
-        << " not readable, " << counts.empty << " empty; MaxNumber=" << maxNumber << "; "
-        << QString::number(seconds, 'f', 3) << " s, " << QString::number(seconds > 0 ? made / seconds : 0.0, 'f', 1)
-        << " images/s, " << (making.jobs > 0 ? making.jobs : ThumbnailPipeline::defaultJobs()) << " jobs";
+        << " not readable, " << counts.empty << " empty";
+    if (leftOut > 0)
+        out << ", " << leftOut << " left out";
+    out << "; MaxNumber=" << maxNumber << "; " << QString::number(seconds, 'f', 3) << " s, "
+        << QString::number(seconds > 0 ? made / seconds : 0.0, 'f', 1) << " images/s, "
+        << (making.jobs > 0 ? making.jobs : ThumbnailPipeline::defaultJobs()) << " jobs";
     if (host.stopped())
         out << "; " << tr("stopped, what was made is saved");
     out << Qt::endl;

@@ -4,6 +4,7 @@
 #include "util/kovexstrutil.h"
 #include "util/textlines.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace Browse
 {
@@ -78,12 +81,21 @@ bool Catalogue::load(const QString &fileName, QString *errorString)
         m_lines.clear();
         return true;
     }
+    // Only a regular file is read (a link to a device would never end), and
+    // never more than the size it had when opened.
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(QFile::encodeName(fileName).toStdString(), code)) {
+        if (errorString)
+            *errorString = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName),
+                                                        QCoreApplication::translate("Browse", "not a regular file"));
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         if (errorString)
             *errorString = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
         return false;
     }
-    assign(TextLines::splitLines(file.readAll()));
+    assign(TextLines::splitLines(file.read(file.size())));
     return true;
 }
 

@@ -102,6 +102,8 @@ struct OpenFolderResult {
     int recordCount = 0;
     /** What went wrong, for a log or a message; empty when nothing did. */
     QString errorString;
+    /** Image files of the folder left out: names that are not valid UTF-8, links to devices. */
+    int filesLeftOut = 0;
     /** What was done to a damaged file in the storage's place (kept aside, salvaged), for the status bar. */
     QString notice;
 };

@@ -54,6 +54,7 @@ OpenFolderResult openPlannedStorage(const OpenFolderPlan &plan, const ThumbMakin
     ThumbFolderListing::FolderListing listing;
     if (folderStorage && operation != TPerformOperation::poOpen) {
         listing = ThumbFolderListing::ListFolder(plan.folder);
+        result.filesLeftOut = StorageOpener::leaveOutUnusable(plan.folder, &listing);
         // No image file: the grid stays closed, so nothing is made and an old storage is left as it is.
         if (listing.files.isEmpty())
             return result;

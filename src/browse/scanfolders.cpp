@@ -117,6 +117,7 @@ bool ScanFolders::run()
                 || (added >= 0 && before.at(added) != m_catalogue.line(added)))
                 m_catalogueChanged = true;
             m_walk.addRecords(folder, result.recordCount);
+            m_filesLeftOut += result.filesLeftOut;
             if (result.recordCount > 0)
                 ++m_foldersWithImages;
         }

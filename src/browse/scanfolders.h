@@ -96,6 +96,8 @@ public:
     int thumbnailsMade() const { return m_thumbnailsMade; }
     /** One line, folder + ": " + reason, per folder whose storage could not be made, opened or updated. */
     const QStringList &failures() const { return m_failures; }
+    /** Image files left out of their folders' storages: names that are not valid UTF-8, links to devices. */
+    int filesLeftOut() const { return m_filesLeftOut; }
     /** What the openings did to damaged storages (kept aside, salvaged), one line each. */
     const QStringList &notices() const { return m_notices; }
     QString errorString() const { return m_error; }
@@ -120,6 +122,7 @@ private:
     int m_thumbnailsMade = 0;
     QStringList m_failures;
     QStringList m_notices;
+    int m_filesLeftOut = 0;
     QString m_error;
 };
 

@@ -1,6 +1,7 @@
 #include "thumbs/stgthumbgrd.h"
 
 #include "thumbs/stgthumbgeometry.h"
+#include "thumbs/storageopener.h"
 #include "thumbs/thumbfolderlisting.h"
 #include "thumbs/thumbsort.h"
 #include "util/kovexfiles.h"
@@ -545,6 +546,7 @@ void TStorageThumbGrid::SetActive(bool value)
     m_searchFilesFounded.clear();
     m_folderFiles.clear();
     m_folderFileDates.clear();
+    m_filesLeftOut = 0;
     if (m_folderStorage) {
         while (m_searchDirectory.endsWith(u'/'))
             m_searchDirectory.chop(1);
@@ -583,7 +585,8 @@ void TStorageThumbGrid::SetActive(bool value)
 
 void TStorageThumbGrid::listFolder()
 {
-    const ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(m_searchDirectory);
+    ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(m_searchDirectory);
+    m_filesLeftOut = StorageOpener::leaveOutUnusable(m_searchDirectory, &listing);
     m_searchFilesFounded = listing.files;
     m_folderFiles = listing.files;
     m_folderFileDates = listing.fileDates;

@@ -86,6 +86,8 @@ public:
      * (renamed aside, salvaged), for the status bar; empty when nothing.
      */
     QString openNotice() const { return m_openNotice; }
+    /** Image files of the folder the last opening left out: names that are not valid UTF-8, links to devices. */
+    int filesLeftOut() const { return m_filesLeftOut; }
 
     // Making thumbnails.
     int ThumbSizeCreation() const { return m_thumbSizeCreation; }
@@ -341,6 +343,7 @@ private:
     QString m_searchDirectory;
     QString m_error;
     QString m_openNotice;
+    int m_filesLeftOut = 0;
     int m_thumbSizeCreation = 100;
     QString m_thumbStoreExt = QStringLiteral(".BMP");
     bool m_thumb256Colors = true;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStringDecoder>
 
 #include <filesystem>
 #include <system_error>
@@ -56,6 +57,42 @@ bool keepAsideAndReplace(const QString &path, const QString &replacement, QStrin
     return true;
 }
 } // namespace
+
+int StorageOpener::leaveOutUnusable(const QString &folder, ThumbFolderListing::FolderListing *listing)
+{
+    int leftOut = 0;
+    // The names are read as bytes: those that are not UTF-8 never reach the listing.
+    std::error_code code;
+    QStringList extensions;
+    for (const QString &mask : ThumbFolderListing::ImageMasks())
+        extensions.append(mask.mid(mask.lastIndexOf(u'.')));
+    for (std::filesystem::directory_iterator it(nativePath(folder), code), end; !code && it != end;
+         it.increment(code)) {
+        const std::string name = it->path().filename().string();
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString decoded = utf8.decode(QByteArrayView(name.data(), qsizetype(name.size())));
+        if (!utf8.hasError())
+            continue;
+        const QString extension = decoded.mid(decoded.lastIndexOf(u'.'));
+        if (!extensions.contains(extension, Qt::CaseInsensitive))
+            continue;
+        qCInfo(lcStorageOpener) << "left out, its name cannot be stored in a record:" << folder + decoded;
+        ++leftOut;
+    }
+    for (qsizetype i = listing->files.size(); i-- > 0;) {
+        const QString &path = listing->files.at(i);
+        if (std::filesystem::is_regular_file(nativePath(path), code))
+            continue;
+        qCInfo(lcStorageOpener) << "left out, not a regular file:" << path;
+        ++leftOut;
+        listing->files.removeAt(i);
+        if (i < listing->fileDates.size())
+            listing->fileDates.removeAt(i);
+        if (i < listing->found.size())
+            listing->found.removeAt(i);
+    }
+    return leftOut;
+}
 
 QString StorageOpener::setAsideName(const QString &path)
 {

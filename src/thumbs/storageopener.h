@@ -1,6 +1,7 @@
 #pragma once
 
 #include "thumbs/stgthumbtypes.h"
+#include "thumbs/thumbfolderlisting.h"
 #include "thumbs/thumbmaker.h"
 #include "thumbs/thumbstorage.h"
 
@@ -73,6 +74,16 @@ public:
      * not even its records can be read (Format).
      */
     static Result salvageFile(const QString &path);
+
+    /**
+     * Takes out of the listing of folder what cannot be read as a picture
+     * file (anything that is not a regular file once links are followed, such
+     * as a link to a device) and counts with it the picture files of folder
+     * whose names are not valid UTF-8, which the listing cannot name: they
+     * cannot be stored in a record, like a name holding "|", CR or LF. Each
+     * is logged; returns how many were left out.
+     */
+    static int leaveOutUnusable(const QString &folder, ThumbFolderListing::FolderListing *listing);
 
     /** The first of path + ".damaged", ".damaged.2", ".damaged.3", ... that names nothing. */
     static QString setAsideName(const QString &path);

@@ -41,20 +41,40 @@ QString decodeText(const QByteArray &bytes)
 
 QStringList splitLines(const QByteArray &bytes)
 {
-    const QString text = decodeText(bytes);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    const bool wholeUtf8 = !utf8.hasError();
     QStringList lines;
+    if (wholeUtf8) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+                continue;
+            lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+        if (start < text.size())
+            lines.append(text.mid(start));
+        return lines;
+    }
+    // One line in another encoding must not garble the others: each line is
+    // decoded on its own. CR and LF are single bytes in both encodings.
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i <= size; ++i) {
+        const bool end = i == size;
+        if (!end && bytes.at(i) != '\r' && bytes.at(i) != '\n')
             continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+        if (end && start == size)
+            break;
+        lines.append(decodeText(bytes.mid(start, i - start)));
+        if (!end && bytes.at(i) == '\r' && i + 1 < size && bytes.at(i + 1) == '\n')
             ++i;
         start = i + 1;
     }
-    if (start < text.size())
-        lines.append(text.mid(start));
     return lines;
 }
 

@@ -16,7 +16,11 @@ namespace TextLines
 /** UTF-8 when bytes are valid UTF-8 (an initial byte-order mark is dropped), otherwise Windows-1252. */
 QString decodeText(const QByteArray &bytes);
 
-/** The lines of the decoded bytes; a line ends at CR, LF or CR LF, and no empty line follows the last end. */
+/**
+ * The lines of bytes, each decoded as decodeText() does on its own (a
+ * Windows-1252 line among UTF-8 ones garbles no other line); a line ends at
+ * CR, LF or CR LF, and no empty line follows the last end.
+ */
 QStringList splitLines(const QByteArray &bytes);
 
 /** Every line as UTF-8 followed by CR LF, the last one included. */

@@ -65,6 +65,41 @@ private slots:
         QVERIFY(missing.isEmpty());
     }
 
+    void aWindows1252LineAmongUtf8OnesGarblesNoOther()
+    {
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(Catalogue::FileName);
+        const QByteArray utf8 = QString("/home/Éric/été/|ZZBrwse.ltb|Système|3|00000001||False\r\n").toUtf8();
+        {
+            QFile file(fileName);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(utf8 + "/mnt/b/d\xE9j\xE0/|5ZZBrwse2.LTB|CL\xC9|2|0000BEEF||False\r\n");
+        }
+        Catalogue catalogue;
+        QVERIFY(catalogue.load(fileName));
+        QCOMPARE(catalogue.count(), 2);
+        QCOMPARE(catalogue.entry(0).folder, QString::fromUtf8("/home/Éric/été/"));
+        QCOMPARE(catalogue.entry(0).volumeName, QString::fromUtf8("Système"));
+        QCOMPARE(catalogue.entry(1).folder, QString::fromUtf8("/mnt/b/déjà/"));
+        QCOMPARE(catalogue.entry(1).volumeName, QString::fromUtf8("CLÉ"));
+        // Written back, every line is UTF-8 and says what it said.
+        QVERIFY(catalogue.save(fileName));
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), utf8 + QString("/mnt/b/déjà/|5ZZBrwse2.LTB|CLÉ|2|0000BEEF||False\r\n").toUtf8());
+    }
+
+    void readsOnlyARegularFile()
+    {
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(Catalogue::FileName);
+        QVERIFY(QFile::link("/dev/zero", fileName));
+        Catalogue catalogue;
+        QString error;
+        QVERIFY(!catalogue.load(fileName, &error));
+        QVERIFY2(error.contains("not a regular file"), qPrintable(error));
+    }
+
     void keepsCaseInsensitiveOrderAndOneCopyOfALine()
     {
         Catalogue catalogue;

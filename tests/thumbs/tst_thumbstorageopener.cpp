@@ -10,6 +10,10 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <fstream>
+
+#include <sys/stat.h>
+
 using namespace MakingFixtures;
 
 namespace
@@ -79,6 +83,7 @@ private slots:
     void symbolicLinksAreRefused();
     void strayCompactionCopyGoesAtTheNextOpening();
     void firstMakingIsSavedAsItGoes();
+    void unusableFilesAreLeftOutAndCounted();
 
 private:
     StorageOpener::Request request(TPerformOperation operation) const;
@@ -327,6 +332,35 @@ void TestThumbStorageOpener::firstMakingIsSavedAsItGoes()
     }
     QVERIFY(killed.close());
     QVERIFY(storage.close());
+}
+
+void TestThumbStorageOpener::unusableFilesAreLeftOutAndCounted()
+{
+    QVERIFY(QFile::link("/dev/zero", m_folder + "zero.jpg"));
+    QVERIFY(mkfifo(QFile::encodeName(m_folder + "fifo.jpg").constData(), 0600) == 0);
+    // A name in Windows-1252, as an old disk holds them: not valid UTF-8.
+    const QByteArray latin = QFile::encodeName(m_folder) + "latin\xe9.png";
+    {
+        std::ofstream file(latin.constData(), std::ios::binary);
+        QVERIFY(file.good());
+        file << "not looked at";
+    }
+    ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(m_folder);
+    QCOMPARE(StorageOpener::leaveOutUnusable(m_folder, &listing), 2);
+    QCOMPARE(listing.files.size(), 6);
+    QCOMPARE(listing.fileDates.size(), 6);
+    QCOMPARE(listing.found.size(), 6);
+    QVERIFY(!listing.files.contains(m_folder + "zero.jpg"));
+
+    StorageOpener::Request make = request(TPerformOperation::poCreateOpen);
+    make.folderFiles = listing.files;
+    make.folderFileDates = listing.fileDates;
+    ThumbMakingOptions options;
+    options.jobs = 1;
+    ThumbStorage storage;
+    const StorageOpener::Result result = StorageOpener::open(storage, make, m_host, options);
+    QVERIFY2(result.ok(), qPrintable(result.errorString));
+    QCOMPARE(storage.recordCount(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestThumbStorageOpener)
