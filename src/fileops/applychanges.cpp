@@ -54,10 +54,7 @@ public:
     }
 
 private:
-    QString keyOf(const QString &line) const
-    {
-        return m_byPath ? line.section(ThumbRecord::Separator, 0, 0) : line;
-    }
+    QString keyOf(const QString &line) const { return m_byPath ? line.section(ThumbRecord::Separator, 0, 0) : line; }
 
     const ThumbStorage &m_storage;
     const bool m_byPath;
@@ -125,8 +122,10 @@ void runSteps(ChangeTarget &target, QList<Step> &steps, bool replay, ChangeResul
         if (code == ChangeCode::Copied)
             continue;
         if (remakes(code))
-            step->userFields = storage.record(step->found).toLine().split(ThumbRecord::Separator).mid(
-                ThumbRecord::Categories, ThumbMaker::UserFieldCount);
+            step->userFields = storage.record(step->found)
+                                   .toLine()
+                                   .split(ThumbRecord::Separator)
+                                   .mid(ThumbRecord::Categories, ThumbMaker::UserFieldCount);
         step->removed = target.deleteThumbnail(step->found);
         if (!step->removed)
             result.errors.append(storage.path() + QStringLiteral(": ") + storage.errorString());

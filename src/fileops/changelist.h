@@ -46,7 +46,7 @@ public:
     bool add(const ChangeEntry &entry);
     bool add(const QString &storageFile, int index, ChangeCode code, const QString &target);
     /** Removes the entries for which drop returns true. */
-    template<typename Predicate>
+    template <typename Predicate>
     void removeIf(Predicate drop)
     {
         QList<ChangeEntry> kept;

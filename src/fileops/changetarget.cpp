@@ -6,8 +6,7 @@ namespace FileOps
 {
 
 StorageChangeTarget::StorageChangeTarget(ThumbStorage &storage, const ThumbMakingOptions &making)
-    : m_storage(storage)
-    , m_making(making)
+    : m_storage(storage), m_making(making)
 {
     m_making.jobs = 1;
 }
@@ -69,7 +68,9 @@ void StorageChangeTarget::selectImages(const QStringList &paths)
         m_selected[i] = wanted.contains(m_storage.record(i).imagePath());
 }
 
-StorageSourceOpener::StorageSourceOpener(const ThumbMakingOptions &making) : m_making(making) { }
+StorageSourceOpener::StorageSourceOpener(const ThumbMakingOptions &making) : m_making(making)
+{
+}
 
 StorageSourceOpener::~StorageSourceOpener()
 {

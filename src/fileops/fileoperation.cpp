@@ -29,15 +29,16 @@ QStringList FileOperationResult::errors() const
     return lines;
 }
 
-FileOperation::FileOperation(FileOperationKind kind, FileOperationHost &host) : m_kind(kind), m_host(host) { }
+FileOperation::FileOperation(FileOperationKind kind, FileOperationHost &host) : m_kind(kind), m_host(host)
+{
+}
 
 QString FileOperation::keepBothName(const QString &folder, const QString &fileName)
 {
     const QFileInfo info(fileName);
     const QString base = info.completeBaseName().isEmpty() ? fileName : info.completeBaseName();
-    const QString suffix = info.completeBaseName().isEmpty() || info.suffix().isEmpty()
-                               ? QString()
-                               : u'.' + fileName.section(u'.', -1);
+    const QString suffix
+        = info.completeBaseName().isEmpty() || info.suffix().isEmpty() ? QString() : u'.' + fileName.section(u'.', -1);
     const QDir dir(folder);
     for (int n = 2;; ++n) {
         const QString candidate = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
@@ -249,9 +250,12 @@ bool FileOperation::copyFile(const QString &source, const QString &destination, 
     if (copy.open(QIODevice::Append))
         copy.setFileTime(modified, QFileDevice::FileModificationTime);
     copy.close();
-    QFileDevice::Permissions wanted = permissions;
+    // The "user" flags say what this process may do (everything, for root),
+    // not what the file allows: only the owner, group and other bits carry over.
+    QFileDevice::Permissions wanted
+        = permissions & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     if (m_makeWritable.contains(source) || QStorageInfo(QFileInfo(source).absolutePath()).isReadOnly())
-        wanted |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+        wanted |= QFileDevice::WriteOwner;
     QFile::setPermissions(destination, wanted);
     return true;
 }

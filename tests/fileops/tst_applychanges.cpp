@@ -22,7 +22,8 @@ public:
     void replayStarted(int lines) override { calls.append(QStringLiteral("replay %1").arg(lines)); }
     void replayProgress(int percent, const QString &storage) override
     {
-        calls.append(QStringLiteral("progress %1 %2").arg(percent).arg(QFileInfo(QFileInfo(storage).path()).fileName()));
+        calls.append(
+            QStringLiteral("progress %1 %2").arg(percent).arg(QFileInfo(QFileInfo(storage).path()).fileName()));
     }
     void changesFinished() override { calls.append(QStringLiteral("finished")); }
     QStringList calls;
@@ -106,7 +107,8 @@ void TestApplyChanges::replaysOnTheSourceStorages()
         QVERIFY(source.close());
     }
     const QString selectionPath = dir.filePath(QStringLiteral("choice.lts"));
-    QVERIFY(selectionStorage(selectionPath, {storageOne, storageTwo}, {one + "a.jpg", one + "a.jpg.png", two + "b.jpg"}));
+    QVERIFY(
+        selectionStorage(selectionPath, {storageOne, storageTwo}, {one + "a.jpg", one + "a.jpg.png", two + "b.jpg"}));
 
     // The commands ran: a.jpg was deleted, b.jpg renamed, and a.jpg.png got two
     // categories (the tag editor rewrote the selection's record already).
