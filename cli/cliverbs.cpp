@@ -1,5 +1,6 @@
 #include "cliverbs.h"
 
+#include "fileopsverbs.h"
 #include "printstorage.h"
 #include "scandisks.h"
 #include "updatefolder.h"
@@ -189,7 +190,10 @@ CommandLine::CommandLine()
                                                     "window's disk scan does\n"
                                                     "  catalogue     list the catalogue's entries, disk by disk\n"
                                                     "  print FILE    write the contact sheet of FILE to a PDF file "
-                                                    "(see print --help)"));
+                                                    "(see print --help)\n"
+                                                    "  delete, copy, move, rename, rename-many\n"
+                                                    "                act on the image files of thumbnails "
+                                                    "(VERB --help)"));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOptions(verbOptions);
@@ -254,6 +258,8 @@ bool needsGuiApplication(const QStringList &arguments)
 {
     if (arguments.value(1) == QLatin1String("print"))
         return true; // pages are drawn with fonts
+    if (isFileOpsVerb(arguments))
+        return true; // renaming makes thumbnails again
     CommandLine commandLine;
     if (!commandLine.parser.parse(arguments))
         return false;
@@ -265,6 +271,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     if (arguments.value(1) == QLatin1String("print"))
         return printStorage(arguments, out, err); // the verb has options of its own
+    if (isFileOpsVerb(arguments))
+        return runFileOpsVerb(arguments, out, err);
     CommandLine commandLine;
     QCommandLineParser &parser = commandLine.parser;
     const CommandLine &line = commandLine;

@@ -54,7 +54,13 @@ public:
     }
 
 private:
-    QString keyOf(const QString &line) const { return m_byPath ? line.section(ThumbRecord::Separator, 0, 0) : line; }
+    QString keyOf(const QString &line) const
+    {
+        if (!m_byPath)
+            return line;
+        const qsizetype end = line.indexOf(ThumbRecord::Separator);
+        return end < 0 ? line : line.left(end);
+    }
 
     const ThumbStorage &m_storage;
     const bool m_byPath;

@@ -153,7 +153,7 @@ void TestPerformFileOperation::moveFlagsTheDestinationForItsNextOpening()
     next.path = other;
     next.dataFolder = dir.filePath(QStringLiteral("data"));
     next.automaticUpdate = false;
-    const Browse::OpenFolderPlan plan = Browse::PlanOpenFolder(next, Browse::Catalogue());
+    const Browse::OpenFolderPlan plan = Browse::planOpenFolder(next, Browse::Catalogue());
     QCOMPARE(plan.action, Browse::OpenFolderPlan::Action::Open);
     QVERIFY(plan.changeMarker);
     QVERIFY(plan.readsFolder());

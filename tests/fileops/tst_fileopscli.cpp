@@ -1,0 +1,109 @@
+// The file verbs of vistello-cli, run in this process.
+
+#include "fileopsfixtures.h"
+
+#include "cliverbs.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace FileOpsFixtures;
+
+namespace
+{
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run run(const QStringList &arguments)
+{
+    Run result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.status = VistelloCli::run(QStringList{QStringLiteral("vistello-cli")} + arguments, out, err);
+    return result;
+}
+
+} // namespace
+
+class TestFileOpsCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void actsOnTheFilesAndTheStorageFollows();
+    void refusesWhatItCannotDo_data();
+    void refusesWhatItCannotDo();
+
+private:
+    QTemporaryDir m_dataHome;
+};
+
+void TestFileOpsCli::initTestCase()
+{
+    qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
+}
+
+void TestFileOpsCli::actsOnTheFilesAndTheStorageFollows()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("photos")) + u'/';
+    const QString to = dir.filePath(QStringLiteral("to")) + u'/';
+    const QString storage = folderStorage(folder, {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+    QVERIFY(!storage.isEmpty());
+    QVERIFY(writePictures(to, {"b.jpg"}));
+
+    Run r = run({"delete", "--permanent", storage, folder + "a.jpg"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("deleted %1a.jpg\n").arg(folder));
+    r = run({"copy", "--on-conflict", "keep-both", storage, to, folder + "b.jpg"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("copied %1b.jpg -> %2b (2).jpg\n").arg(folder, to));
+    r = run({"move", storage, to, folder + "c.jpg"});
+    QCOMPARE(r.status, 0);
+    r = run({"rename", storage, folder + "d.jpg", "photo.png"});
+    QCOMPARE(r.status, 0);
+    r = run({"rename-many", storage, "lot", folder + "b.jpg", folder + "e.jpg"});
+    QCOMPARE(r.out, QStringLiteral("renamed -> %1lot1.JPG\nrenamed -> %1lot2.JPG\n").arg(folder));
+    QCOMPARE(imagesOf(storage), QStringList({folder + "photo.jpg", folder + "lot1.JPG", folder + "lot2.JPG"}));
+    QCOMPARE(QDir(to).entryList(QDir::Files, QDir::Name), QStringList({"b (2).jpg", "b.jpg", "c.jpg", "zzflag.$$$"}));
+}
+
+void TestFileOpsCli::refusesWhatItCannotDo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a name the records cannot hold")
+        << QStringList({"rename", "STORAGE", "IMAGE", "a|b"}) << 1 << "cannot hold";
+    QTest::newRow("an image without a thumbnail")
+        << QStringList({"delete", "STORAGE", "/nowhere.jpg"}) << 1 << "no thumbnail";
+    QTest::newRow("an option of another verb")
+        << QStringList({"move", "--permanent", "STORAGE", "/", "IMAGE"}) << 2 << "does not take --permanent";
+    QTest::newRow("an unknown answer") << QStringList({"copy", "--on-conflict", "merge", "STORAGE", "/", "IMAGE"}) << 2
+                                       << "skip, replace or keep-both";
+    QTest::newRow("no image") << QStringList({"delete", "STORAGE"}) << 2 << "missing arguments";
+}
+
+void TestFileOpsCli::refusesWhatItCannotDo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const QString storage = folderStorage(folder, {"a.jpg"});
+    arguments.replaceInStrings(QStringLiteral("STORAGE"), storage);
+    arguments.replaceInStrings(QStringLiteral("IMAGE"), folder + "a.jpg");
+    const Run r = run(arguments);
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(imagesOf(storage), QStringList({folder + "a.jpg"}));
+    QVERIFY(QFileInfo::exists(folder + "a.jpg"));
+}
+
+QTEST_GUILESS_MAIN(TestFileOpsCli)
+#include "tst_fileopscli.moc"
