@@ -1,0 +1,8 @@
+#include "platform/mixer.h"
+
+namespace Platform
+{
+
+AudioMixer::~AudioMixer() = default;
+
+} // namespace Platform
