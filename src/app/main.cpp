@@ -1,8 +1,8 @@
-#include "ui/appicons.h"
 #include "app/mainbrowser.h"
 #include "app/pictavosplash.h"
 #include "app/singleinstance.h"
 #include "platform/terminationsignals.h"
+#include "ui/appicons.h"
 #include "util/programpaths.h"
 
 #include <QApplication>

@@ -1,14 +1,15 @@
 #include "app/mainbrowser.h"
 #include "app/mainbrowser_p.h"
 
-#include "ui/appicons.h"
 #include "app/applanguage.h"
-#include "browse/widgets/catalogueview.h"
 #include "app/desktopentry.h"
 #include "app/elidedlabel.h"
 #include "app/mainbrowserui.h"
-#include "ui/messagetable.h"
 #include "app/viewcommands.h"
+#include "browse/widgets/browsingcontroller.h"
+#include "browse/widgets/catalogueview.h"
+#include "ui/appicons.h"
+#include "ui/messagetable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +52,7 @@ TMainBrowserForm::TMainBrowserForm(const MainBrowserEnvironment &environment, QW
     ui->setupUi(this, &m_folderIcons,
                 {[this](const char *name) { return command(name); }, [this](const char *name) { return menu(name); }});
     wireControls();
+    createBrowsing();
     wirePanes();
     m_operations.flagsChanged = [this] { UpdateControlsEnabled(); };
     m_operations.finished = [this] {
@@ -93,7 +95,7 @@ void TMainBrowserForm::wirePanes()
     });
     connect(ui->PTShellTree1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &, const QModelIndex &previous) {
-                if (!treeChangeAllowed()) {
+                if (!m_browsing->treeChangeAllowed()) {
                     const QSignalBlocker blocker(ui->PTShellTree1->selectionModel());
                     ui->PTShellTree1->selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
                     return;
@@ -103,7 +105,7 @@ void TMainBrowserForm::wirePanes()
 
     // The catalogue tree: the same refusal; a node of a trash folder and
     // the Delete key ask for the erase command.
-    ui->TreeNTPath->changeAllowed = [this] { return treeChangeAllowed(); };
+    ui->TreeNTPath->changeAllowed = [this] { return m_browsing->treeChangeAllowed(); };
     connect(ui->TreeNTPath, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
         menu("PopupMenuTreeNT")->popup(ui->TreeNTPath->viewport()->mapToGlobal(point));
     });
@@ -128,7 +130,7 @@ void TMainBrowserForm::wirePanes()
         connect(grid, &TStorageThumbGrid::OnCellSelected, this, &TMainBrowserForm::StorageThumbGrid1CellSelected);
     }
     for (QListWidget *list : {ui->FileListBoxNames, ui->FileListBoxNames2})
-        connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { FileListBoxNamesClick(list); });
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { m_browsing->fileNamesClicked(list); });
 }
 
 void TMainBrowserForm::retranslateUi()
@@ -161,7 +163,6 @@ void TMainBrowserForm::FormCreate()
     // ThumbSizeCreation 100 among them); the settings file replaces them when
     // the window is first shown.
     applyStoredProperties();
-    m_currentPath.clear();
 
     m_lists.load(DataFolder());
 
@@ -403,7 +404,7 @@ bool TMainBrowserForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress && watched == ui->StorageThumbGrid1->viewport()) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->modifiers().testFlag(Qt::AltModifier))
-            thumbHint(ui->StorageThumbGrid1, mouse->position().toPoint());
+            m_browsing->thumbHint(ui->StorageThumbGrid1, mouse->position().toPoint());
     } else if (event->type() == QEvent::Close && ui->ToolWindowDirectory && watched == ui->ToolWindowDirectory) {
         // Closing the separate window releases its button.
         command("ToolbarButtonWindowDirectory")->setChecked(false);

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ui/appicons.h"
 #include "app/commandtable.h"
 #include "app/listfiles.h"
 #include "app/mainsettings.h"
-#include "ui/longoperation.h"
 #include "thumbs/stgthumbgrd.h"
 #include "thumbs/stgthumbtypes.h"
+#include "ui/appicons.h"
+#include "ui/longoperation.h"
+#include "ui/windowcontext.h"
 #include "util/programpaths.h"
 
 #include <QHash>
@@ -28,8 +29,7 @@ struct MainBrowserUi;
 
 namespace Browse
 {
-struct OpenFolderResult;
-class ScanWalk;
+class BrowsingController;
 } // namespace Browse
 
 /// What the main window is given by the start-up code (and by tests).
@@ -50,7 +50,7 @@ struct MainBrowserEnvironment {
  * work (lists, settings, folder verb, command-line folder), and one slot per
  * command that hands the work to the code of its feature.
  */
-class TMainBrowserForm : public QMainWindow
+class TMainBrowserForm : public QMainWindow, private WindowContext
 {
     Q_OBJECT
 public:
@@ -76,7 +76,7 @@ public:
     bool PauseElapsed() const { return m_pauseElapsed; }
     void setPauseElapsed(bool elapsed) { m_pauseElapsed = elapsed; }
     QPoint DragStart() const { return m_dragStart; }
-    QString CurrentPath() const { return m_currentPath; }
+    QString CurrentPath() const;
     const QString &DataFolder() const { return m_environment.paths.dataFolder; }
     const ProgramPaths &Paths() const { return m_environment.paths; }
     /// The grid that last had the focus (StorageThumbGrid1 at start); the view,
@@ -94,14 +94,14 @@ public:
     void SaveListFiles();
 
     // Status bar: panel 0 is the gauge, 1 and 2 are texts.
-    void setStatusText(int panel, const QString &text);
+    void setStatusText(int panel, const QString &text) override;
     QString statusText(int panel) const;
     void setGaugeWidth(int width);
     void setGaugePosition(int percent);
     void setGaugeIndeterminate(bool indeterminate);
     /// The one-line bar shown during long operations.
-    void showPanelInfo(const QString &text);
-    void hidePanelInfo();
+    void showPanelInfo(const QString &text) override;
+    void hidePanelInfo() override;
 
     bool isRolledUp() const;
     /// Brings the window to the front, as a second start asks.
@@ -133,26 +133,21 @@ public:
     /// The storage open in ActiveGrid is a folder's own file that cannot be
     /// written (a CD-ROM burnt from a catalogued folder): it was opened
     /// without an update, and tags and file operations must leave it alone.
-    bool StorageReadOnly() const { return m_storageReadOnly; }
-    bool FolderPresent() const { return m_folderPresent; }
-    bool SameDisk() const { return m_sameDisk; }
-    bool ForceReopen() const { return m_forceReopen; }
-    void setForceReopen(bool reopen) { m_forceReopen = reopen; }
-    QString LastScanDir() const { return m_lastScanDir; }
-    int FoldersScanned() const { return m_foldersScanned; }
-    int FilesFound() const { return m_filesFound; }
-    QString LastFolderWithImages() const { return m_lastFolderWithImages; }
+    bool StorageReadOnly() const;
+    bool FolderPresent() const;
+    bool SameDisk() const;
+    bool ForceReopen() const;
+    void setForceReopen(bool reopen);
+    QString LastScanDir() const;
+    int FoldersScanned() const;
+    int FilesFound() const;
+    QString LastFolderWithImages() const;
+    /// The browsing commands (opening folders, the panes, the disk scan, its chooser).
+    Browse::BrowsingController &Browsing() { return *m_browsing; }
 
     /// Every message box of the window goes through here; tests catch them
     /// so that no modal box waits for a click. Unset: a real message box.
     std::function<void(QMessageBox::Icon icon, const QString &text)> messageHook;
-    /// The folder chooser of the disk scan: given LastScanDir, fills the
-    /// chosen start folders (the selected items in list order, or the folder
-    /// shown) and returns false when the user cancelled. Unset: TFormDlgDir.
-    std::function<bool(const QString &lastScanDir, QStringList *chosen)> scanChooser;
-    /// Called once for each folder of a disk scan, before it is opened
-    /// (tests press the scan's keys from here).
-    std::function<void(const QString &folder)> scanFolderHook;
 
 public slots:
     /// Closes the window, as Fichier › Quitter does.
@@ -194,6 +189,8 @@ private slots:
     void ToolbarButtonFullScreenClick();
     void ToolbarButtonViewInfoClick();
     void PTShellTree1Change();
+    void StorageThumbGrid1ThumbAdded(const QString &FileName, const QString &sDateTime, bool ValidFile);
+    void StorageThumbGrid1CellSelected(int Index, bool IsSelected);
     void StorageThumbGrid1Enter();
     void StorageThumbGrid2Enter();
     void StorageThumbGrid1KeyDown(int key, Qt::KeyboardModifiers shift);
@@ -207,21 +204,16 @@ private:
     void FormActivate();
     void FormDestroy();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void showMessage(QMessageBox::Icon icon, const QString &text);
-    Browse::OpenFolderResult openStorage(const QString &fileName, TStorageThumbGrid *grid, TPerformOperation mode,
-                                         bool forceNoUpdate, bool readOnly = false);
-    QListWidget *fileNameListOf(const TStorageThumbGrid *grid) const;
-    bool treeChangeAllowed() const;
-    void treeRemoveEntry(int index);
-    void StorageThumbGrid1ThumbAdded(const QString &FileName, const QString &sDateTime, bool ValidFile);
-    void StorageThumbGrid1CellSelected(int Index, bool IsSelected);
-    void FileListBoxNamesClick(QListWidget *list);
-    void thumbHint(TStorageThumbGrid *grid, const QPoint &position);
-    void DirEnumerator1ChangeDirectory(const QString &Dir);
     void moveFolderTree(QWidget *into);
-    void loadImagePane(const QString &path);
-    void showFullScreenView(const QString &path);
-    bool chooseScanFolders(QStringList *chosen);
+    void createBrowsing();
+
+    // What the features' controllers ask of the window (WindowContext).
+    TStorageThumbGrid *activeGrid() const override { return m_activeGrid; }
+    LongOperations &operations() override { return m_operations; }
+    void updateControlsEnabled() override { UpdateControlsEnabled(); }
+    QString messageText(const QString &key) const override { return MessageText(key); }
+    void showMessage(QMessageBox::Icon icon, const QString &text) override;
+    QWidget *dialogParent() override { return this; }
     void RegisterExplorerVerb(bool add);
     void ApplyToolbarMode();
     void RestoreFormStorage();
@@ -231,8 +223,6 @@ private:
     void sortActiveGrid(TListOrder order);
     void setActiveGrid(TStorageThumbGrid *grid);
     void retranslateUi();
-    /// Lays the image pane's picture out at its own size or stretched to the pane.
-    void fitImagePane();
 
     // The assembly (mainbrowser_commands.cpp).
     void createCommands();
@@ -242,6 +232,7 @@ private:
     void retranslateCommands();
 
     std::unique_ptr<MainBrowserUi> ui;
+    Browse::BrowsingController *m_browsing = nullptr;
     QHash<QByteArray, QAction *> m_commands;
     QHash<QByteArray, QMenu *> m_menus;
     QHash<QByteArray, QObject *> m_controls; ///< the Control rows' widgets, by name
@@ -256,21 +247,10 @@ private:
     QStringList m_missingFiles;
     LongOperations m_operations;
 
-    bool m_folderPresent = false;
-    bool m_sameDisk = false;
     bool m_firstActivate = true;
     bool m_firstShow = true;
-    bool m_forceReopen = false;
-    bool m_storageReadOnly = false;
-    int m_unsavedCatalogueChanges = 0; ///< catalogue changes of a disk scan not yet written
     bool m_pauseElapsed = false;
-    QString m_lastFolderWithImages;
-    QString m_lastScanDir;
-    Browse::ScanWalk *m_scanWalk = nullptr; ///< the walk of the running disk scan
-    int m_filesFound = 0;
-    int m_foldersScanned = 0;
     QPoint m_dragStart{-1, -1};
-    QString m_currentPath;
     QPointer<QWidget> m_viewerForm;
     TStorageThumbGrid *m_activeGrid = nullptr;
     TStorageThumbGrid *m_enteredGrid = nullptr; ///< entered during a long operation: active once it ends

@@ -8,6 +8,7 @@
 #include "app/mainbrowserui.h"
 #include "app/pictavosplash.h"
 #include "app/viewcommands.h"
+#include "util/waitcursor.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,8 +22,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-
-using namespace MainBrowserDetail;
 
 namespace
 {
@@ -142,20 +141,6 @@ void TMainBrowserForm::MenuItemLanguageClick()
     retranslateUi();
 }
 
-void TMainBrowserForm::MenuItemPgImageStretchClick()
-{
-    fitImagePane();
-}
-
-void TMainBrowserForm::fitImagePane()
-{
-    const bool stretch = command("MenuItemPgImageStretch")->isChecked();
-    ui->PGImage1->setScaledContents(stretch);
-    ui->ScrollBoxPgImage->setWidgetResizable(stretch);
-    if (!stretch)
-        ui->PGImage1->adjustSize();
-}
-
 void TMainBrowserForm::MenuItemSortNameClick()
 {
     auto *item = qobject_cast<QAction *>(sender());
@@ -181,7 +166,7 @@ void TMainBrowserForm::sortActiveGrid(TListOrder order)
     // The grid's flag named DescendingSort asks for ascending key order when
     // set: it is the check of "Tri ascendant". Setting the order sorts.
     {
-        WaitCursor wait;
+        const WaitCursor wait;
         try {
             m_activeGrid->SetDescendingSort(command("MenuItemAscendingSort")->isChecked());
             m_activeGrid->SetListOrdered(order);

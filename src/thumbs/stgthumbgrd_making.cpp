@@ -1,6 +1,7 @@
 #include "thumbs/stgthumbgrd.h"
 
 #include "thumbs/storageopener.h"
+#include "util/waitcursor.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -14,19 +15,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcStgGrid)
 // Making thumbnails from image files: the grid's side of a ThumbMaker, which
 // holds the algorithms. The grid lays out, paints, selects the new thumbnail
 // and serves its window between thumbnails.
-
-namespace
-{
-/** The hourglass while one picture file is read. */
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-} // namespace
 
 /** Shows a ThumbMaker's work in the grid. */
 class GridThumbMakerHost : public ThumbMakerHost

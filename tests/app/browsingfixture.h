@@ -1,7 +1,8 @@
 #pragma once
 
-#include "browse/widgets/catalogueview.h"
 #include "app/mainbrowser.h"
+#include "browse/widgets/browsingcontroller.h"
+#include "browse/widgets/catalogueview.h"
 #include "platform/fake/fakevolumetable.h"
 #include "thumbs/thumbstorage.h"
 #include "windowfixture.h"

@@ -39,7 +39,7 @@ QStringList storagesBelow(const QString &folder)
 // The chooser of a scan, answering with folders as an OK would.
 void chooseFolders(TMainBrowserForm &form, const QStringList &folders, int *calls = nullptr)
 {
-    form.scanChooser = [folders, calls](const QString &, QStringList *chosen) {
+    form.Browsing().scanChooser = [folders, calls](const QString &, QStringList *chosen) {
         if (calls)
             ++*calls;
         *chosen = folders;
@@ -84,7 +84,7 @@ private slots:
         // During the scan: its banner, the folder pane hidden, no tree rebuilt.
         QStringList banners;
         QList<int> treeNodes;
-        form.scanFolderHook = [&](const QString &) {
+        form.Browsing().scanFolderHook = [&](const QString &) {
             banners.append(child<QLabel>(form, "PanelInfo")->isHidden() ? QString()
                                                                         : child<QLabel>(form, "PanelInfo")->text());
             treeNodes.append(child<CatalogueView>(form, "TreeNTPath")->topLevelItemCount()
@@ -181,7 +181,7 @@ private slots:
 
         // The walk's order is its own: the key goes in at the first thumbnail of the second folder met.
         QStringList met;
-        form.scanFolderHook = [&met](const QString &folder) { met.append(folder); };
+        form.Browsing().scanFolderHook = [&met](const QString &folder) { met.append(folder); };
         bool pressed = false;
         connect(child<TStorageThumbGrid>(form, "StorageThumbGrid1"), &TStorageThumbGrid::OnThumbAdded, &form, [&] {
             if (!pressed && met.size() == 3) { // the start folder, then two image folders
@@ -222,7 +222,7 @@ private slots:
         const QString elsewhere = makeImageFolder(browsing.path(QStringLiteral("elsewhere")), 1);
         int calls = 0;
         chooseFolders(form, {root}, &calls);
-        form.scanFolderHook = [&](const QString &) {
+        form.Browsing().scanFolderHook = [&](const QString &) {
             runScan(form);
             child<QTreeView>(form, "PTShellTree1")
                 ->setCurrentIndex(child<QFileSystemModel>(form, "ShellModel")->index(elsewhere));
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(browsing.messages.size(), 1);
         QVERIFY(!QFileInfo::exists(elsewhere + QStringLiteral("/ZZBrwse.ltb")));
 
-        form.scanFolderHook = nullptr;
+        form.Browsing().scanFolderHook = nullptr;
         {
             const LongOperation other(form.Operations(), LongOperations::BatchUpdate);
             runScan(form);
@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(browsing.messages.size(), 1);
         QCOMPARE(browsing.messages.at(0).icon, QMessageBox::Warning);
         QCOMPARE(browsing.messages.at(0).text, QStringLiteral("Erreur ! \r\nAucun disque ou répertoire sélectionné"));
-        form.scanChooser = [](const QString &, QStringList *) { return false; };
+        form.Browsing().scanChooser = [](const QString &, QStringList *) { return false; };
         runScan(form);
         QCOMPARE(browsing.messages.size(), 1);
         QVERIFY(!form.BatchUpdate());
@@ -303,7 +303,7 @@ private slots:
             form.messageHook = [](QMessageBox::Icon, const QString &) {};
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            form.scanChooser = chooser;
+            form.Browsing().scanChooser = chooser;
             runScan(form);
             runScan(form);
         }
@@ -311,7 +311,7 @@ private slots:
         form.messageHook = [](QMessageBox::Icon, const QString &) {};
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.scanChooser = chooser;
+        form.Browsing().scanChooser = chooser;
         runScan(form);
         QCOMPARE(offered, (QStringList{QString(), disk, QString()}));
     }

@@ -1,9 +1,9 @@
 #include "browsingfixture.h"
 
 #include "app/mainbrowser.h"
-#include "media/widgets/viewscreen.h"
 #include "browse/catalogue.h"
 #include "browse/folderplacement.h"
+#include "media/widgets/viewscreen.h"
 
 #include <QAction>
 #include <QFileSystemModel>

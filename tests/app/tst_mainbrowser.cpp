@@ -464,6 +464,44 @@ private slots:
         QCOMPARE(grid2->ThumbWidth(), 48);
     }
 
+    // During a long operation Escape goes to the grid running the loop, and
+    // a grid entered meanwhile becomes active only when the operation ends;
+    // a second operation is refused; the end clears the stop request.
+    void longOperationKeepsItsGrid()
+    {
+        QTemporaryDir folder;
+        auto form = makeForm(folder.path(), false);
+        QVERIFY(showForm(*form));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        child<QWidget>(*form, "SplitterPanel3")->show();
+        auto *grid1 = child<TStorageThumbGrid>(*form, "StorageThumbGrid1");
+        auto *grid2 = child<TStorageThumbGrid>(*form, "StorageThumbGrid2");
+        grid2->SetUserAbort(true); // an Escape pressed while nothing ran stops nothing later
+        {
+            // A loop over the lower grid while the main one is active.
+            const LongOperation loop(form->Operations(), LongOperations::BatchUpdate, grid2);
+            QVERIFY(loop.started());
+            QVERIFY(!grid2->UserAbort());
+            QVERIFY(!LongOperation(form->Operations(), LongOperations::BatchUpdate).started());
+            QVERIFY(!LongOperation(form->Operations(), LongOperations::Searching).started());
+            QVERIFY(LongOperation(form->Operations(), LongOperations::Working).started());
+            QTest::mouseClick(grid2->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+            QCOMPARE(QApplication::focusWidget(), grid2);
+            QCOMPARE(form->ActiveGrid(), grid1);
+            QTest::keyClick(grid2, Qt::Key_Escape);
+            QVERIFY(grid2->UserAbort());
+            QVERIFY(!grid1->UserAbort());
+            QVERIFY(form->KeyRequest());
+            QVERIFY(!child<QSlider>(*form, "TrackBarThumbsSize")->isEnabled());
+            QVERIFY(!child<QCheckBox>(*form, "CheckBoxDrawFrame3D")->isEnabled());
+        }
+        QCOMPARE(form->ActiveGrid(), grid2);
+        QVERIFY(!form->KeyRequest());
+        QVERIFY(!form->BatchUpdate());
+        QVERIFY(child<QSlider>(*form, "TrackBarThumbsSize")->isEnabled());
+    }
+
     // Tout sélectionner and Tout déselectionner; in the main grid, Escape
     // deselects only a multiple selection.
     void selectionCommands()

@@ -1,0 +1,559 @@
+#include "browse/widgets/browsingcontroller.h"
+
+#include "browse/folderplacement.h"
+#include "browse/scanfolders.h"
+#include "browse/widgets/catalogueview.h"
+#include "browse/widgets/dlgdir.h"
+#include "browse/widgets/thumbinfo.h"
+#include "imaging/decoder.h"
+#include "media/widgets/viewscreen.h"
+#include "thumbs/stgthumbgrd.h"
+#include "thumbs/thumbrecord.h"
+#include "ui/longoperation.h"
+#include "ui/windowcontext.h"
+#include "util/waitcursor.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTreeView>
+
+#include <exception>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcBrowsing, "vistello.browse.widgets")
+
+namespace Browse
+{
+
+namespace
+{
+
+QString recordField(const QString &line, int field)
+{
+    return ThumbRecord::fromLine(line).field(field);
+}
+
+QString folderOf(const QString &path)
+{
+    const int slash = int(path.lastIndexOf(u'/'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString fileNameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+BrowsingController::BrowsingController(WindowContext &window, Catalogue &catalogue, const QString &dataFolder,
+                                       const BrowsingViews &views, QObject *parent)
+    : QObject(parent), m_window(window), m_catalogue(catalogue), m_dataFolder(dataFolder), m_views(views)
+{
+}
+
+void BrowsingController::saveLists()
+{
+    if (saveCatalogue)
+        saveCatalogue();
+}
+
+OpenFolderResult BrowsingController::openPlan(const OpenFolderPlan &plan, TStorageThumbGrid *grid)
+{
+    m_currentPath = plan.folder;
+    // The data folder is otherwise made only at shutdown: the first
+    // removable or CD-ROM folder would find no place for its storage.
+    if (plan.storageFolder == withFinalSlash(m_dataFolder))
+        QDir().mkpath(m_dataFolder);
+    grid->SetSearchDirectory(plan.searchDirectory());
+    const OpenFolderResult result = openStorage(plan.storagePath(), grid, plan.mode, plan.forceNoUpdate, plan.readOnly);
+    m_storageReadOnly = plan.readOnly && grid->Active();
+    return result;
+}
+
+// ---- Opening folders and storage files ------------------------------------------
+
+void BrowsingController::openFolder(const QString &Path, int EntryIndex)
+{
+    TStorageThumbGrid *grid = m_window.activeGrid();
+    if (!grid || grid->LayoutLocked() || (Path.isEmpty() && EntryIndex < 0) || isRecycledPath(Path))
+        return;
+    if (!m_forceReopen && !Path.isEmpty() && withFinalSlash(Path) == m_currentPath)
+        return;
+    const LongOperation operation(m_window.operations(), LongOperations::Working, grid);
+    if (!operation.started())
+        return;
+    m_folderPresent = false;
+    m_sameDisk = false;
+
+    Catalogue &catalogue = m_catalogue;
+    try {
+        OpenFolderRequest request;
+        request.path = Path;
+        request.entryIndex = EntryIndex;
+        request.dataFolder = m_dataFolder;
+        request.automaticUpdate = !grid->ForceNoUpdate();
+        const OpenFolderPlan plan = planOpenFolder(request, catalogue);
+        m_folderPresent = plan.folderPresent;
+        m_sameDisk = plan.sameDisk;
+        switch (plan.action) {
+        case OpenFolderPlan::Action::Nothing:
+            break;
+        case OpenFolderPlan::Action::RemoveEntry:
+            // The folder is gone from a disk that is present, or its storage is found nowhere.
+            removeCatalogueEntry(plan.entryIndex);
+            break;
+        case OpenFolderPlan::Action::Open: {
+            const OpenFolderResult result = openPlan(plan, grid);
+            const bool batch = m_window.operations().batchUpdate();
+            const OpenFolderOutcome outcome = finishOpenFolder(plan, result, catalogue, batch);
+            // Inside a batch, the batch writes the catalogue and rebuilds the tree once at its end.
+            if (outcome.catalogueChanged() && !batch) {
+                saveLists();
+                if (outcome.addedEntry >= 0)
+                    buildHistoryTree();
+                else
+                    treeRemoveEntry(outcome.removedEntry);
+            }
+            if (result.recordCount > 0 && !m_window.operations().batchUpdate())
+                fillFileNameList();
+            break;
+        }
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcBrowsing) << "opening" << Path << "failed:" << e.what();
+    }
+    m_forceReopen = false;
+}
+
+void BrowsingController::openStorageInGrid(const QString &FileName, TStorageThumbGrid *Grid, TPerformOperation Mode)
+{
+    // A storage file opened directly: the change marker of a folder is
+    // weighed by OpenFolder's plan, which knows the folder.
+    if (Grid)
+        (void)openStorage(FileName, Grid, Mode, Grid->ForceNoUpdate());
+}
+
+OpenFolderResult BrowsingController::openStorage(const QString &fileName, TStorageThumbGrid *grid,
+                                                 TPerformOperation mode, bool forceNoUpdate, bool readOnly)
+{
+    OpenFolderResult result;
+    if (!grid || grid->LayoutLocked() || fileName.isEmpty() || isRecycledPath(fileName)) {
+        result.error = ThumbStorage::ErrorKind::Refused;
+        return result;
+    }
+    m_forceReopen = false;
+    m_storageReadOnly = false;
+    {
+        const WaitCursor wait;
+        try {
+            grid->SetActive(false);
+            m_window.updateControlsEnabled();
+            fileNameListOf(grid)->clear();
+            grid->SetPerformOperation(mode);
+            const bool savedForceNoUpdate = grid->ForceNoUpdate();
+            grid->SetForceNoUpdate(forceNoUpdate);
+            if (mode == TPerformOperation::poCreateOpen && !m_window.operations().batchUpdate())
+                m_window.showPanelInfo(m_window.messageText(QStringLiteral("EscapeToCancel")));
+            grid->SetBrowserFileName(fileName);
+            grid->SetOpenReadOnly(readOnly);
+            // Thumbnails are read, made or updated here; the grid serves the
+            // window's events meanwhile, so Escape reaches FormKeyDown.
+            grid->SetActive(true);
+            grid->SetOpenReadOnly(false);
+            grid->SetForceNoUpdate(savedForceNoUpdate);
+            if (grid->Active()) {
+                result.recordCount = grid->Storage().recordCount();
+            } else if (!grid->errorString().isEmpty()) {
+                result.error = grid->Storage().errorKind();
+                if (result.error == ThumbStorage::ErrorKind::None)
+                    result.error = ThumbStorage::ErrorKind::Storage;
+                qCWarning(lcBrowsing) << grid->errorString();
+            }
+        } catch (const std::exception &e) {
+            result.error = ThumbStorage::ErrorKind::Storage;
+            qCWarning(lcBrowsing) << "opening" << fileName << "failed:" << e.what();
+        }
+        if (!m_window.operations().batchUpdate())
+            m_window.hidePanelInfo();
+    }
+    if (!m_window.operations().batchUpdate() && !m_window.operations().searching()) {
+        m_window.setStatusText(1,
+                               grid->BrowserFileName() + u' ' + QString::number(grid->Active() ? result.recordCount : 0)
+                                   + u' ' + m_window.messageText(QStringLiteral("Files")));
+        m_window.setStatusText(2, QString());
+        m_window.updateControlsEnabled();
+        if (!grid->Active()) {
+            m_views.infoPane->hide();
+            m_views.imagePane->hide();
+        }
+    }
+    if (grid->Active() && grid->Limit() > 0)
+        grid->UnselectAll(); // leaves the first thumbnail current and selected
+    return result;
+}
+
+QListWidget *BrowsingController::fileNameListOf(const TStorageThumbGrid *grid) const
+{
+    return grid == m_views.mainGrid ? m_views.mainNames : m_views.lowerNames;
+}
+
+void BrowsingController::thumbAdded(TStorageThumbGrid *grid, const QString &FileName)
+{
+    if (m_window.operations().searching())
+        return;
+    const QString files = QString::number(grid->FolderFiles().size());
+    m_window.setStatusText(1, folderOf(FileName) + u' ' + files + u' ' + m_window.messageText(QStringLiteral("Files")));
+    m_window.setStatusText(2,
+                           QString::number(grid->Storage().recordCount()) + u'/' + files + QStringLiteral(" - ")
+                               + fileNameOf(FileName));
+}
+
+// ---- The catalogue and its tree -------------------------------------------------
+
+void BrowsingController::removeCatalogueEntry(int Index)
+{
+    Catalogue &catalogue = m_catalogue;
+    if (Index < 0 || Index >= catalogue.count())
+        return;
+    catalogue.RemoveCatalogueEntry(Index);
+    treeRemoveEntry(Index);
+    saveLists();
+}
+
+void BrowsingController::buildHistoryTree()
+{
+    // Closing is refused meanwhile.
+    const LongOperation rebuilding(m_window.operations(), LongOperations::Busy);
+    m_views.catalogueTree->rebuild(m_catalogue, m_currentPath);
+}
+
+bool BrowsingController::treeChangeAllowed() const
+{
+    return !m_window.operations().working() && !m_window.operations().batchUpdate();
+}
+
+void BrowsingController::treeRemoveEntry(int index)
+{
+    if (index >= 0)
+        m_views.catalogueTree->removeEntry(index);
+}
+
+void BrowsingController::folderTreeChanged()
+{
+    const QString path = m_views.folderModel->filePath(m_views.folderTree->currentIndex());
+    if (!path.isEmpty())
+        openFolder(path, -1);
+}
+
+// ---- The selected thumbnail ---------------------------------------------------------
+
+QString BrowsingController::thumbField(const TStorageThumbGrid *Grid, int Index, int Field)
+{
+    if (!Grid || Index < 0 || Index >= Grid->ThumbsList().size())
+        return QString();
+    return recordField(Grid->ThumbsList().at(Index), Field);
+}
+
+void BrowsingController::cellSelected(TStorageThumbGrid *grid, int Index, bool IsSelected)
+{
+    if (grid->LayoutLocked() || Index < 0)
+        return;
+    if (m_window.operations().batchUpdate()) {
+        m_window.setStatusText(1, QString());
+        m_window.setStatusText(2, QString());
+        return;
+    }
+    if (QListWidget *list = fileNameListOf(grid); Index < list->count()) {
+        const QSignalBlocker blocker(list);
+        list->setCurrentRow(Index, QItemSelectionModel::NoUpdate);
+        list->item(Index)->setSelected(IsSelected);
+    }
+    if (grid->SelCount() == 1 && !m_views.imagePane->isHidden())
+        loadImagePane(imageFileOfThumb(grid, grid->Focus(), false, true));
+    showThumbInfo(m_window.activeGrid(), Index);
+    if (Index < grid->ThumbsList().size()) {
+        const QString &line = grid->ThumbsList().at(Index);
+        m_window.setStatusText(1,
+                               ThumbInfo::SelectionStatusText(ThumbRecord::fromLine(line), grid->SelCount(),
+                                                              int(grid->ThumbsList().size())));
+        m_window.setStatusText(2, ThumbInfo::PictureStatusText(ThumbRecord::fromLine(line)));
+    }
+}
+
+void BrowsingController::showThumbInfo(TStorageThumbGrid *Grid, int Index)
+{
+    if (!Grid || !Grid->Active() || Index < 0 || Index >= Grid->ThumbsList().size() || m_views.infoPane->isHidden())
+        return;
+    const QStringList lines = ThumbInfo::InfoLines(ThumbRecord::fromLine(Grid->ThumbsList().at(Index)));
+    while (m_views.infoLines->count() < lines.size())
+        m_views.infoLines->addItem(QString());
+    for (int i = 0; i < lines.size(); ++i)
+        m_views.infoLines->item(i)->setText(lines.at(i));
+}
+
+void BrowsingController::fillFileNameList()
+{
+    QListWidget *list = fileNameListOf(m_window.activeGrid());
+    const QSignalBlocker blocker(list);
+    list->setUpdatesEnabled(false);
+    list->clear();
+    const QStringList &records = m_window.activeGrid()->ThumbsList();
+    for (int i = 0; i < records.size(); ++i) {
+        auto *item = new QListWidgetItem(ThumbInfo::FileNameListLine(ThumbRecord::fromLine(records.at(i))), list);
+        // The grid's selection was made before the list was filled.
+        if (i < m_window.activeGrid()->Limit() && m_window.activeGrid()->Selected(i))
+            item->setSelected(true);
+    }
+    list->setUpdatesEnabled(true);
+}
+
+void BrowsingController::fileNamesClicked(QListWidget *list)
+{
+    TStorageThumbGrid *grid = list == m_views.mainNames ? m_views.mainGrid : m_views.lowerGrid;
+    if (!grid->Active() || grid->LayoutLocked())
+        return;
+    m_views.imagePane->setEnabled(false);
+    // Taken first: the grid's selection events move the list's current row.
+    const int row = list->currentRow();
+    const int count = std::min(list->count(), grid->Limit());
+    const bool lockUpdates = list->selectedItems().size() > 60;
+    if (lockUpdates)
+        grid->setUpdatesEnabled(false);
+    for (int i = 0; i < count; ++i) {
+        const bool selected = list->item(i)->isSelected();
+        if (grid->Selected(i) != selected)
+            grid->SetSelected(i, selected);
+    }
+    if (lockUpdates)
+        grid->setUpdatesEnabled(true);
+    grid->viewport()->update();
+    if (row >= 0 && row < count) {
+        grid->SetFocus(row);
+        grid->SetThumbSelected(row, true);
+    }
+    m_views.imagePane->setEnabled(true);
+}
+
+void BrowsingController::thumbHint(TStorageThumbGrid *grid, const QPoint &position)
+{
+    if (!grid->Active())
+        return;
+    const int index = grid->ThumbIndexAt(position.x(), position.y());
+    if (index >= 0 && index < grid->ThumbsList().size())
+        grid->setToolTip(ThumbInfo::HintText(ThumbRecord::fromLine(grid->ThumbsList().at(index))));
+}
+
+QString BrowsingController::imageFileOfThumb(TStorageThumbGrid *Grid, int Index, bool Report, bool Check)
+{
+    const QString path = thumbField(Grid, Index, ThumbRecord::ImagePath);
+    if (!Check)
+        return path;
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        return path;
+    if (Report && Index >= 0 && Index < Grid->ThumbsList().size())
+        m_window.showMessage(QMessageBox::Critical,
+                             ThumbInfo::MissingImageText(ThumbRecord::fromLine(Grid->ThumbsList().at(Index))));
+    return QString();
+}
+
+void BrowsingController::loadImagePane(const QString &path)
+{
+    Imaging::DecodedPicture picture;
+    QString error;
+    if (path.isEmpty() || !Imaging::decodePictureFile(path, Imaging::DecodeOptions(), &picture, &error)) {
+        m_views.image->clear();
+        fitImagePane();
+        return;
+    }
+    m_views.image->setPixmap(QPixmap::fromImage(picture.image));
+    fitImagePane();
+}
+
+// ---- View commands ------------------------------------------------------------------
+
+void BrowsingController::toggleImagePane()
+{
+    const bool show = m_views.imagePane->isHidden();
+    m_views.imagePane->setVisible(show);
+    if (show) {
+        if (m_window.activeGrid()->SelCount() == 1)
+            loadImagePane(imageFileOfThumb(m_window.activeGrid(), m_window.activeGrid()->Focus(), false, true));
+        else
+            loadImagePane(QString());
+    }
+}
+
+void BrowsingController::showFullScreen()
+{
+    const QString path = imageFileOfThumb(m_window.activeGrid(), m_window.activeGrid()->Focus(), false, true);
+    if (path.isEmpty())
+        return;
+    TViewScreenForm view(m_window.dialogParent());
+    if (!view.loadFile(path))
+        return;
+    view.showFullScreen();
+    view.exec();
+}
+
+void BrowsingController::toggleInfoPane()
+{
+    if (!m_window.activeGrid()->Active()) {
+        m_views.infoPane->hide();
+        return;
+    }
+    const bool show = m_views.infoPane->isHidden();
+    m_views.infoPane->setVisible(show);
+    if (show)
+        showThumbInfo(m_window.activeGrid(), m_window.activeGrid()->Focus());
+}
+
+void BrowsingController::refresh()
+{
+    // An offline entry and a storage file opened directly are not refreshed.
+    if (m_folderPresent && m_sameDisk) {
+        const bool forceNoUpdate = m_window.activeGrid()->ForceNoUpdate();
+        m_window.activeGrid()->SetForceNoUpdate(false);
+        m_forceReopen = true;
+        openFolder(m_currentPath, -1);
+        m_window.activeGrid()->SetForceNoUpdate(forceNoUpdate);
+    }
+    // The folder tree follows the disk by itself (the model watches the folders it shows).
+}
+
+void BrowsingController::fitImagePane()
+{
+    const bool stretch = m_views.imageStretch->isChecked();
+    m_views.image->setScaledContents(stretch);
+    m_views.imageScroll->setWidgetResizable(stretch);
+    if (!stretch)
+        m_views.image->adjustSize();
+}
+
+// ---- Disk scan ---------------------------------------------------------------------
+
+bool BrowsingController::chooseScanFolders(QStringList *chosen)
+{
+    if (scanChooser)
+        return scanChooser(m_lastScanDir, chosen);
+    TFormDlgDir chooser(m_window.dialogParent());
+    chooser.setWindowTitle(m_window.messageText(QStringLiteral("ChooseDiskToScan")));
+    if (!m_lastScanDir.isEmpty())
+        chooser.setStartFolder(m_lastScanDir);
+    if (chooser.exec() != QDialog::Accepted)
+        return false;
+    const QStringList selected = chooser.selectedPaths();
+    *chosen = selected.isEmpty() ? QStringList{chooser.currentFolder()} : selected;
+    return true;
+}
+
+void BrowsingController::scanDisks()
+{
+    // One long operation at a time.
+    if (m_window.operations().running())
+        return;
+    m_foldersScanned = 0;
+    QStringList chosen;
+    if (!chooseScanFolders(&chosen))
+        return;
+    QStringList startFolders;
+    for (const QString &folder : std::as_const(chosen)) {
+        if (folder.isEmpty())
+            continue;
+        startFolders.append(folder);
+        m_lastScanDir = folder;
+    }
+    if (startFolders.isEmpty()) {
+        m_window.showMessage(QMessageBox::Warning,
+                             m_window.messageText(QStringLiteral("Error")) + QStringLiteral(" ! \r\n")
+                                 + m_window.messageText(QStringLiteral("NoDirSelected")));
+        return;
+    }
+
+    TStorageThumbGrid *grid = m_window.activeGrid();
+    m_lastFolderWithImages.clear();
+    m_filesFound = 0;
+    bool closing = false;
+    const bool folderPaneShown = !m_views.folderPane->isHidden();
+    {
+        const LongOperation scan(m_window.operations(), LongOperations::BatchUpdate, grid);
+        if (!scan.started())
+            return;
+        m_window.showPanelInfo(m_window.messageText(QStringLiteral("EscapeToCancel")) + u' '
+                               + m_window.messageText(QStringLiteral("MinusToSkip")));
+        m_views.folderPane->hide();
+
+        ScanFolders walk(startFolders, m_catalogue, m_dataFolder);
+        walk.setAutomaticUpdate(!grid->ForceNoUpdate());
+        if (!catalogueFile.isEmpty() && QDir().mkpath(m_dataFolder))
+            walk.setCatalogueFile(catalogueFile);
+        walk.setFolderStarted([this, &walk](const QString &folder) {
+            m_window.setStatusText(1, folder);
+            m_foldersScanned = walk.foldersScanned();
+            if (scanFolderHook)
+                scanFolderHook(folder);
+            QCoreApplication::processEvents();
+            // Escape ends the walk before this folder; keypad minus only cut
+            // the folder whose thumbnails were being made (its grid was told).
+            if (m_window.operations().takeKeyRequest() && !m_window.operations().skipFolder())
+                walk.requestStop();
+        });
+        // The grid opens each folder, with its own thumbnail making.
+        walk.setOpener([this, grid](const OpenFolderPlan &plan, ThumbMakerHost &) {
+            const LongOperation step(m_window.operations(), LongOperations::Working, grid);
+            m_folderPresent = plan.folderPresent;
+            m_sameDisk = plan.sameDisk;
+            return openPlan(plan, grid);
+        });
+        try {
+            if (!walk.run())
+                qCWarning(lcBrowsing) << "disk scan: the catalogue could not be written:" << walk.errorString();
+        } catch (const std::exception &e) {
+            qCWarning(lcBrowsing) << "disk scan:" << e.what();
+        }
+        m_foldersScanned = walk.foldersScanned();
+        m_filesFound = walk.filesFound();
+        m_lastFolderWithImages = walk.lastFolderWithImages();
+        closing = m_window.operations().closePending();
+        if (!closing) {
+            const QString crlf = QStringLiteral("\r\n");
+            m_window.showMessage(
+                QMessageBox::Information,
+                m_window.messageText(QStringLiteral("EndSearch")) + crlf + QString::number(m_foldersScanned) + u' '
+                    + m_window.messageText(QStringLiteral("FoldersScanned")) + crlf + QString::number(m_filesFound)
+                    + u' ' + m_window.messageText(QStringLiteral("Founded")));
+        }
+        m_window.hidePanelInfo();
+    } // the window closes now when it was closed during the scan
+    saveLists();
+    buildHistoryTree();
+    m_views.folderPane->setVisible(folderPaneShown);
+    m_window.updateControlsEnabled();
+    if (closing)
+        return;
+
+    // The last folder with images is shown once the flags are clear, so
+    // that the trees accept it.
+    if (!m_lastFolderWithImages.isEmpty()) {
+        const QModelIndex index = m_views.folderModel->index(withFinalSlash(m_lastFolderWithImages).chopped(1));
+        if (index.isValid()) {
+            const QSignalBlocker blocker(m_views.folderTree->selectionModel());
+            m_views.folderTree->setCurrentIndex(index);
+            m_views.folderTree->scrollTo(index);
+        }
+        m_forceReopen = true;
+        openFolder(m_lastFolderWithImages, -1);
+    }
+}
+
+} // namespace Browse
