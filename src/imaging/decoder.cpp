@@ -8,7 +8,9 @@
 #include "imaging/jpegcodec.h"
 #include "imaging/magickreader.h"
 #include "imaging/orientation.h"
+#include "imaging/pngreader.h"
 #include "imaging/readwriteoptions.h"
+#include "imaging/tgagrey.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -86,12 +88,29 @@ bool readJpeg(const QByteArray &data, const DecodeOptions &options, DecodedPictu
     return true;
 }
 
-bool readMagick(const QByteArray &data, const QByteArray &format, DecodedPicture *picture, QString *errorString)
+// GraphicsMagick's name for a format Qt reads too: a file Qt refuses gets a
+// second reader (a BMP with a 56-byte V3 header, for one). Empty for none.
+// Not TIFF: GraphicsMagick's TIFF reader and Qt's share libtiff's
+// process-wide error handlers, and a damaged file then aborts in
+// GraphicsMagick's.
+QByteArray magickFallback(const QByteArray &format)
+{
+    if (format == "pbm")
+        return "PNM"; // all six kinds, as Qt's reader of that name
+    if (format == "bmp" || format == "png" || format == "gif" || format == "ico")
+        return format.toUpper();
+    return {};
+}
+
+// format: ours (for the header's depth); magickName: GraphicsMagick's, by default ours in capitals.
+bool readMagick(const QByteArray &data, const QByteArray &format, DecodedPicture *picture, QString *errorString,
+                const QByteArray &magickName = {})
 {
     MagickPixels pixels;
     std::string reason;
+    const QByteArray name = magickName.isEmpty() ? format.toUpper() : magickName;
     if (!readWithMagick(reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()),
-                        format.toUpper().constData(), &pixels, &reason)) {
+                        name.constData(), &pixels, &reason)) {
         *errorString = QString::fromStdString(reason);
         return false;
     }
@@ -125,6 +144,30 @@ bool readEmf(const QByteArray &data, const DecodeOptions &options, DecodedPictur
     return true;
 }
 
+// The header's depth of the file in data, or the decoded one when the header says nothing.
+int headerBits(const QByteArray &data, const QByteArray &format, const QImage &image)
+{
+    QBuffer buffer(const_cast<QByteArray *>(&data));
+    buffer.open(QIODevice::ReadOnly);
+    const int bits = fileBitsPerPixel(&buffer, format);
+    return bits > 0 ? bits : decodedDepth(image);
+}
+
+// Readers of files that both Qt and GraphicsMagick refuse or garble: a PNG
+// of 16 bits with a colour key through libpng, a grey TGA with alpha by hand.
+bool readOwn(const QByteArray &data, const QByteArray &format, DecodedPicture *picture, QString *errorString)
+{
+    QImage image;
+    const bool ok
+        = format == "png" ? readPngWithLibpng(data, &image, errorString) : readGreyAlphaTga(data, &image, errorString);
+    if (!ok)
+        return false;
+    picture->fileSize = image.size();
+    picture->fileBitsPerPixel = headerBits(data, format, image);
+    picture->image = std::move(image);
+    return true;
+}
+
 bool readQt(const QByteArray &data, const QByteArray &format, DecodedPicture *picture, QString *errorString)
 {
     QBuffer buffer(const_cast<QByteArray *>(&data));
@@ -137,13 +180,9 @@ bool readQt(const QByteArray &data, const QByteArray &format, DecodedPicture *pi
         *errorString = reader.errorString();
         return false;
     }
-    buffer.seek(0);
-    int bits = fileBitsPerPixel(&buffer, format);
-    if (bits <= 0)
-        bits = decodedDepth(image);
     picture->fileSize = image.size();
+    picture->fileBitsPerPixel = headerBits(data, format, image);
     picture->image = std::move(image);
-    picture->fileBitsPerPixel = bits;
     return true;
 }
 
@@ -211,6 +250,8 @@ bool decodePicture(const QByteArray &data, const QString &extension, const Decod
             reason = tr("unknown picture format");
     } else if (decoded.format == "jpeg") {
         ok = readJpeg(data, options, &decoded, &reason);
+    } else if ((decoded.format == "png" && pngNeedsLibpng(data)) || (decoded.format == "tga" && isGreyAlphaTga(data))) {
+        ok = readOwn(data, decoded.format, &decoded, &reason);
     } else if (decoded.format == "pcx" || decoded.format == "tga" || decoded.format == "pcd"
                || decoded.format == "wmf") {
         ok = readMagick(data, decoded.format, &decoded, &reason);
@@ -218,6 +259,10 @@ bool decodePicture(const QByteArray &data, const QString &extension, const Decod
         ok = readEmf(data, options, &decoded, &reason);
     } else {
         ok = readQt(data, decoded.format, &decoded, &reason);
+        const QByteArray fallback = magickFallback(decoded.format);
+        QString ignored; // Qt's reason is the one told
+        if (!ok && !fallback.isEmpty())
+            ok = readMagick(data, decoded.format, &decoded, &ignored, fallback);
     }
     if (ok && (decoded.image.isNull() || decoded.fileSize.isEmpty())) {
         ok = false;

@@ -123,8 +123,10 @@ bool startDecoder(Decoder &d, const unsigned char *data, unsigned long size, boo
 }
 
 // Decodes every scanline into rows (stride bytes apart), converting CMYK
-// through cmykRow; false on a libjpeg error.
-bool readScanlines(Decoder &d, unsigned char *rows, qsizetype stride, unsigned char *cmykRow, bool adobeInverted)
+// through cmykRow; false on a libjpeg error. CMYK is taken as inverted
+// (0 full ink) with or without Adobe's marker: that is how the programs that
+// write CMYK JPEGs store it, and files that lost the marker came out black.
+bool readScanlines(Decoder &d, unsigned char *rows, qsizetype stride, unsigned char *cmykRow)
 {
     if (setjmp(d.error.jump))
         return false;
@@ -137,14 +139,8 @@ bool readScanlines(Decoder &d, unsigned char *rows, qsizetype stride, unsigned c
             auto *out = reinterpret_cast<QRgb *>(row);
             for (JDIMENSION x = 0; x < d.info.output_width; ++x) {
                 const unsigned char *in = cmykRow + 4 * x;
-                // Adobe writes inverted CMYK; the product of ink and black gives the light left.
-                int c = in[0], m = in[1], y = in[2], k = in[3];
-                if (!adobeInverted) {
-                    c = 255 - c;
-                    m = 255 - m;
-                    y = 255 - y;
-                    k = 255 - k;
-                }
+                // Inverted CMYK: the product of what ink and black leave gives the light.
+                const int c = in[0], m = in[1], y = in[2], k = in[3];
                 out[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
             }
         }
@@ -267,7 +263,7 @@ bool decodeJpeg(const QByteArray &data, const JpegDecodeOptions &options, JpegPi
     if (cmyk)
         cmykRow.resize(qsizetype(d.info.output_width) * 4);
     if (!readScanlines(d, image.bits(), image.bytesPerLine(),
-                       cmyk ? reinterpret_cast<unsigned char *>(cmykRow.data()) : nullptr, d.info.saw_Adobe_marker))
+                       cmyk ? reinterpret_cast<unsigned char *>(cmykRow.data()) : nullptr))
         return fail(QString::fromLocal8Bit(d.error.message));
 
     picture->image = std::move(image);

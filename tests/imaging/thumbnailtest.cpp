@@ -14,8 +14,12 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include <jpeglib.h>
 
 using namespace Imaging;
 using namespace PictureFixtures;
@@ -104,6 +108,83 @@ QImage indexedHalves(int width, int height, const QList<QRgb> &palette)
             image.setPixel(x, y, x < width / 2 ? 0 : 1);
     }
     return image;
+}
+
+// A bottom-up 32-bit BI_BITFIELDS BMP of image with a 56-byte
+// BITMAPV3INFOHEADER: the colour masks and an alpha mask inside the header.
+QByteArray bmpV3(const QImage &image)
+{
+    const int width = image.width(), height = image.height();
+    const int offset = 14 + 56;
+    QByteArray bytes("BM");
+    append32(bytes, quint32(offset + width * height * 4));
+    append32(bytes, 0);
+    append32(bytes, quint32(offset));
+    append32(bytes, 56);
+    append32(bytes, quint32(width));
+    append32(bytes, quint32(height));
+    append16(bytes, 1);
+    append16(bytes, 32);
+    append32(bytes, 3); // BI_BITFIELDS
+    append32(bytes, quint32(width * height * 4));
+    append32(bytes, 2835);
+    append32(bytes, 2835);
+    append32(bytes, 0);
+    append32(bytes, 0);
+    append32(bytes, 0x00FF0000);
+    append32(bytes, 0x0000FF00);
+    append32(bytes, 0x000000FF);
+    append32(bytes, 0xFF000000);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x)
+            append32(bytes, image.pixel(x, y) | 0xFF000000u);
+    }
+    return bytes;
+}
+
+// A 16-bit RGB PNG with a tRNS colour key: the left half in the key's
+// colour (see-through), the right half opaque middle grey.
+QByteArray png16WithColourKey(int width, int height)
+{
+    const QByteArray key("\x12\x34\x56\x78\x9A\xBC", 6);
+    QByteArray row;
+    for (int x = 0; x < width; ++x)
+        row.append(x < width / 2 ? key : QByteArray("\x80\x80\x80\x80\x80\x80", 6));
+    return png(width, height, 2, 16, QList<QByteArray>(height, row), {}, key);
+}
+
+// A CMYK JPEG of two halves, red and blue, written as Adobe writes CMYK:
+// inverted (255 no ink), with or without its APP14 marker.
+QByteArray cmykJpeg(int width, int height, bool adobeMarker)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, JCS_CMYK);
+    info.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+    jpeg_start_compress(&info, TRUE);
+    // Red is magenta and yellow ink, blue cyan and magenta; inverted.
+    QByteArray row;
+    for (int x = 0; x < width; ++x)
+        row.append(x < width / 2 ? QByteArray("\xFF\x00\x00\xFF", 4) : QByteArray("\x00\x00\xFF\xFF", 4));
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = reinterpret_cast<JSAMPROW>(row.data());
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
 }
 
 } // namespace
@@ -578,6 +659,64 @@ private slots:
             QCOMPARE(thumbnail.size(), result.thumbSize);
             wrong = checkCorners(thumbnail);
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+    }
+
+    // Files Qt 6.4 refuses or garbles in formats it reads: another reader
+    // takes them.
+    void readerFallbacks_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QRgb>("left");
+        QTest::addColumn<QRgb>("right");
+        QTest::newRow("png 16 bits rgb with a tRNS colour key")
+            << "png" << png16WithColourKey(40, 20) << white << qRgb(128, 128, 128);
+        QTest::newRow("bmp with a 56-byte V3 header and bit fields")
+            << "bmp" << bmpV3(halves(40, 20, red, blue)) << red << blue;
+        QByteArray greyAlpha;
+        for (int x = 0; x < 40; ++x)
+            greyAlpha.append(x < 20 ? QByteArray("\x40\x00", 2) : QByteArray("\x00\xFF", 2));
+        QTest::newRow("tga 16 bits grey + alpha")
+            << "tga" << tgaRaw(3, 16, 8, 40, 20, greyAlpha.repeated(20)) << white << black;
+        QByteArray ppm("P6# a comment touching the magic number\n40 20# and one the height\n255\n");
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 40; ++x)
+                ppm.append(x < 20 ? QByteArray("\xFF\x00\x00", 3) : QByteArray("\x00\x00\xFF", 3));
+        }
+        QTest::newRow("ppm with comments touching the numbers") << "ppm" << ppm << red << blue;
+    }
+
+    void readerFallbacks()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QRgb, left);
+        QFETCH(QRgb, right);
+        DecodedPicture picture;
+        QString error;
+        QVERIFY2(decodePicture(bytes, extension, DecodeOptions{}, &picture, &error), qPrintable(error));
+        QCOMPARE(picture.fileSize, QSize(40, 20));
+        QVERIFY2(near(picture.image.pixel(2, 10), left, 8), qPrintable(describe(picture.image, 2, 10)));
+        QVERIFY2(near(picture.image.pixel(37, 10), right, 8), qPrintable(describe(picture.image, 37, 10)));
+        const ThumbnailResult result = makeThumbnailFromData(bytes, extension, ThumbnailOptions{});
+        QVERIFY2(result.valid, qPrintable(result.error));
+        QCOMPARE(result.thumbSize, QSize(40, 20));
+    }
+
+    // CMYK JPEGs store inverted ink (0 full ink), also those without
+    // Adobe's marker: such a file is not black.
+    void cmykJpegWithoutAdobeMarker()
+    {
+        for (const bool marker : {true, false}) {
+            const QByteArray bytes = cmykJpeg(40, 16, marker);
+            QCOMPARE(jpegMarker(bytes, 0xEE) > 0, marker);
+            DecodedPicture picture;
+            QString error;
+            QVERIFY2(decodePicture(bytes, "jpg", DecodeOptions{}, &picture, &error), qPrintable(error));
+            QCOMPARE(picture.fileBitsPerPixel, 32);
+            QVERIFY2(near(picture.image.pixel(5, 8), red), qPrintable(describe(picture.image, 5, 8)));
+            QVERIFY2(near(picture.image.pixel(35, 8), blue), qPrintable(describe(picture.image, 35, 8)));
         }
     }
 
