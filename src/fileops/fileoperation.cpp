@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -81,8 +82,18 @@ FileOperationResult FileOperation::run(const QStringList &sources)
     }
     if (m_kind != FileOperationKind::Delete) {
         for (const QString &source : sources) {
-            if (m_kind == FileOperationKind::Copy || !sameFileSystem(source))
-                m_progress.bytesTotal += QFileInfo(source).size();
+            if (m_kind != FileOperationKind::Copy && sameFileSystem(source))
+                continue;
+            const QFileInfo info(source);
+            if (!info.isDir() || info.isSymLink()) {
+                m_progress.bytesTotal += info.size();
+                continue;
+            }
+            QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                m_progress.bytesTotal += it.fileInfo().size();
+            }
         }
     }
 
@@ -112,12 +123,13 @@ FileResult FileOperation::deleteOne(const QString &source)
         result.error = tr("the file does not exist");
         return result;
     }
-    if (info.isDir() && !info.isSymLink()) {
+    const bool folder = info.isDir() && !info.isSymLink();
+    if (folder && !m_foldersAllowed) {
         result.error = tr("this is a folder");
         return result;
     }
     QFile file(source);
-    const bool done = m_allowUndo ? file.moveToTrash() : file.remove();
+    const bool done = m_allowUndo ? file.moveToTrash() : folder ? QDir(source).removeRecursively() : file.remove();
     if (done)
         result.status = FileStatus::Done;
     else
@@ -130,7 +142,8 @@ FileResult FileOperation::transferOne(const QString &source)
 {
     FileResult result{source, QString(), FileStatus::Failed, QString()};
     const QFileInfo info(source);
-    if (!info.isFile()) {
+    const bool folder = m_foldersAllowed && info.isDir() && !info.isSymLink();
+    if (!info.isFile() && !folder) {
         result.error = info.exists() ? tr("this is not a file") : tr("the file does not exist");
         return result;
     }
@@ -140,6 +153,13 @@ FileResult FileOperation::transferOne(const QString &source)
         return result;
     }
     QString target = destination.filePath(info.fileName());
+    if (folder) {
+        const QString from = info.canonicalFilePath() + u'/';
+        if ((QFileInfo(m_destination).canonicalFilePath() + u'/').startsWith(from)) {
+            result.error = tr("a folder cannot go into itself");
+            return result;
+        }
+    }
     bool replace = false;
     if (QFileInfo(target).absoluteFilePath() == info.absoluteFilePath()) {
         // Onto itself: a move has nothing to do, a copy arrives beside the original.
@@ -170,7 +190,7 @@ FileResult FileOperation::transferOne(const QString &source)
             target = destination.filePath(keepBothName(m_destination, info.fileName()));
             break;
         case ConflictChoice::Replace:
-            if (QFileInfo(target).isDir()) {
+            if (QFileInfo(target).isDir() || folder) {
                 result.error = tr("a folder of that name is at the destination");
                 return result;
             }
@@ -182,7 +202,9 @@ FileResult FileOperation::transferOne(const QString &source)
 
     if (m_kind == FileOperationKind::Move && sameFileSystem(source)) {
         QString error;
-        const bool moved = replace ? renameReplacing(source, target, &error) : QFile::rename(source, target);
+        const bool moved = replace ? renameReplacing(source, target, &error)
+            : folder               ? QDir().rename(source, target)
+                                   : QFile::rename(source, target);
         if (!moved) {
             result.error = error.isEmpty() ? tr("cannot move the file") : error;
             return result;
@@ -192,12 +214,12 @@ FileResult FileOperation::transferOne(const QString &source)
     }
 
     QString error;
-    if (!copyFile(source, target, &error)) {
+    if (!(folder ? copyFolder(source, target, &error) : copyFile(source, target, &error))) {
         result.status = m_cancelled ? FileStatus::Cancelled : FileStatus::Failed;
         result.error = error;
         return result;
     }
-    if (m_kind == FileOperationKind::Move && !QFile::remove(source)) {
+    if (m_kind == FileOperationKind::Move && !(folder ? QDir(source).removeRecursively() : QFile::remove(source))) {
         // The copy is whole: keep it, and the original too, rather than lose either.
         result.error = tr("copied, but the original cannot be removed");
         return result;
@@ -258,6 +280,40 @@ bool FileOperation::copyFile(const QString &source, const QString &destination, 
         wanted |= QFileDevice::WriteOwner;
     QFile::setPermissions(destination, wanted);
     return true;
+}
+
+// A folder copied whole: its folders first, then each file as copyFile()
+// does. A copy that stops half-way is removed again, so that nothing
+// arrives but a whole folder.
+bool FileOperation::copyFolder(const QString &source, const QString &destination, QString *error)
+{
+    const QDir from(source);
+    if (!QDir().mkdir(destination)) {
+        *error = tr("cannot create the folder %1").arg(destination);
+        return false;
+    }
+    bool ok = true;
+    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (ok && it.hasNext()) {
+        it.next();
+        const QFileInfo entry = it.fileInfo();
+        const QString target = destination + u'/' + from.relativeFilePath(entry.filePath());
+        if (entry.isSymLink()) {
+            ok = QFile::link(entry.symLinkTarget(), target);
+            if (!ok)
+                *error = tr("cannot copy the link %1").arg(entry.filePath());
+        } else if (entry.isDir()) {
+            ok = QDir().mkpath(target);
+            if (!ok)
+                *error = tr("cannot create the folder %1").arg(target);
+        } else {
+            ok = copyFile(entry.filePath(), target, error);
+        }
+    }
+    if (!ok)
+        QDir(destination).removeRecursively();
+    return ok;
 }
 
 // A rename onto an existing file: the file there is put aside first, and

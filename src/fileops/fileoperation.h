@@ -106,7 +106,9 @@ struct FileOperationResult {
  * allowUndo false removes them for good, after one confirmation.
  *
  * Each file gets its own result, so that a caller can tell exactly which
- * files are gone. Only files are handled; a folder among the sources fails.
+ * files are gone. Only files are handled unless folders are allowed (the
+ * folder commands): a folder is then copied whole, moved by a rename or by
+ * a whole copy before the original goes, or deleted with its content.
  */
 class FileOperation
 {
@@ -122,6 +124,7 @@ public:
     void setChunkSize(qint64 bytes) { m_chunkSize = bytes; }
     /** Moves copy and then remove even within one file system, as they must across two. */
     void setAlwaysCopy(bool alwaysCopy) { m_alwaysCopy = alwaysCopy; }
+    void setFoldersAllowed(bool allowed) { m_foldersAllowed = allowed; }
 
     FileOperationResult run(const QStringList &sources);
 
@@ -132,6 +135,7 @@ private:
     FileResult deleteOne(const QString &source);
     FileResult transferOne(const QString &source);
     bool copyFile(const QString &source, const QString &destination, QString *error);
+    bool copyFolder(const QString &source, const QString &destination, QString *error);
     bool renameReplacing(const QString &source, const QString &destination, QString *error);
     bool reportProgress();
     bool sameFileSystem(const QString &source) const;
@@ -143,6 +147,7 @@ private:
     QSet<QString> m_makeWritable;
     qint64 m_chunkSize = 1 << 20;
     bool m_alwaysCopy = false;
+    bool m_foldersAllowed = false;
 
     // State of one run.
     FileOperationProgress m_progress;

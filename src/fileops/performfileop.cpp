@@ -80,6 +80,16 @@ DragFiles CollectDragFiles(ChangeTarget &grid)
     return drag;
 }
 
+ChangeResult ImageRewritten(ChangeTarget &grid, int index, SourceOpener *opener, ChangeHost *host)
+{
+    ChangeList list;
+    const QString path = grid.storage().record(index).imagePath();
+    if (path.isEmpty())
+        return ChangeResult();
+    list.add(grid.browserFileName(), index, ChangeCode::Rewritten, path);
+    return ApplyChangeList(grid, list, opener, host);
+}
+
 ChangeCode changeCodeOf(FileOperationKind operation)
 {
     switch (operation) {

@@ -70,6 +70,14 @@ FileOperationOutcome PerformFileOperation(ChangeTarget &grid, const FileOperatio
                                           FileOperationHost &fileHost, SourceOpener *opener = nullptr,
                                           ChangeHost *changeHost = nullptr);
 
+/**
+ * Record index's image file was written again (by the editor, a resize, a
+ * colour change, a quick retouch): its thumbnail is made again from the
+ * file through the change list, tags and origin kept, in the grid and in
+ * the storage the record came from.
+ */
+ChangeResult ImageRewritten(ChangeTarget &grid, int index, SourceOpener *opener = nullptr, ChangeHost *host = nullptr);
+
 /** The change code of an operation: copy 4, delete 0, move 1. */
 ChangeCode changeCodeOf(FileOperationKind operation);
 

@@ -12,4 +12,11 @@ namespace Platform
  */
 [[nodiscard]] bool openWithDefaultApplication(const QString &path, QString *errorString = nullptr);
 
+/**
+ * Asks the desktop's file manager to show the properties of path (the
+ * freedesktop FileManager1 service on the session bus). False when no file
+ * manager answers; nothing is shown then.
+ */
+[[nodiscard]] bool showItemProperties(const QString &path, QString *errorString = nullptr);
+
 } // namespace Platform

@@ -4,6 +4,7 @@
 #include "fileopsfixtures.h"
 
 #include "fileops/applychanges.h"
+#include "fileops/performfileop.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,7 @@ private slots:
     void tellsTheUserAboutLongUpdates_data();
     void tellsTheUserAboutLongUpdates();
     void writesTheChangeMarkerOnce();
+    void aRewrittenPictureGetsAFreshThumbnail();
 };
 
 void TestApplyChanges::deletesMovesAndCopiesInOneStorage()
@@ -230,6 +232,30 @@ void TestApplyChanges::writesTheChangeMarkerOnce()
     QCOMPARE(file.readAll(), QByteArray("older\r\n"));
     QVERIFY(!CreateChangeMarker(dir.filePath(QStringLiteral("absent"))));
     QVERIFY(!CreateChangeMarker(QString()));
+}
+
+void TestApplyChanges::aRewrittenPictureGetsAFreshThumbnail()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("photos")) + u'/';
+    const QString path = folderStorage(folder, {"a.jpg", "b.jpg"});
+    ThumbStorage storage;
+    QVERIFY(storage.open(path));
+    setTags(storage, 0, "Mer", "phare", "Avant retouche");
+    const QString oldStream = storage.record(0).streamName();
+    // The editor wrote the picture again, at another size.
+    QVERIFY(MakingFixtures::writeImage(folder + "a.jpg", MakingFixtures::colourful(QSize(64, 16), 9),
+                                       MakingFixtures::editDate()));
+    StorageChangeTarget target(storage, making());
+    QCOMPARE(ImageRewritten(target, 0).applied, 1);
+    const int index = storage.findImage(folder + "a.jpg");
+    QVERIFY(index >= 0);
+    const ThumbRecord record = storage.record(index);
+    QCOMPARE(record.field(ThumbRecord::ImageWidth), QStringLiteral("64"));
+    QCOMPARE(record.field(ThumbRecord::Description), QStringLiteral("Avant retouche"));
+    QVERIFY(record.streamName() != oldStream);
+    QVERIFY(!storage.hasThumbnailStream(oldStream));
+    QCOMPARE(storage.recordCount(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestApplyChanges)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 
 namespace Platform
 {
@@ -25,6 +26,38 @@ bool openWithDefaultApplication(const QString &path, QString *errorString)
         if (errorString)
             *errorString
                 = QCoreApplication::translate("Platform", "Cannot start xdg-open: %1").arg(process.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool showItemProperties(const QString &path, QString *errorString)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(absolute)) {
+        if (errorString)
+            *errorString = QCoreApplication::translate("Platform", "%1 does not exist").arg(path);
+        return false;
+    }
+    // The path travels as one encoded URL inside one argument; dbus-send
+    // splits its arrays at commas, so those are encoded too.
+    QProcess process;
+    process.setProgram(QStringLiteral("dbus-send"));
+    process.setArguments(
+        {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+         QStringLiteral("--dest=org.freedesktop.FileManager1"), QStringLiteral("--type=method_call"),
+         QStringLiteral("/org/freedesktop/FileManager1"),
+         QStringLiteral("org.freedesktop.FileManager1.ShowItemProperties"),
+         QStringLiteral("array:string:")
+             + QString::fromUtf8(QUrl::fromLocalFile(absolute).toEncoded()).replace(u',', QStringLiteral("%2C")),
+         QStringLiteral("string:")});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (errorString)
+            *errorString
+                = QCoreApplication::translate("Platform", "No file manager shows the properties of %1").arg(absolute);
+        process.kill();
         return false;
     }
     return true;
