@@ -899,4 +899,156 @@
         <translation>This program is provided as is, without warranty of any kind. Keep copies of your pictures before changing them.</translation>
     </message>
 </context>
+<context>
+    <name>ContactSheet</name>
+    <message>
+        <source>Une vignette de %1 × %2 points ne tient pas dans la page (surface imprimable %3 × %4)</source>
+        <translation>A thumbnail of %1 × %2 dots does not fit on the page (printable area %3 × %4)</translation>
+    </message>
+</context>
+<context>
+    <name>PagePrinter</name>
+    <message>
+        <source>Il n&apos;y a aucune page à imprimer</source>
+        <translation>There is no page to print</translation>
+    </message>
+    <message>
+        <source>L&apos;impression n&apos;a pas pu être terminée</source>
+        <translation>Printing could not be finished</translation>
+    </message>
+    <message>
+        <source>L&apos;impression ne peut pas commencer</source>
+        <translation>Printing cannot start</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>Une nouvelle page ne peut pas commencer</source>
+        <translation>A new page cannot be started</translation>
+    </message>
+</context>
+<context>
+    <name>TPagePrintPreviewForm</name>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Déplacer la page</source>
+        <translation>Move the page</translation>
+    </message>
+    <message>
+        <source>Impression en cours...</source>
+        <translation>Printing...</translation>
+    </message>
+    <message>
+        <source>Imprimer</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Largeur de page</source>
+        <translation>Page width</translation>
+    </message>
+    <message>
+        <source>Page entière</source>
+        <translation>Whole page</translation>
+    </message>
+    <message>
+        <source>Page précédente</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>Page suivante</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>Prévisualisation impression</source>
+        <translation>Print preview</translation>
+    </message>
+    <message>
+        <source>Vous avez annulé l&apos;impression</source>
+        <translation>You cancelled printing</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Zoom : clic gauche pour agrandir, clic droit pour réduire</source>
+        <translation>Zoom: left click to enlarge, right click to reduce</translation>
+    </message>
+    <message>
+        <source>il n&apos;y a rien à imprimer</source>
+        <translation>There is nothing to print</translation>
+    </message>
+</context>
+<context>
+    <name>TPrintSetUpPageForm</name>
+    <message>
+        <source>&amp;Bas</source>
+        <translation>&amp;Bottom</translation>
+    </message>
+    <message>
+        <source>&amp;Droite</source>
+        <translation>&amp;Right</translation>
+    </message>
+    <message>
+        <source>&amp;Gauche</source>
+        <translation>&amp;Left</translation>
+    </message>
+    <message>
+        <source>&amp;Haut</source>
+        <translation>&amp;Top</translation>
+    </message>
+    <message>
+        <source>&amp;Imprimer l&apos;index</source>
+        <translation>&amp;Print the index</translation>
+    </message>
+    <message>
+        <source>Config.imprimante</source>
+        <translation>Printer set-up</translation>
+    </message>
+    <message>
+        <source>Fonte titre...</source>
+        <translation>Title font...</translation>
+    </message>
+    <message>
+        <source>Marges</source>
+        <translation>Margins</translation>
+    </message>
+    <message>
+        <source>Millimètre</source>
+        <translation>Millimetre</translation>
+    </message>
+    <message>
+        <source>Optimiser colonnes</source>
+        <translation>Optimise columns</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>Paysage</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>Pouce</source>
+        <translation>Inch</translation>
+    </message>
+    <message>
+        <source>Titre de page</source>
+        <translation>Page title</translation>
+    </message>
+    <message>
+        <source>Unité</source>
+        <translation>Unit</translation>
+    </message>
+</context>
 </TS>
