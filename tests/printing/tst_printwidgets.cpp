@@ -2,8 +2,11 @@
 #include "printing/widgets/pageprintpreview.h"
 #include "printing/widgets/previewview.h"
 #include "printing/widgets/printcommands.h"
+#include "printing/widgets/printingcontroller.h"
 #include "printing/widgets/printsetuppage.h"
 #include "thumbs/stgthumbgrd.h"
+#include "ui/longoperation.h"
+#include "ui/windowcontext.h"
 
 #include "printfixtures.h"
 
@@ -42,6 +45,25 @@ QAction *zoomEntry(TPagePrintPreviewForm &form, int tag)
     return nullptr;
 }
 
+// The main window as the printing commands see it: texts and messages recorded.
+class FakeWindow : public WindowContext
+{
+public:
+    TStorageThumbGrid *grid = nullptr;
+    LongOperations ops;
+    QStringList status[3];
+    QStringList messages;
+    TStorageThumbGrid *activeGrid() const override { return grid; }
+    LongOperations &operations() override { return ops; }
+    void updateControlsEnabled() override { }
+    void setStatusText(int panel, const QString &text) override { status[panel].append(text); }
+    void showPanelInfo(const QString &) override { }
+    void hidePanelInfo() override { }
+    QString messageText(const QString &key) const override { return u'<' + key + u'>'; }
+    void showMessage(QMessageBox::Icon, const QString &text) override { messages.append(text); }
+    QWidget *dialogParent() override { return nullptr; }
+};
+
 // Chooses a PDF file in place of the print dialog.
 std::function<bool(QPrinter &)> toPdf(const QString &path)
 {
@@ -63,6 +85,7 @@ private slots:
     void directPrint();
     void nothingToPrint();
     void optionsFollowTheGrid();
+    void windowCommands();
     void cupsQueue();
 
 private:
@@ -269,6 +292,65 @@ void TestPrintWidgets::optionsFollowTheGrid()
     QVERIFY(!all.PrintOptions(&grid).PrintOnlySelected);
     QCOMPARE(all.PrintOptions(&grid).Copies, 1u);
     QVERIFY(all.PrintOptions(&grid).PrintIndex);
+}
+
+void TestPrintWidgets::windowCommands()
+{
+    // The window's commands: the page set-up keeps its title for the grid;
+    // the preview runs as a Working operation with the pages' progress in
+    // the status bar and the gauge, cleared at the end; an empty storage
+    // says "NothingToPrint !".
+    FakeWindow window;
+    TStorageThumbGrid grid;
+    grid.SetThumbSize(150);
+    QVERIFY(open(grid, m_storage));
+    window.grid = &grid;
+    PrintingController controller(window, m_ini);
+    QList<QPair<int, int>> gauge;
+    controller.gauge = [&](int width, int percent) { gauge.append({width, percent}); };
+    controller.setUpHook = [](TPrintSetUpPageForm &form) {
+        form.HeaderEdit->setText(QStringLiteral("Mer du Nord"));
+        return true;
+    };
+    controller.MenuItemPageSetUpClick();
+    QCOMPARE(controller.PrintOptions(&grid).PageTitle, QStringLiteral("Mer du Nord"));
+
+    bool workingMeanwhile = false;
+    QString title;
+    controller.previewHook = [&](TPagePrintPreviewForm &form) {
+        workingMeanwhile = window.ops.working();
+        title = form.Prn().PageTitle(0);
+    };
+    controller.MenuItemPrintThumbClick(true);
+    QVERIFY(workingMeanwhile);
+    QVERIFY(!window.ops.working());
+    QCOMPARE(title, QStringLiteral("Mer du Nord"));
+    QCOMPARE(
+        window.status[1].mid(0, 3),
+        (QStringList{QStringLiteral("<BuildingPrintPage>: 1 <Of> 3"), QStringLiteral("<BuildingPrintPage>: 2 <Of> 3"),
+                     QStringLiteral("<BuildingPrintPage>: 3 <Of> 3")}));
+    QCOMPARE(window.status[1].constLast(), QString());
+    QCOMPARE(window.status[2].constFirst(), QStringLiteral("<PleaseWait>..."));
+    QCOMPARE(gauge.mid(0, 4), (QList<QPair<int, int>>{{100, 33}, {100, 67}, {100, 100}, {0, 0}}));
+    QVERIFY(window.messages.isEmpty());
+
+    // A second print while one runs is refused.
+    {
+        LongOperation other(window.ops, LongOperations::Working, &grid);
+        bool shown = false;
+        controller.previewHook = [&](TPagePrintPreviewForm &) { shown = true; };
+        controller.MenuItemPrintThumbClick(true);
+        QVERIFY(!shown);
+    }
+
+    const QString empty = m_dir.filePath(QStringLiteral("empty2.lts"));
+    QString error;
+    QVERIFY(makeStorage(empty, 0, &error));
+    TStorageThumbGrid emptyGrid;
+    QVERIFY(open(emptyGrid, empty));
+    window.grid = &emptyGrid;
+    controller.MenuItemPrintThumbClick(true);
+    QCOMPARE(window.messages, QStringList{QStringLiteral("<NothingToPrint> !")});
 }
 
 void TestPrintWidgets::cupsQueue()
