@@ -95,7 +95,7 @@ void MainBrowserUi::retranslateUi()
 
 void MainBrowserUi::setupToolbars(QMainWindow *window, const Lookup &lookup)
 {
-    // DockMain: the top tool area with the full-width main toolbar.
+    // The top tool area: the full-width main toolbar, then the size and spacing row.
     ToolbarMain = window->addToolBar(QString());
     ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
     ToolbarMain->setIconSize(QSize(22, 22));

@@ -60,7 +60,7 @@ const QString PlacementHeight = QStringLiteral("Placement.Height");
 const QString PlacementMaximized = QStringLiteral("Placement.Maximized");
 const QString PlacementToolbars = QStringLiteral("Placement.Toolbars");
 
-// Booleans are written as Delphi's form storage wrote them; both spellings read back.
+// Booleans are written "True" and "False"; those, any other case and 1 and 0 read back.
 bool readBool(const QVariant &value, bool fallback)
 {
     const QString text = value.toString().trimmed();
@@ -88,7 +88,7 @@ struct Reader {
     {
         bool ok = false;
         const qlonglong number = value.toString().trimmed().toLongLong(&ok);
-        // Negative numbers are system colours of the old program: keep the default.
+        // Only 0 to 0xFFFFFF name a colour (red in the low byte); any other value keeps the default.
         if (ok && number >= 0 && number <= 0xFFFFFF)
             settings.*m = ColourValue::toColor(quint32(number));
     }

@@ -8,7 +8,7 @@
  * The text encoding of the storage files' text streams and of the list
  * files: written as UTF-8 without a byte-order mark, every line ended by
  * CR LF; read as UTF-8 when the bytes are valid UTF-8, otherwise as
- * Windows-1252, so that files written by the Windows program read right.
+ * Windows-1252, so that files written in the Western code page of Windows read right.
  */
 namespace TextLines
 {

@@ -168,7 +168,7 @@ OpenFolderResult BrowsingController::openStorage(const QString &fileName, TStora
             grid->SetBrowserFileName(fileName);
             grid->SetOpenReadOnly(readOnly);
             // Thumbnails are read, made or updated here; the grid serves the
-            // window's events meanwhile, so Escape reaches FormKeyDown.
+            // window's events meanwhile, so Escape reaches the window's key preview.
             grid->SetActive(true);
             grid->SetOpenReadOnly(false);
             grid->SetForceNoUpdate(savedForceNoUpdate);
