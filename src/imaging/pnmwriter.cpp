@@ -62,7 +62,7 @@ bool encodePnm(const QImage &source, const QByteArray &kind, const ReadWriteOpti
     const bool bilevel = kind == "pbm", grey = kind == "pgm";
     const char magic = bilevel ? (binary ? '4' : '1') : grey ? (binary ? '5' : '2') : (binary ? '6' : '3');
     QByteArray out;
-    out.reserve(binary ? w * h * 3 + 32 : w * h * 12 + 32);
+    out.reserve(binary ? qsizetype(w) * h * 3 + 32 : qsizetype(w) * h * 12 + 32);
     out += 'P';
     out += magic;
     out += '\n' + QByteArray::number(w) + ' ' + QByteArray::number(h) + '\n';
@@ -71,6 +71,7 @@ bool encodePnm(const QImage &source, const QByteArray &kind, const ReadWriteOpti
     AsciiLines ascii(&out);
     const QList<QRgb> palette = image.colorTable();
     std::vector<uchar> packed(size_t((w + 7) / 8));
+    std::vector<char> binaryRow(size_t(w) * 3);
     for (int y = 0; y < h; ++y) {
         const uchar *line = image.constScanLine(y);
         std::fill(packed.begin(), packed.end(), 0);
@@ -85,20 +86,23 @@ bool encodePnm(const QImage &source, const QByteArray &kind, const ReadWriteOpti
                     ascii.add(black);
             } else if (grey) {
                 if (binary)
-                    out += char(luminance(c));
+                    binaryRow[size_t(x)] = char(luminance(c));
                 else
                     ascii.add(luminance(c));
+            } else if (binary) {
+                binaryRow[size_t(x) * 3] = char(qRed(c));
+                binaryRow[size_t(x) * 3 + 1] = char(qGreen(c));
+                binaryRow[size_t(x) * 3 + 2] = char(qBlue(c));
             } else {
-                for (int v : {qRed(c), qGreen(c), qBlue(c)}) {
-                    if (binary)
-                        out += char(v);
-                    else
-                        ascii.add(v);
-                }
+                ascii.add(qRed(c));
+                ascii.add(qGreen(c));
+                ascii.add(qBlue(c));
             }
         }
         if (bilevel && binary)
             out.append(reinterpret_cast<const char *>(packed.data()), qsizetype(packed.size()));
+        else if (binary)
+            out.append(binaryRow.data(), grey ? qsizetype(w) : qsizetype(w) * 3);
         if (!binary)
             ascii.endRow();
     }

@@ -14,9 +14,11 @@ int clampByte(int v)
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
 
+// Halves round up here: the filter's own rounding is ours to choose, and
+// this keeps the inner loop free of a library call.
 int clampByte(float v)
 {
-    return v <= 0.0f ? 0 : v >= 255.0f ? 255 : int(std::nearbyint(v));
+    return v <= 0.0f ? 0 : v >= 255.0f ? 255 : int(v + 0.5f);
 }
 
 FilterResult replaceBy24Bits(Bitmap &picture, Filter &filter, const ProgressHooks &progress)
@@ -130,6 +132,32 @@ QRgb DetailFilter::filterPixel(int x, int y)
     return sharpen(source(x, y), sum[0], sum[1], sum[2]);
 }
 
+void DetailFilter::setSource(const QImage &image)
+{
+    Filter::setSource(image);
+    if (m_radius == 0 || !m_useDistance)
+        return;
+    const size_t count = size_t(width()) * size_t(height());
+    for (auto &plane : m_planes)
+        plane.resize(count);
+    for (int y = 0; y < height(); ++y) {
+        const QRgb *row = sourceRow(y);
+        const size_t at = size_t(y) * size_t(width());
+        for (int x = 0; x < width(); ++x) {
+            m_planes[0][at + size_t(x)] = uchar(qRed(row[x]));
+            m_planes[1][at + size_t(x)] = uchar(qGreen(row[x]));
+            m_planes[2][at + size_t(x)] = uchar(qBlue(row[x]));
+        }
+    }
+}
+
+void DetailFilter::endFilter()
+{
+    for (auto &plane : m_planes)
+        plane = {};
+    Filter::endFilter();
+}
+
 void DetailFilter::filterRow(int y, QRgb *out)
 {
     const int w = width();
@@ -142,38 +170,44 @@ void DetailFilter::filterRow(int y, QRgb *out)
             out[x] = filterPixel(x, y);
         return;
     }
-    // Vertical pass into three planes with the edges repeated, then the horizontal pass.
+    // Per channel: the vertical pass into a row with the edges repeated, then the horizontal pass.
     const int r = m_radius;
-    std::vector<float> planes(size_t(w + 2 * r) * 3, 0.0f);
-    float *red = planes.data() + r;
-    float *green = red + (w + 2 * r);
-    float *blue = green + (w + 2 * r);
-    for (int dy = -r; dy <= r; ++dy) {
-        const float weight = m_weights[size_t(std::abs(dy))];
-        const QRgb *row = sourceRow(std::clamp(y + dy, 0, height() - 1));
-        for (int x = 0; x < w; ++x) {
-            const QRgb c = row[x];
-            red[x] += weight * float(qRed(c));
-            green[x] += weight * float(qGreen(c));
-            blue[x] += weight * float(qBlue(c));
+    const float *weights = m_weights.data();
+    std::vector<float> column(size_t(w + 2 * r));
+    std::vector<float> blurred[3];
+    for (int channel = 0; channel < 3; ++channel) {
+        const uchar *plane = m_planes[channel].data();
+        float *acc = column.data() + r;
+        const uchar *centreRow = plane + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            acc[x] = weights[0] * float(centreRow[x]);
+        for (int d = 1; d <= r; ++d) {
+            const uchar *above = plane + size_t(std::max(0, y - d)) * size_t(w);
+            const uchar *below = plane + size_t(std::min(height() - 1, y + d)) * size_t(w);
+            const float wd = weights[d];
+            for (int x = 0; x < w; ++x)
+                acc[x] += wd * float(int(above[x]) + int(below[x]));
         }
-    }
-    for (float *plane : {red, green, blue}) {
         for (int i = 1; i <= r; ++i) {
-            plane[-i] = plane[0];
-            plane[w - 1 + i] = plane[w - 1];
+            acc[-i] = acc[0];
+            acc[w - 1 + i] = acc[w - 1];
+        }
+        std::vector<float> &result = blurred[channel];
+        result.resize(size_t(w));
+        for (int x = 0; x < w; ++x) {
+            float sum = weights[0] * acc[x];
+            for (int d = 1; d <= r; ++d)
+                sum += weights[d] * (acc[x - d] + acc[x + d]);
+            result[size_t(x)] = sum;
         }
     }
     const QRgb *centre = sourceRow(y);
-    const float *weights = m_weights.data();
+    const float amount = m_amount;
+    const float *red = blurred[0].data(), *green = blurred[1].data(), *blue = blurred[2].data();
     for (int x = 0; x < w; ++x) {
-        float sum[3] = {weights[0] * red[x], weights[0] * green[x], weights[0] * blue[x]};
-        for (int d = 1; d <= r; ++d) {
-            sum[0] += weights[d] * (red[x - d] + red[x + d]);
-            sum[1] += weights[d] * (green[x - d] + green[x + d]);
-            sum[2] += weights[d] * (blue[x - d] + blue[x + d]);
-        }
-        out[x] = sharpen(centre[x], sum[0], sum[1], sum[2]);
+        const float cr = float(qRed(centre[x])), cg = float(qGreen(centre[x])), cb = float(qBlue(centre[x]));
+        out[x] = qRgb(clampByte(cr + (cr - red[x]) * amount), clampByte(cg + (cg - green[x]) * amount),
+                      clampByte(cb + (cb - blue[x]) * amount));
     }
 }
 

@@ -57,12 +57,17 @@ class DetailFilter : public Filter
 {
 public:
     DetailFilter(TDistributionShape shape, bool useDistance, double stdDeviation, double percent);
+    void setSource(const QImage &source) override;
     QRgb filterPixel(int x, int y) override;
     void filterRow(int y, QRgb *out) override;
+    void endFilter() override;
 
 private:
     QRgb sharpen(QRgb centre, float red, float green, float blue) const;
 
+    // The source's three channels as separate planes of bytes, so that the
+    // blur's inner loops run over plain arrays.
+    std::vector<uchar> m_planes[3];
     bool m_useDistance;
     int m_radius = 0;
     float m_amount = 0;

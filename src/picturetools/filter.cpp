@@ -47,10 +47,8 @@ FilterResult filterPixels(Bitmap &destination, Filter &filter, const Bitmap &sou
             palette = Bitmap::make(1, 1, destination.bitsPerPixel).image.colorTable();
         out = QImage(width, height, QImage::Format_Indexed8);
         out.setColorTable(palette);
-        out.fill(0);
     } else {
-        out = QImage(width, height, QImage::Format_RGB32);
-        out.fill(Qt::black);
+        out = QImage(width, height, QImage::Format_RGB32); // every pixel is written below
     }
 
     filter.setSource(source.image);
@@ -61,7 +59,7 @@ FilterResult filterPixels(Bitmap &destination, Filter &filter, const Bitmap &sou
     const bool serial = paletted && destination.dithering;
     RowQuantizer ditherer(palette, width, serial, destination.rgbWeighting);
     std::vector<QRgb> serialRow(serial ? size_t(width) : 0);
-    const int chunk = serial ? 1 : std::max(1, threadCount() * 4);
+    const int chunk = serial ? 1 : std::max(64, threadCount() * 16);
     FilterResult result = FilterResult::Done;
     for (int first = 0; first < height && result == FilterResult::Done; first += chunk) {
         const int last = std::min(height, first + chunk);

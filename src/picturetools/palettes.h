@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace PictureTools
 {
@@ -60,13 +61,19 @@ public:
 private:
     int search(int red, int green, int blue) const;
 
-    QList<QRgb> m_palette;
+    // The entries sorted by green, the channel weighed most: the search
+    // starts at the colour's green and stops once the green difference
+    // alone exceeds the best distance found.
+    struct Entry {
+        int green, red, blue, index;
+    };
+    std::vector<Entry> m_byGreen;
     bool m_weighted;
     struct Slot {
         quint32 key = 0xffffffffu;
         int index = 0;
     };
-    std::array<Slot, 4096> m_cache{};
+    std::vector<Slot> m_cache;
 };
 
 /**

@@ -1,19 +1,36 @@
 #include "picturetools/parallel.h"
 
+#include <QRunnable>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
-#include <vector>
 
 namespace PictureTools
 {
 
 namespace
 {
+
 std::atomic<int> configuredThreads{0};
+
+// The picture operations' own pool: threads are started once and reused, so
+// that an operation split into many short rounds (a filter reports progress
+// after every few rows) pays nothing per round for starting threads.
+QThreadPool &pool()
+{
+    static QThreadPool *instance = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *instance;
 }
+
+} // namespace
 
 int threadCount()
 {
@@ -30,14 +47,13 @@ void forEachRowBand(int rows, const std::function<void(int first, int last)> &wo
 {
     if (rows <= 0)
         return;
-    // Small bands keep the threads evenly busy; a band still spans enough
-    // pixels that handing it out costs nothing noticeable.
-    const int threads = std::min(threadCount(), std::max(1, rows / 8));
+    const int threads = std::min({threadCount(), rows, pool().maxThreadCount() + 1});
     if (threads <= 1) {
         work(0, rows);
         return;
     }
-    const int band = std::max(1, rows / (threads * 8));
+    // Small bands keep the threads evenly busy.
+    const int band = std::max(1, rows / (threads * 4));
     std::atomic<int> nextRow{0};
     auto run = [&] {
         for (;;) {
@@ -47,13 +63,15 @@ void forEachRowBand(int rows, const std::function<void(int first, int last)> &wo
             work(first, std::min(rows, first + band));
         }
     };
-    std::vector<std::thread> pool;
-    pool.reserve(size_t(threads - 1));
-    for (int i = 1; i < threads; ++i)
-        pool.emplace_back(run);
+    QSemaphore finished;
+    for (int i = 1; i < threads; ++i) {
+        pool().start([&] {
+            run();
+            finished.release();
+        });
+    }
     run();
-    for (std::thread &thread : pool)
-        thread.join();
+    finished.acquire(threads - 1);
 }
 
 } // namespace PictureTools
