@@ -173,6 +173,7 @@ private slots:
     void stoppingFolderStorage();
     void refreshOnOpen();
     void refreshOfUnchangedFolderWritesNothing();
+    void damagedFolderStorageIsKeptAside();
     void addingThumbnails();
     void layoutAndHitTesting();
     void drawingCells();
@@ -533,6 +534,33 @@ void TestStorageThumbGrid::stoppingFolderStorage()
     QVERIFY(open(grid, path(QStringLiteral("ZZBrwse.ltb"))));
     QCOMPARE(names(grid), (QStringList{"p00.png", "p01.png", "p02.png"}));
     QCOMPARE(grid.MaxNumber(), 3);
+}
+
+void TestStorageThumbGrid::damagedFolderStorageIsKeptAside()
+{
+    QDir images(path(QStringLiteral("images")));
+    QVERIFY(images.mkpath(QStringLiteral(".")));
+    for (const char *name : {"a.png", "b.png"})
+        QVERIFY(MakingFixtures::writeImage(images.filePath(QString::fromLatin1(name)),
+                                           MakingFixtures::colourful(QSize(50, 50))));
+    const QString file = images.filePath(QStringLiteral("ZZBrwse.ltb"));
+    QVERIFY(MakingFixtures::writeBytes(file, "someone else's file"));
+    TStorageThumbGrid grid;
+    grid.SetSearchDirectory(images.absolutePath());
+    grid.SetForceNoUpdate(false);
+    QVERIFY2(open(grid, file, TPerformOperation::poOpenUpdate), qPrintable(grid.errorString()));
+    QCOMPARE(grid.Limit(), 2);
+    QVERIFY2(grid.openNotice().contains(file + QStringLiteral(".damaged")), qPrintable(grid.openNotice()));
+    QCOMPARE(fileBytes(file + QStringLiteral(".damaged")), QByteArray("someone else's file"));
+    grid.SetActive(false);
+
+    // Opened as it is, a damaged file is reported and left alone.
+    QVERIFY(MakingFixtures::writeBytes(file, "someone else's file"));
+    grid.SetForceNoUpdate(true);
+    QVERIFY(!open(grid, file, TPerformOperation::poOpenUpdate));
+    QCOMPARE(grid.openNotice(), QString());
+    QCOMPARE(fileBytes(file), QByteArray("someone else's file"));
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral(".damaged.2")));
 }
 
 void TestStorageThumbGrid::refreshOnOpen()
