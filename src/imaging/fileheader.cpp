@@ -182,7 +182,9 @@ Declared pnmPixels(HeaderReader &r)
     QByteArray token;
     for (qsizetype i = 2; i < head.size() && tokens.size() < 3; ++i) {
         const char c = head[i];
-        if (c == '#') {
+        if (c == '#') { // a comment ends a number it touches
+            if (!token.isEmpty())
+                tokens.append(std::exchange(token, {}));
             while (i < head.size() && head[i] != '\n' && head[i] != '\r')
                 ++i;
         } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {

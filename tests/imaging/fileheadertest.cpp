@@ -191,6 +191,8 @@ private slots:
         QTest::newRow("pgm") << QByteArray("P5 4 4 255\n") << none << 8 << "256";
         QTest::newRow("pgm 16") << QByteArray("P2\n4 4\n65535\n") << none << 8 << "256";
         QTest::newRow("ppm with comment") << QByteArray("P6\n# made by hand\n4 4\n255\n") << none << 24 << "16000000";
+        QTest::newRow("ppm with comments touching the numbers")
+            << QByteArray("P6#made by hand\n4 4#wide and high\n255\n") << none << 24 << "16000000";
         QTest::newRow("ppm 16") << QByteArray("P3 4 4 65535\n") << none << 24 << "16000000";
         QTest::newRow("tiff II rgb") << tiff(false, 8, 3, 2) << none << 24 << "16000000";
         QTest::newRow("tiff MM rgb") << tiff(true, 8, 3, 2) << none << 24 << "16000000";

@@ -527,7 +527,8 @@ private slots:
         const QString huge = write("huge.jpg", jpegClaiming(rb, true, 22500, 33300));
         const ThumbnailResult refused = makeThumbnail(huge, ThumbnailOptions{});
         QVERIFY(!refused.valid);
-        QVERIFY(!refused.error.isEmpty());
+        // Refused from its header, not after running out of memory.
+        QCOMPARE(refused.error, QStringLiteral("picture size out of range"));
         QSize size;
         QString error;
         qint64 working = 0;
@@ -702,6 +703,7 @@ private slots:
         const ThumbnailResult result = makeThumbnailFromData(bytes, extension, ThumbnailOptions{});
         QVERIFY2(result.valid, qPrintable(result.error));
         QCOMPARE(result.thumbSize, QSize(40, 20));
+        QCOMPARE(result.colorClass, QStringLiteral("16000000")); // every row is true colour, some with alpha
     }
 
     // CMYK JPEGs store inverted ink (0 full ink), also those without
