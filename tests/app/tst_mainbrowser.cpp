@@ -502,6 +502,29 @@ private slots:
         QVERIFY(child<QSlider>(*form, "TrackBarThumbsSize")->isEnabled());
     }
 
+    // The shortcuts of the command table reach their commands from the grid.
+    void shortcutsOfTheTable()
+    {
+        QTemporaryDir folder;
+        const QString album = folder.filePath(QStringLiteral("album.lta"));
+        QVERIFY(writeAlbum(album));
+        auto form = makeForm(folder.path(), false);
+        QVERIFY(showForm(*form));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto *grid = child<TStorageThumbGrid>(*form, "StorageThumbGrid1");
+        QVERIFY(openInGrid(grid, album));
+        form->UpdateControlsEnabled();
+        grid->setFocus();
+        QCOMPARE(child<QAction>(*form, "MenuItemViewImage")->shortcut(), QKeySequence(Qt::Key_F7));
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(grid->SelCount(), 3);
+        QTest::keyClick(grid, Qt::Key_F7);
+        QVERIFY(!child<QWidget>(*form, "SplitterPanelPgImage")->isHidden());
+        QTest::keyClick(grid, Qt::Key_F6);
+        QVERIFY(child<QWidget>(*form, "SplitterPanelDirectory")->isHidden());
+    }
+
     // Tout sélectionner and Tout déselectionner; in the main grid, Escape
     // deselects only a multiple selection.
     void selectionCommands()
