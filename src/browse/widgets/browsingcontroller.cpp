@@ -5,7 +5,7 @@
 #include "browse/widgets/catalogueview.h"
 #include "browse/widgets/dlgdir.h"
 #include "browse/widgets/thumbinfo.h"
-#include "imaging/decoder.h"
+#include "imaging/displaypicture.h"
 #include "media/widgets/viewscreen.h"
 #include "thumbs/stgthumbgrd.h"
 #include "thumbs/thumbrecord.h"
@@ -369,14 +369,13 @@ QString BrowsingController::imageFileOfThumb(TStorageThumbGrid *Grid, int Index,
 
 void BrowsingController::loadImagePane(const QString &path)
 {
-    Imaging::DecodedPicture picture;
-    QString error;
-    if (path.isEmpty() || !Imaging::decodePictureFile(path, Imaging::DecodeOptions(), &picture, &error)) {
+    QImage picture;
+    if (path.isEmpty() || !Imaging::loadPictureForDisplay(path, &picture)) {
         m_views.image->clear();
         fitImagePane();
         return;
     }
-    m_views.image->setPixmap(QPixmap::fromImage(picture.image));
+    m_views.image->setPixmap(QPixmap::fromImage(picture));
     fitImagePane();
 }
 

@@ -1,6 +1,6 @@
 #include "media/widgets/viewscreen.h"
 
-#include "util/kovexgraphic.h"
+#include "imaging/displaypicture.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,8 +21,8 @@ TViewScreenForm::~TViewScreenForm() = default;
 bool TViewScreenForm::loadFile(const QString &path)
 {
     QImage image;
-    // The full decoder, not the thumbnail maker's fast JPEG transform: this view shows the picture large.
-    if (!KovexGraphic::LoadImageToBitmap(image, true, path) || image.isNull())
+    // Full size and exact, upright and composited onto white: this view shows the picture large.
+    if (!Imaging::loadPictureForDisplay(path, &image) || image.isNull())
         return false;
     m_picture = image;
     m_fileName = path;
