@@ -85,7 +85,6 @@ const QImage &TLedMarquee::glyph(QChar c)
         QFont font(QStringLiteral("DejaVu Sans Mono"));
         font.setStyleHint(QFont::Monospace);
         font.setPixelSize(GlyphRows * Oversample * 5 / 4);
-        font.setBold(true);
         p.setFont(font);
         p.setPen(Qt::white);
         p.drawText(large.rect(), Qt::AlignCenter, QString(c));
@@ -100,7 +99,7 @@ const QImage &TLedMarquee::glyph(QChar c)
                     ink += line[x * Oversample + dx];
             }
             const int average = ink / (Oversample * Oversample);
-            matrix.setPixel(x, y, average > 80 ? 0xffffffff : 0xff000000);
+            matrix.setPixel(x, y, average > 96 ? 0xffffffff : 0xff000000);
         }
     }
     return *cache.insert(c, matrix);

@@ -242,7 +242,7 @@ void TMMViewerMainForm::buildWindow()
         marquee->setObjectName(QLatin1String(names[i]));
         marquee->setPipSize(2);
         marquee->setColors(Qt::black, QColor(0, 255, 0), QColor(0, 0, 160));
-        marquee->setMinimumWidth(200);
+        marquee->setMinimumWidth(150);
         marquee->setFixedHeight(27);
         marquees->addWidget(marquee);
         *targets[i] = marquee;
@@ -251,6 +251,7 @@ void TMMViewerMainForm::buildWindow()
     MarqueeProgress->setFixedHeight(9);
     MarqueeProgress->setMaximum(100);
     marquees->addStretch();
+    navy->setMaximumWidth(230);
     middle->addWidget(navy);
     RxSliderVol2 = new QSlider(Qt::Vertical, this);
     RxSliderVol2->setObjectName(QStringLiteral("RxSliderVol2"));
