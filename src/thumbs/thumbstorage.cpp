@@ -338,8 +338,11 @@ bool ThumbStorage::save()
     m_headerList = header;
     m_modified = false;
     m_recordsSinceSave = 0;
-    if (m_checkpoints)
-        m_sinceSave.start();
+    // A save of the caller's own ends the first making: later edits are
+    // written at the next save or the close, as in any storage.
+    if (!m_inCheckpoint)
+        m_checkpoints = false;
+    m_sinceSave.start();
     return true;
 }
 
@@ -354,7 +357,10 @@ void ThumbStorage::checkpoint()
     // commit, and the caller's own save reports the failure.
     const QString error = m_error;
     const ErrorKind kind = m_errorKind;
-    if (!save())
+    m_inCheckpoint = true;
+    const bool saved = save();
+    m_inCheckpoint = false;
+    if (!saved)
         qCWarning(lcThumbStorage) << "saving" << m_path << "on the way failed:" << m_error;
     m_error = error;
     m_errorKind = kind;

@@ -33,7 +33,8 @@ enum class StorageKind {
  * compound file commits atomically, so a crash leaves the last saved records
  * with their pictures. A folder storage being made for the first time saves
  * itself every CheckpointRecords records or CheckpointMilliseconds, whichever
- * comes first, so that a kill during a long first making keeps most of it.
+ * comes first, until the caller's first save() or the close, so that a kill
+ * during a long first making keeps most of it.
  *
  * This is the model under the storage thumbnail grid and the command-line
  * tool; it knows nothing of widgets or image decoding. Every call that can
@@ -73,7 +74,7 @@ public:
      * Creates the storage file of the images in folder, replacing any file of
      * that name: "MaxNumber=0", "FilePath=" + folder with one final "/". The
      * header and an empty record list are committed at once, and the records
-     * are saved as they come in (see CheckpointRecords) until the file is closed.
+     * are saved as they come in (see CheckpointRecords) until the first save().
      */
     [[nodiscard]] bool createFolderStorage(const QString &path, const QString &folder, int thumbSizeCreation,
                                            bool thumb256Colors);
@@ -228,6 +229,7 @@ private:
     mutable bool m_streamUsersKnown = false;
     int m_maxNumber = -1;
     bool m_checkpoints = false;
+    bool m_inCheckpoint = false;
     int m_recordsSinceSave = 0;
     QElapsedTimer m_sinceSave;
     mutable QString m_error;

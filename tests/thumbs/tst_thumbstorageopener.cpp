@@ -331,6 +331,12 @@ void TestThumbStorageOpener::firstMakingIsSavedAsItGoes()
         QCOMPARE(bytes, picture);
     }
     QVERIFY(killed.close());
+
+    // The maker's own save ends the first making: later records wait for a save.
+    QVERIFY(storage.save());
+    for (int i = 0; i < ThumbStorage::CheckpointRecords; ++i)
+        QVERIFY(storage.addThumbnail(ThumbRecord(), picture, ".bmp"));
+    QVERIFY(storage.isModified());
     QVERIFY(storage.close());
 }
 
