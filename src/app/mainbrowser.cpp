@@ -53,6 +53,7 @@ TMainBrowserForm::TMainBrowserForm(const MainBrowserEnvironment &environment, QW
                 {[this](const char *name) { return command(name); }, [this](const char *name) { return menu(name); }});
     wireControls();
     createBrowsing();
+    createPrinting();
     wirePanes();
     m_operations.flagsChanged = [this] { UpdateControlsEnabled(); };
     m_operations.finished = [this] {

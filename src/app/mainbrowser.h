@@ -26,6 +26,7 @@ class QListWidget;
 class QMenu;
 
 struct MainBrowserUi;
+class PrintingController;
 
 namespace Browse
 {
@@ -144,6 +145,8 @@ public:
     QString LastFolderWithImages() const;
     /// The browsing commands (opening folders, the panes, the disk scan, its chooser).
     Browse::BrowsingController &Browsing() { return *m_browsing; }
+    /// The printing commands (tests stand in for their dialogs through it).
+    PrintingController &Printing() { return *m_printing; }
 
     /// Every message box of the window goes through here; tests catch them
     /// so that no modal box waits for a click. Unset: a real message box.
@@ -180,6 +183,11 @@ private slots:
     void Copierdanspressepapier1Click();
     void TimerPauseTimer();
 
+    // Printing (mainbrowser_printing.cpp).
+    void MenuItemPageSetUpClick();
+    /// Both print entries: the one chosen decides between the preview and the printer.
+    void MenuItemPrintThumbClick();
+
     // Folder browsing and cataloguing.
     void Scannerundisque1Click();
     void MenuItemReReadDirectoryClick();
@@ -206,6 +214,7 @@ private:
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void moveFolderTree(QWidget *into);
     void createBrowsing();
+    void createPrinting();
 
     // What the features' controllers ask of the window (WindowContext).
     TStorageThumbGrid *activeGrid() const override { return m_activeGrid; }
@@ -233,6 +242,7 @@ private:
 
     std::unique_ptr<MainBrowserUi> ui;
     Browse::BrowsingController *m_browsing = nullptr;
+    PrintingController *m_printing = nullptr;
     QHash<QByteArray, QAction *> m_commands;
     QHash<QByteArray, QMenu *> m_menus;
     QHash<QByteArray, QObject *> m_controls; ///< the Control rows' widgets, by name

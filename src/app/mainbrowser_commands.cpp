@@ -137,12 +137,17 @@ const std::vector<Command> &commands()
         {.name = "Ouvrirunalbum1", .text = QT_TRANSLATE_NOOP("TMainBrowserForm", "Ouvrir un album")},
         {.name = "MenuItemSaveAlbumThumbsOnly",
          .text = QT_TRANSLATE_NOOP("TMainBrowserForm", "Sauver Album (vignettes uniquement)")},
-        {.name = "MenuItemPageSetup", .text = QT_TRANSLATE_NOOP("TMainBrowserForm", "Mise en page..."), .rule = Grid},
+        {.name = "MenuItemPageSetup",
+         .text = QT_TRANSLATE_NOOP("TMainBrowserForm", "Mise en page..."),
+         .handler = &F::MenuItemPageSetUpClick,
+         .rule = Grid},
         {.name = "MenuItemPrintPreviewThumb",
          .text = QT_TRANSLATE_NOOP("TMainBrowserForm", "Prévisualisation de l'impression..."),
+         .handler = &F::MenuItemPrintThumbClick,
          .rule = Grid},
         {.name = "MenuItemPrintThumb",
          .text = QT_TRANSLATE_NOOP("TMainBrowserForm", "Imprimer vignettes"),
+         .handler = &F::MenuItemPrintThumbClick,
          .rule = Grid},
         // F5 belongs to this item and to Edition's Rafraîchir, enabled by
         // different rules: both show it, and one window shortcut runs

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <memory>
+
 namespace PageSetUp
 {
 
@@ -55,14 +57,19 @@ void Run(const QString &settingsFile, TPrintOptions &options, const QString &sto
          const std::function<bool(PageSetUpValues &values)> &dialog)
 {
     PagePrinter printer;
-    QSettings settings(settingsFile, QSettings::IniFormat);
-    printer.RestoreSettings(settings);
+    std::unique_ptr<QSettings> settings;
+    if (!settingsFile.isEmpty()) {
+        settings = std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
+        printer.RestoreSettings(*settings);
+    }
     printer.Refresh();
     PageSetUpValues values = Read(printer, options, storageFileName);
     if (dialog && dialog(values))
         static_cast<void>(Write(values, printer, options));
-    printer.SaveSettings(settings);
-    settings.sync();
+    if (settings) {
+        printer.SaveSettings(*settings);
+        settings->sync();
+    }
 }
 
 } // namespace PageSetUp

@@ -56,6 +56,7 @@ bool Write(const PageSetUpValues &values, PagePrinter &printer, TPrintOptions &o
  * One use of the page set-up command: restores the page printer's
  * settings from the settings file, lets dialog edit the values (true for
  * OK), writes them back on OK, and saves the settings in either case.
+ * With no settings file (a read-only program folder) nothing is kept.
  */
 void Run(const QString &settingsFile, TPrintOptions &options, const QString &storageFileName,
          const std::function<bool(PageSetUpValues &values)> &dialog);

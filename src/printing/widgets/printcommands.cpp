@@ -43,11 +43,11 @@ Outcome PrintThumbs(TStorageThumbGrid &grid, TPrintOptions &options, const QStri
     if (!grid.Active())
         return Outcome::NoStorage;
     TPagePrintPreviewForm form(parent);
-    {
+    if (!settingsFile.isEmpty()) {
         QSettings settings(settingsFile, QSettings::IniFormat);
         form.Prn().RestoreSettings(settings);
-        form.Prn().Refresh();
     }
+    form.Prn().Refresh();
     // The pages read the grid while they are shown or printed.
     const GridPrintSource source(grid);
     QString reason;
