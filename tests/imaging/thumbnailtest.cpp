@@ -10,6 +10,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -720,6 +722,24 @@ private slots:
             QVERIFY2(near(picture.image.pixel(5, 8), red), qPrintable(describe(picture.image, 5, 8)));
             QVERIFY2(near(picture.image.pixel(35, 8), blue), qPrintable(describe(picture.image, 35, 8)));
         }
+    }
+
+    // A TIFF's own orientation tag is applied by Qt's reader, and its size is the upright one.
+    void tiffOrientation()
+    {
+        const QString tiffset = QStandardPaths::findExecutable(QStringLiteral("tiffset"));
+        if (tiffset.isEmpty())
+            QSKIP("libtiff-tools' tiffset sets the orientation of the fixture");
+        const QString path = write("turned.tif", encodedByQt(halves(60, 40, red, blue), "TIFF"));
+        QCOMPARE(QProcess::execute(tiffset, {QStringLiteral("-s"), QStringLiteral("274"), QStringLiteral("6"), path}),
+                 0);
+        DecodedPicture picture;
+        QString error;
+        QVERIFY2(decodePictureFile(path, DecodeOptions{}, &picture, &error), qPrintable(error));
+        QCOMPARE(picture.fileSize, QSize(40, 60));
+        // Turned a quarter to the right: the red left half is now the top.
+        QVERIFY2(near(picture.image.pixel(20, 5), red), qPrintable(describe(picture.image, 20, 5)));
+        QVERIFY2(near(picture.image.pixel(20, 55), blue), qPrintable(describe(picture.image, 20, 55)));
     }
 
     // The picture shown large (image pane, full-screen view) and the one the

@@ -94,6 +94,7 @@ private slots:
     void colourClasses();
     void invalidMissingAndEmptyFiles();
     void hugeProgressiveJpegIsInvalid();
+    void uprightSizesInTheRecord();
     void newFolderStorage();
     void workerThreadsChangeNothing();
     void userAbortKeepsWhatWasMade();
@@ -306,6 +307,25 @@ void TestThumbMaker::hugeProgressiveJpegIsInvalid()
     QCOMPARE(streamNames(storage), (QStringList{"0.bmp", "InvalidFile", "2.bmp"}));
     QCOMPARE(storage.record(1).imageWidth(), 0);
     QCOMPARE(streamImage(storage, QStringLiteral("2.bmp")).size(), QSize(99, 74));
+}
+
+// A phone's photo turned a quarter (EXIF orientation 6): fields 6 and 7 hold
+// the upright width and height, field 8 their product, the stream is upright.
+void TestThumbMaker::uprightSizesInTheRecord()
+{
+    QVERIFY(writeBytes(
+        image(QStringLiteral("phone.jpg")),
+        PictureFixtures::withExifOrientation(PictureFixtures::encodedByQt(colourful(QSize(400, 300)), "JPEG"), 6)));
+    ThumbStorage storage;
+    QVERIFY(storage.createFolderStorage(storageFile(), folder(), 100, true));
+    RecordingHost host;
+    ThumbMaker maker(storage, host, cdRom(1));
+    QVERIFY(maker.addThumbnail(folder(), QStringLiteral("phone.jpg"), 0, {}));
+    const ThumbRecord record = storage.record(0);
+    QCOMPARE(record.imageWidth(), 300);
+    QCOMPARE(record.imageHeight(), 400);
+    QCOMPARE(record.imagePixels(), qint64(120000));
+    QCOMPARE(streamImage(storage, record.streamName()).size(), QSize(75, 100));
 }
 
 void TestThumbMaker::newFolderStorage()
