@@ -1,10 +1,39 @@
 #include "media/widgets/viewscreen.h"
 
+#include <QAction>
+#include <QLabel>
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace
+{
+// The grid's side of the view: records, the current one, the clicks it receives.
+class FakeSource : public TViewScreenSource
+{
+public:
+    QList<QStringList> records;
+    int current = 0;
+    QList<int> clicks;
+    int count() const override { return int(records.size()); }
+    int LastSelected() const override { return current; }
+    QStringList record(int index) const override { return records.value(index); }
+    void SelectThumb(int index) override
+    {
+        clicks.append(index);
+        current = index;
+    }
+};
+
+QStringList fields(const QString &path, const QString &size, const QString &width = "640",
+                   const QString &height = "480")
+{
+    return {path, "pic", "20/12/2026 10:00:00", size, "PNG", "16000000", width, height};
+}
+} // namespace
 
 class TestViewScreen : public QObject
 {
@@ -27,6 +56,8 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void steps();
+    void nameLine();
 
     // A large picture is fitted to the window keeping its shape and centred
     // on black; a small one keeps its own size.
@@ -104,6 +135,79 @@ private slots:
         QVERIFY(!view.isVisible());
     }
 };
+
+void TestViewScreen::steps()
+{
+    const QString a = makePicture("a.png", QSize(30, 20), "png");
+    const QString c = makePicture("c.png", QSize(50, 20), "png");
+    FakeSource source;
+    source.records = {fields(a, "100"), fields(m_dir.filePath("gone.png"), "100"), fields(c, "100")};
+    TViewScreenForm view;
+    view.setSource(&source);
+    QVERIFY(view.loadFile(a));
+
+    // Left on the first thumbnail, and Home there, do nothing.
+    QTest::keyClick(&view, Qt::Key_Left);
+    QTest::keyClick(&view, Qt::Key_Home);
+    QVERIFY(source.clicks.isEmpty());
+    // The missing file becomes current in the grid; the picture stays.
+    QTest::keyClick(&view, Qt::Key_Right);
+    QCOMPARE(source.clicks, QList<int>({1}));
+    QCOMPARE(view.fileName(), a);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(source.current, 2);
+    QCOMPARE(view.fileName(), c);
+    QCOMPARE(view.picture().size(), QSize(50, 20));
+    // Right on the last thumbnail, and End there, do nothing.
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_End);
+    QCOMPARE(source.clicks, QList<int>({1, 2}));
+    QTest::keyClick(&view, Qt::Key_Home);
+    QCOMPARE(view.fileName(), a);
+    QTest::keyClick(&view, Qt::Key_End);
+    QCOMPARE(view.fileName(), c);
+    QTest::keyClick(&view, Qt::Key_Up);
+    QCOMPARE(source.current, 1);
+    QCOMPARE(view.fileName(), c);
+    QCOMPARE(source.clicks, QList<int>({1, 2, 0, 2, 1}));
+}
+
+// The information line: path, date, pixels, colours and the size in Ko rounded
+// to the nearest with halves to the even; shown only while the menu item is checked.
+void TestViewScreen::nameLine()
+{
+    const QString a = makePicture("n1.png", QSize(30, 20), "png");
+    const QString b = makePicture("n2.png", QSize(30, 20), "png");
+    FakeSource source;
+    source.records = {fields(a, "1536"), fields(b, "2560", "30", "20"), fields(b, "3584"), fields(b, "12x")};
+    TViewScreenForm view;
+    view.setMessageText([](const QString &key) { return key == "Colors" ? QStringLiteral("colors") : key; });
+    QStringList errors;
+    view.setErrorHook([&errors](const QString &text) { errors.append(text); });
+    view.setSource(&source);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.loadFile(a));
+    QVERIFY(!view.BkgdPanelNameImage->isVisible());
+
+    view.ViewNameScreenView->trigger();
+    QVERIFY(view.BkgdPanelNameImage->isVisible());
+    QCOMPARE(view.LabelNameImage->text(), a + " - 20/12/2026 10:00:00 640x480 pixels - 16000000 colors - 2 Ko");
+    QCOMPARE(view.BkgdPanelNameImage->geometry(), QRect(0, 275, 400, 25));
+    QTest::keyClick(&view, Qt::Key_Right);
+    QCOMPARE(view.LabelNameImage->text(), b + " - 20/12/2026 10:00:00 30x20 pixels - 16000000 colors - 2 Ko");
+    QTest::keyClick(&view, Qt::Key_Right);
+    QVERIFY(view.LabelNameImage->text().endsWith(" - 4 Ko"));
+    QVERIFY(errors.isEmpty());
+    QTest::keyClick(&view, Qt::Key_Right); // a size that is no number: reported, no line
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(view.LabelNameImage->text().isEmpty());
+
+    view.ViewNameScreenView->trigger();
+    QVERIFY(!view.BkgdPanelNameImage->isVisible());
+    QVERIFY(view.LabelNameImage->text().isEmpty());
+}
 
 QTEST_MAIN(TestViewScreen)
 #include "tst_viewscreen.moc"
