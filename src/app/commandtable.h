@@ -18,13 +18,8 @@ class TMainBrowserForm;
 namespace MainBrowserCommands
 {
 
-/// Which rule of UpdateControlsEnabled a command follows.
-enum class Rule {
-    Inherit, ///< no rule of its own: enabled with the menu that holds it, always outside menus
-    General, ///< not while a long operation runs
-    Grid, ///< as General, and only while the active grid has an open storage
-    Folder, ///< as General, and only while the folder pane is shown
-};
+/// Which rule of UpdateControlsEnabled a command follows (see controlsenabled.h).
+using Rule = ControlsEnabled::Group;
 
 enum Option : unsigned {
     Checkable = 0x1,

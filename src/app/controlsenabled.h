@@ -3,7 +3,7 @@
 /**
  * The rule of UpdateControlsEnabled as a plain function, so that it can be
  * checked without a window. Each command of the main window belongs to one
- * group; the window's table (mainbrowser.cpp) says which.
+ * group; its row in the command table (mainbrowser_commands.cpp) says which.
  */
 namespace ControlsEnabled
 {
@@ -18,7 +18,8 @@ struct Flags {
 };
 
 enum class Group {
-    General, ///< menus Fichier, Chercher, Options; the Explorer button: not B and not C
+    Inherit, ///< no rule of its own: enabled with the menu that holds it, always outside menus
+    General, ///< not B and not C: menus Fichier, Chercher, Options, the Explorer button, the size and spacing row
     Grid, ///< commands that need an open storage: not B and not C and A
     Folder, ///< folder commands of Fichier and its Rafraîchir: not B and not C and pane shown
 };
@@ -27,6 +28,8 @@ constexpr bool isEnabled(Group group, const Flags &flags)
 {
     const bool idle = !(flags.batchUpdate || flags.searching) && !flags.working;
     switch (group) {
+    case Group::Inherit:
+        return true;
     case Group::General:
         return idle;
     case Group::Grid:

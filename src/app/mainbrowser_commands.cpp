@@ -25,7 +25,7 @@ namespace MainBrowserCommands
 namespace
 {
 using F = TMainBrowserForm;
-using enum Rule;
+using enum ControlsEnabled::Group;
 constexpr QKeyCombination Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     return QKeyCombination(modifiers, key);
@@ -618,19 +618,7 @@ void TMainBrowserForm::UpdateControlsEnabled()
     const ControlsEnabled::Flags flags{m_activeGrid && m_activeGrid->Active(), m_operations.batchUpdate(),
                                        m_operations.searching(), m_operations.working(),
                                        !ui->SplitterPanelDirectory->isHidden()};
-    auto allows = [&flags](Rule rule) {
-        switch (rule) {
-        case Rule::Inherit:
-            return true;
-        case Rule::General:
-            return ControlsEnabled::isEnabled(ControlsEnabled::Group::General, flags);
-        case Rule::Grid:
-            return ControlsEnabled::isEnabled(ControlsEnabled::Group::Grid, flags);
-        case Rule::Folder:
-            return ControlsEnabled::isEnabled(ControlsEnabled::Group::Folder, flags);
-        }
-        return true;
-    };
+    auto allows = [&flags](Rule rule) { return ControlsEnabled::isEnabled(rule, flags); };
     QHash<QObject *, bool> ownState;
     for (const Command &row : commands()) {
         QObject *object = command(row.name);
