@@ -223,6 +223,8 @@ private:
     QString messageText(const QString &key) const override { return MessageText(key); }
     void showMessage(QMessageBox::Icon icon, const QString &text) override;
     QWidget *dialogParent() override { return this; }
+
+    // Settings, toolbars and the view commands' steps.
     void RegisterExplorerVerb(bool add);
     void ApplyToolbarMode();
     void RestoreFormStorage();
