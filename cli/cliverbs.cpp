@@ -6,6 +6,7 @@
 #include "updatefolder.h"
 
 #include "compoundfile/compoundfile.h"
+#include "platform/terminal.h"
 #include "thumbs/storageopener.h"
 #include "thumbs/thumbstorage.h"
 
@@ -17,8 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-#include <unistd.h>
 
 namespace VistelloCli
 {
@@ -155,7 +154,8 @@ QString readMaking(const CommandLine &line, const QString &dataFolder, ThumbMaki
     }
     if (parser.isSet(line.fullColourOption))
         choice->thumb256Colors = false;
-    *progress = parser.isSet(line.progressOption) || (!parser.isSet(line.noProgressOption) && isatty(STDERR_FILENO));
+    *progress = parser.isSet(line.progressOption)
+        || (!parser.isSet(line.noProgressOption) && Platform::standardErrorIsTerminal());
     return QString();
 }
 

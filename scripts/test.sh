@@ -1,29 +1,40 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test:
-# the format check, the whole suite, then the core tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is needed, builds everything and runs every test: the format
+# check, the whole suite, then the whole suite once more (the window and grid
+# tests included) under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-bash scripts/install-deps.sh
+# The benchmarks are built (so that they keep compiling) but not run here:
+# they need nothing beyond the build set.
+bash scripts/install-deps.sh build test
 
 echo "== format check"
 git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run -Werror
 
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTELLO_TESTS=ON -DVISTELLO_BENCH=ON
 cmake --build build -j "$jobs"
+
+# A CUPS queue named PDF for the tests that print through a real queue
+# (they skip without one); stopped at the end when this script started it.
+cups_pid=""
+if [ "$(id -u)" -eq 0 ]; then
+    cups_pid=$(bash scripts/cups-pdf-queue.sh) || echo "(no CUPS queue: the real-queue printing test skips)"
+fi
+trap '[ -n "$cups_pid" ] && kill "$cups_pid" 2>/dev/null; true' EXIT
 
 echo "== tests"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== core tests under the sanitizers"
+echo "== tests under the sanitizers"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVISTELLO_SANITIZE=ON \
-      -DVISTELLO_APPS=OFF -DVISTELLO_BENCH=OFF
+      -DVISTELLO_TESTS=ON -DVISTELLO_APPS=ON -DVISTELLO_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L core
+# The sanitizer and leak options are set on each test by cmake/Vistello.cmake.
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== all tests passed ($root)"

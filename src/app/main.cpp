@@ -1,6 +1,6 @@
 #include "app/mainbrowser.h"
 #include "app/pictavosplash.h"
-#include "app/singleinstance.h"
+#include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
 #include "ui/appicons.h"
 #include "util/programpaths.h"

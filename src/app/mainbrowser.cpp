@@ -2,12 +2,12 @@
 #include "app/mainbrowser_p.h"
 
 #include "app/applanguage.h"
-#include "app/desktopentry.h"
 #include "app/elidedlabel.h"
 #include "app/mainbrowserui.h"
 #include "app/viewcommands.h"
 #include "browse/widgets/browsingcontroller.h"
 #include "browse/widgets/catalogueview.h"
+#include "platform/explorerverb.h"
 #include "ui/appicons.h"
 #include "ui/messagetable.h"
 
@@ -265,7 +265,7 @@ void TMainBrowserForm::FormActivate()
 void TMainBrowserForm::RegisterExplorerVerb(bool add)
 {
     QString error;
-    if (!DesktopEntry::RegisterExplorerVerb(add, m_environment.executablePath, AppIcons::applicationImage(256), &error))
+    if (!Platform::RegisterExplorerVerb(add, m_environment.executablePath, AppIcons::applicationImage(256), &error))
         qCWarning(lcMainBrowser) << "folder verb:" << error;
 }
 

@@ -1,24 +1,18 @@
 #include "browse/folderplacement.h"
 
+#include "platform/trash.h"
 #include "platform/volumes.h"
 #include "util/kovexfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace Browse
 {
 
 namespace
 {
-
-bool isInside(const QString &path, const QString &folder)
-{
-    const QString base = withFinalSlash(QDir::cleanPath(folder));
-    return !folder.isEmpty() && (withFinalSlash(path) == base || path.startsWith(base));
-}
 
 /** The disk serial of the volume holding folder, or of the nearest folder above it that exists. */
 QString serialOfPlace(const QString &folder)
@@ -52,16 +46,7 @@ bool isRecycledPath(const QString &path)
 {
     if (path.contains(QLatin1String("RECYCLED"), Qt::CaseInsensitive))
         return true;
-    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    const QString userTrash
-        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-    if (isInside(clean, userTrash))
-        return true;
-    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &part : parts)
-        if (part == QLatin1String(".Trash") || part.startsWith(QLatin1String(".Trash-")))
-            return true;
-    return false;
+    return Platform::isInTrash(path);
 }
 
 bool isStorageFilePath(const QString &path)

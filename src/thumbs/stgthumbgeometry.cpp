@@ -1,6 +1,6 @@
 #include "thumbs/stgthumbgeometry.h"
 
-#include "util/kovexgraphic.h"
+#include "imaging/kovexgraphic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "thumbs/thumbpicture.h"
 
 #include "imaging/jpegcodec.h"
+#include "imaging/kovexgraphic.h"
 #include "thumbs/thumbstorage.h"
-#include "util/kovexgraphic.h"
 
 #include <QBuffer>
 #include <QImageReader>

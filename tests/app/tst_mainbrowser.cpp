@@ -1,8 +1,8 @@
 #include "app/applanguage.h"
 #include "app/commandtable.h"
-#include "app/desktopentry.h"
 #include "app/mainbrowser.h"
 #include "browse/catalogue.h"
+#include "platform/explorerverb.h"
 #include "thumbs/thumbstorage.h"
 
 #include <QAction>
@@ -732,11 +732,11 @@ private slots:
         QTemporaryDir folder;
         const QString photos = folder.filePath(QStringLiteral("Mes photos"));
         QVERIFY(QDir().mkpath(photos));
-        QFile::remove(DesktopEntry::entryPath());
+        QFile::remove(Platform::explorerVerbFile());
         {
             auto form = makeForm(folder.path(), true, French, photos);
             QVERIFY(showForm(*form));
-            QTRY_VERIFY(QFileInfo::exists(DesktopEntry::entryPath()));
+            QTRY_VERIFY(QFileInfo::exists(Platform::explorerVerbFile()));
             QTRY_COMPARE(child<QFileSystemModel>(*form, "ShellModel")
                              ->filePath(child<QTreeView>(*form, "PTShellTree1")->currentIndex()),
                          photos);
@@ -746,7 +746,7 @@ private slots:
         {
             auto form = makeForm(folder.path(), true, French, folder.filePath(QStringLiteral("vistello.ini")));
             QVERIFY(showForm(*form));
-            QTRY_VERIFY(!QFileInfo::exists(DesktopEntry::entryPath()));
+            QTRY_VERIFY(!QFileInfo::exists(Platform::explorerVerbFile()));
             // A file on the command line is not a folder: nothing is selected.
             QVERIFY(!child<QTreeView>(*form, "PTShellTree1")->currentIndex().isValid());
         }

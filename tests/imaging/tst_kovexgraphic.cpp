@@ -1,4 +1,4 @@
-#include "util/kovexgraphic.h"
+#include "imaging/kovexgraphic.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -168,4 +168,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(KovexGraphicTest)
-#include "kovexgraphictest.moc"
+#include "tst_kovexgraphic.moc"

@@ -1,4 +1,5 @@
-#include "app/desktopentry.h"
+#include "platform/explorerverb.h"
+#include "platform/linux/desktopentry.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +117,7 @@ private slots:
     void execQuoting()
     {
         QFETCH(QString, path);
-        const QString exec = execLine(DesktopEntry::entryText(path));
+        const QString exec = execLine(Platform::DesktopEntry::entryText(path));
         QVERIFY(!exec.contains(QLatin1Char('\n')));
         const QString folder = QStringLiteral("/home/anne/Photos 2024");
         QCOMPARE(parseExec(exec, folder), QStringList({path, folder}));
@@ -129,10 +130,10 @@ private slots:
         QImage icon(16, 16, QImage::Format_ARGB32);
         icon.fill(Qt::red);
         const QString executable = QStringLiteral("/home/anne/Mes Programmes/vistello");
-        QVERIFY(DesktopEntry::RegisterExplorerVerb(true, executable, icon));
+        QVERIFY(Platform::RegisterExplorerVerb(true, executable, icon));
 
         const QString entry = share + QStringLiteral("/applications/vistello-folder.desktop");
-        QCOMPARE(DesktopEntry::entryPath(), entry);
+        QCOMPARE(Platform::explorerVerbFile(), entry);
         QFile file(entry);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
@@ -141,30 +142,30 @@ private slots:
         QVERIFY(text.contains(QLatin1String("\nName=Vistello\n")));
         QVERIFY(text.contains(QLatin1String("\nMimeType=inode/directory;\n")));
         QCOMPARE(parseExec(execLine(text), QStringLiteral("/x")), QStringList({executable, "/x"}));
-        QVERIFY(QFile::exists(DesktopEntry::iconPath()));
-        QVERIFY(DesktopEntry::iconPath().startsWith(share));
+        QVERIFY(QFile::exists(Platform::DesktopEntry::iconPath()));
+        QVERIFY(Platform::DesktopEntry::iconPath().startsWith(share));
 
         // Written again with the current path (the program moved).
-        QVERIFY(DesktopEntry::RegisterExplorerVerb(true, QStringLiteral("/opt/vistello"), icon));
+        QVERIFY(Platform::RegisterExplorerVerb(true, QStringLiteral("/opt/vistello"), icon));
         file.close();
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(parseExec(execLine(QString::fromUtf8(file.readAll())), QStringLiteral("/x")),
                  QStringList({"/opt/vistello", "/x"}));
 
-        QVERIFY(DesktopEntry::RegisterExplorerVerb(false, executable, icon));
+        QVERIFY(Platform::RegisterExplorerVerb(false, executable, icon));
         QVERIFY(!QFile::exists(entry));
-        QVERIFY(!QFile::exists(DesktopEntry::iconPath()));
+        QVERIFY(!QFile::exists(Platform::DesktopEntry::iconPath()));
         // Removing what is not there succeeds.
-        QVERIFY(DesktopEntry::RegisterExplorerVerb(false, executable, icon));
+        QVERIFY(Platform::RegisterExplorerVerb(false, executable, icon));
     }
 
-    // Like the shell key it stands for, the entry is only added where the
-    // user's data folder exists; it is never created for it.
+    // The entry is only added where the user's data folder exists; it is
+    // never created for it.
     void nothingWithoutDataFolder()
     {
         const QString share = m_home.filePath(QStringLiteral("share"));
         QVERIFY(!QFileInfo::exists(share));
-        QVERIFY(DesktopEntry::RegisterExplorerVerb(true, QStringLiteral("/usr/bin/vistello"), QImage()));
+        QVERIFY(Platform::RegisterExplorerVerb(true, QStringLiteral("/usr/bin/vistello"), QImage()));
         QVERIFY(!QFileInfo::exists(share));
     }
 };

@@ -1,4 +1,4 @@
-#include "app/singleinstance.h"
+#include "platform/singleinstance.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
-Q_LOGGING_CATEGORY(lcSingleInstance, "vistello.app.singleinstance")
+Q_LOGGING_CATEGORY(lcSingleInstance, "vistello.platform.singleinstance")
 
 namespace
 {

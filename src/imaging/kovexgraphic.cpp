@@ -1,4 +1,4 @@
-#include "util/kovexgraphic.h"
+#include "imaging/kovexgraphic.h"
 
 #include "imaging/fitsize.h"
 

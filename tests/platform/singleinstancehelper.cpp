@@ -1,7 +1,7 @@
 // A small program with the main window's one-copy guard, for the tests: the
 // first copy prints "first" and waits to be asked to come to the front (it
 // then prints "activated" and ends); a later copy ends at once with code 3.
-#include "app/singleinstance.h"
+#include "platform/singleinstance.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

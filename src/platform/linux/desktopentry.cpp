@@ -1,4 +1,6 @@
-#include "app/desktopentry.h"
+#include "platform/linux/desktopentry.h"
+
+#include "platform/explorerverb.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -42,6 +44,9 @@ bool removeFile(const QString &fileName, QString *errorString)
 }
 
 } // namespace
+
+namespace Platform
+{
 
 namespace DesktopEntry
 {
@@ -120,10 +125,18 @@ QString entryText(const QString &executablePath)
     return text;
 }
 
+} // namespace DesktopEntry
+
+QString explorerVerbFile()
+{
+    return DesktopEntry::entryPath();
+}
+
 bool RegisterExplorerVerb(bool add, const QString &executablePath, const QImage &icon, QString *errorString)
 {
-    // As with the shell key the verb hangs under: use the user's data folder
-    // only when it is there, never create it.
+    using namespace DesktopEntry;
+    // The user's data folder is used only when it is there, never created:
+    // a session without one gets no verb, and that is no failure.
     if (!QFileInfo(userDataFolder()).isDir())
         return true;
     if (!add) {
@@ -141,4 +154,4 @@ bool RegisterExplorerVerb(bool add, const QString &executablePath, const QImage 
     return writeFile(entryPath(), entryText(executablePath).toUtf8(), errorString);
 }
 
-} // namespace DesktopEntry
+} // namespace Platform

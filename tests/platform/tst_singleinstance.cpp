@@ -1,4 +1,4 @@
-#include "app/singleinstance.h"
+#include "platform/singleinstance.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +92,9 @@ private slots:
     // first copy in order, so its settings and list files are saved.
     void programSecondStartAndTermination()
     {
+#ifndef VISTELLO_EXECUTABLE
+        QSKIP("built without the window program (VISTELLO_APPS=OFF)");
+#else
         QTemporaryDir programFolder;
         const QString executable = programFolder.filePath(QStringLiteral("vistello"));
         QVERIFY(QFile::copy(QStringLiteral(VISTELLO_EXECUTABLE), executable));
@@ -124,6 +127,7 @@ private slots:
             QVERIFY2(QFileInfo::exists(programFolder.filePath(QLatin1String(name))), name);
         QSettings settings(programFolder.filePath(QStringLiteral("vistello.ini")), QSettings::IniFormat);
         QCOMPARE(settings.value(QStringLiteral("TMainBrowserForm/StorageThumbGrid1.ThumbWidth")).toInt(), 100);
+#endif
     }
 };
 
