@@ -38,6 +38,7 @@ bool failed(StorageOpener::Result *result, ThumbStorage::ErrorKind kind, const Q
  */
 bool keepAsideAndReplace(const QString &path, const QString &replacement, QString *aside, QString *error)
 {
+    QFile::setPermissions(replacement, QFileInfo(path).permissions());
     *aside = StorageOpener::setAsideName(path);
     std::error_code code;
     std::filesystem::create_hard_link(nativePath(path), nativePath(*aside), code);

@@ -8,8 +8,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
+#include <cstdio>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -26,9 +26,14 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+quint16 get16(const QByteArray &bytes, qsizetype at)
+{
+    return quint16(quint8(bytes.at(at)) | quint8(bytes.at(at + 1)) << 8);
+}
+
 quint32 get32(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    return quint32(get16(bytes, at)) | quint32(get16(bytes, at + 2)) << 16;
 }
 
 /**
@@ -55,13 +60,18 @@ bool loopFatChainOf(const QString &path, const QString &name)
     for (quint32 dir = get32(bytes, 0x30); dir < fat.size(); dir = fat[dir]) {
         for (int k = 0; k < SectorSize / 128; ++k) {
             const qsizetype entry = sectorOffset(dir) + 128 * k;
-            const int length = qFromLittleEndian<quint16>(bytes.constData() + entry + 0x40) / 2 - 1;
-            if (length <= 0 || QString(reinterpret_cast<const QChar *>(bytes.constData() + entry), length) != name)
+            const int length = get16(bytes, entry + 0x40) / 2 - 1;
+            QString entryName;
+            for (int c = 0; c < length; ++c)
+                entryName += QChar(get16(bytes, entry + 2 * c));
+            if (length <= 0 || entryName != name)
                 continue;
             if (get32(bytes, entry + 0x78) < 4096)
                 return false;
             const quint32 start = get32(bytes, entry + 0x74);
-            qToLittleEndian<quint32>(start, bytes.data() + fatEntryOffset(start));
+            const qsizetype at = fatEntryOffset(start);
+            for (int b = 0; b < 4; ++b)
+                bytes[at + b] = char(start >> (8 * b));
             QFile file(path);
             return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
         }
@@ -367,6 +377,8 @@ void TestThumbStorageOpener::unusableFilesAreLeftOutAndCounted()
     const StorageOpener::Result result = StorageOpener::open(storage, make, m_host, options);
     QVERIFY2(result.ok(), qPrintable(result.errorString));
     QCOMPARE(storage.recordCount(), 6);
+    // QDir cannot name it, so the temporary folder could not remove it.
+    QCOMPARE(std::remove(latin.constData()), 0);
 }
 
 QTEST_GUILESS_MAIN(TestThumbStorageOpener)
