@@ -1,6 +1,11 @@
 #include "picturetools/imagedialogs.h"
 
+#include "imaging/decoder.h"
 #include "picturetools/recipe.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +155,31 @@ Bitmap newPicture(int width, int height, int depthIndex, const QString &name, QC
     picture.image.setColorTable(palette);
     picture.image.fill(uint(PaletteMapper(palette, false).nearest(background.rgb())));
     return picture;
+}
+
+PictureFileInfo pictureFileInfo(const QString &fileName)
+{
+    PictureFileInfo info;
+    Imaging::DecodedPicture decoded;
+    QString reason;
+    if (!QFileInfo(fileName).isFile()
+        || !Imaging::decodePictureFile(fileName, Imaging::DecodeOptions(), &decoded, &reason))
+        return info;
+    info.valid = true;
+    info.type = QString::fromLatin1(decoded.format).toUpper();
+    if (decoded.fileBitsPerPixel > 0)
+        info.subType = QStringLiteral("%1 bits").arg(decoded.fileBitsPerPixel);
+    if (decoded.format == "jpeg") {
+        QFile file(fileName);
+        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(1 << 16) : QByteArray();
+        // The frame marker: SOF2 is progressive, SOF0 and SOF1 sequential.
+        const qsizetype progressive = head.indexOf("\xff\xc2"), baseline = head.indexOf("\xff\xc0");
+        info.options = progressive >= 0 && (baseline < 0 || progressive < baseline) ? QStringLiteral("Progressive")
+                                                                                    : QStringLiteral("Baseline");
+    }
+    QImageReader reader(fileName);
+    info.imageCount = std::max(1, reader.imageCount());
+    return info;
 }
 
 QString coloursText(int bits)

@@ -77,6 +77,21 @@ int defaultPaletteIndex(int depthIndex);
  */
 Bitmap newPicture(int width, int height, int depthIndex, const QString &paletteName, QColor background);
 
+/** What the information dialog tells of a picture file. */
+struct PictureFileInfo {
+    bool valid = false;
+    /** The reader's format in capitals: "JPEG", "PNG", "BMP", ... */
+    QString type;
+    /** The file's own depth, "24 bits" and the like. */
+    QString subType;
+    /** "Progressive" or "Baseline" for JPEG; empty for the other formats. */
+    QString options;
+    int imageCount = 0;
+};
+
+/** The file-information query: whether the file is a picture we read, and what kind. */
+PictureFileInfo pictureFileInfo(const QString &fileName);
+
 /** "2", "16", "256" or "16,7 M" for a depth; "1", "4", "8" or "24" as bits. */
 QString coloursText(int bitsPerPixel);
 QString bitsText(int bitsPerPixel);

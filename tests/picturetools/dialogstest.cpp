@@ -1,3 +1,4 @@
+#include "imaging/picture.h"
 #include "imaging/readwriteoptions.h"
 #include "picturetools/geometry.h"
 #include "picturetools/widgets/filterassistant.h"
@@ -7,12 +8,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace PictureTools;
@@ -197,6 +200,24 @@ private slots:
         form.Button1Click();
         form.Button1Click();
         QCOMPARE(form.PGImageThumb->picture().image, rotate(square, 180).image);
+    }
+
+    void information()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("info.jpg"));
+        const Bitmap picture = photo(40, 30);
+        QVERIFY(picture.toPicture().save(path));
+        TInfoForm form;
+        form.fill(path, picture);
+        QCOMPARE(form.Values[0]->text(), QStringLiteral("Fichier: info.jpg"));
+        QCOMPARE(form.Values[1]->text(), QStringLiteral("Oui"));
+        QCOMPARE(form.Values[2]->text(), QStringLiteral("JPEG"));
+        QCOMPARE(form.Values[4]->text(), QStringLiteral("Baseline"));
+        QCOMPARE(form.Values[7]->text(), QStringLiteral("16,7 M"));
+        QCOMPARE(form.Values[9]->text(), QStringLiteral("1"));
+        form.fill(dir.filePath(QStringLiteral("none.png")), picture);
+        QCOMPARE(form.Values[1]->text(), QStringLiteral("Inconnu"));
     }
 
     void smallForms()

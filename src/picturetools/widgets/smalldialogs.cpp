@@ -1,6 +1,9 @@
 #include "picturetools/widgets/smalldialogs.h"
 
 #include "picturetools/geometry.h"
+#include "picturetools/imagedialogs.h"
+
+#include <QFileInfo>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -268,6 +271,33 @@ TInfoForm::TInfoForm(QWidget *parent) : QDialog(parent)
     layout->addLayout(form);
     layout->addWidget(ok);
     retranslate();
+}
+
+void TInfoForm::fill(const QString &fileName, const Bitmap &picture)
+{
+    const ImageDialogs::PictureFileInfo info = ImageDialogs::pictureFileInfo(fileName);
+    Values[0]->setText(tr("Fichier") + QStringLiteral(": ") + QFileInfo(fileName).fileName());
+    Values[1]->setText(info.valid ? tr("Oui") : tr("Inconnu"));
+    Values[2]->setText(info.type);
+    Values[3]->setText(info.subType);
+    Values[4]->setText(info.options);
+    Values[5]->setText(QString::number(picture.width()));
+    Values[6]->setText(QString::number(picture.height()));
+    Values[7]->setText(ImageDialogs::coloursText(picture.bitsPerPixel));
+    Values[8]->setText(ImageDialogs::bitsText(picture.bitsPerPixel));
+    Values[9]->setText(QString::number(info.imageCount));
+}
+
+void TInfoForm::showFor(QWidget *parent, const QString &fileName, const Bitmap &picture)
+{
+    if (!QFileInfo(fileName).isFile()) {
+        QMessageBox::information(parent, tr("Information Image"),
+                                 tr("Sauvez d'abord l'image pour obtenir des informations"));
+        return;
+    }
+    TInfoForm form(parent);
+    form.fill(fileName, picture);
+    form.exec();
 }
 
 void TInfoForm::retranslate()

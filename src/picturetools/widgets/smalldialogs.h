@@ -75,6 +75,14 @@ class TInfoForm : public QDialog
 public:
     explicit TInfoForm(QWidget *parent = nullptr);
 
+    /** Fills the values for the picture in memory and the file it was read from. */
+    void fill(const QString &fileName, const Bitmap &picture);
+    /**
+     * The editor's information command: the dialog for a picture that has
+     * a file, otherwise only the message that it must be saved first.
+     */
+    static void showFor(QWidget *parent, const QString &fileName, const Bitmap &picture);
+
     /** The value labels, in the order of the captions: name, valid, type, subtype, options, width, height, colours,
      * bits, images. */
     std::array<QLabel *, 10> Values{};
