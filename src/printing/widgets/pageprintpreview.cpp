@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -291,7 +292,10 @@ PagePrinter::PrintResult TPagePrintPreviewForm::PrintAll()
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     m_printer.SetUpDevice(printer);
-    printer.setDocName(m_printer.PageTitle(0));
+    // The job's name, and the print dialog's file name: a title that is a
+    // storage path gives its file's base name.
+    const QString title = m_printer.PageTitle(0);
+    printer.setDocName(title.contains(u'/') ? QFileInfo(title).completeBaseName() : title);
     printer.setCollateCopies(m_printer.Collate());
     printer.setFromTo(1, m_printer.PageCount());
     printer.setPrintRange(QPrinter::AllPages);
