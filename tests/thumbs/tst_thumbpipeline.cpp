@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -246,6 +248,21 @@ void TestThumbPipeline::decodeBytes_data()
     // 1234 x 789 at 4:2:0: 156 x 100 blocks of luma, 78 x 50 of each chroma, 128 bytes a block.
     QTest::newRow("progressive jpeg") << "a.jpg" << progressive << decoded(progressive, "jpg")
                                       << qint64((156 * 100 + 2 * 78 * 50) * 128);
+    // A baseline file whose components come in scans of their own holds its coefficients too.
+    const QString cjpeg = QStandardPaths::findExecutable(QStringLiteral("cjpeg"));
+    QTemporaryDir work;
+    if (!cjpeg.isEmpty() && work.isValid()) {
+        const QString source = work.filePath(QStringLiteral("source.ppm"));
+        const QString scans = work.filePath(QStringLiteral("scans.txt"));
+        colourful(QSize(1234, 789)).save(source, "PPM");
+        writeBytes(scans, "0;\n1;\n2;\n");
+        QProcess process;
+        process.start(cjpeg, {QStringLiteral("-scans"), scans, source});
+        process.waitForFinished();
+        const QByteArray separate = process.readAllStandardOutput();
+        QTest::newRow("baseline jpeg, a scan a component")
+            << "a.jpg" << separate << decoded(separate, "jpg") << qint64((156 * 100 + 2 * 78 * 50) * 128);
+    }
     // Refused before the decode, so it weighs at most the JPEG reader's limit.
     const QByteArray claiming = PictureFixtures::jpegClaiming(colourful(QSize(64, 48)), true, 22500, 33300);
     QTest::newRow("progressive jpeg claiming 22500 x 33300")
