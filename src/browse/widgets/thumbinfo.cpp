@@ -1,5 +1,6 @@
 #include "browse/widgets/thumbinfo.h"
 
+#include "platform/volumes.h"
 #include "thumbs/thumbrecord.h"
 #include "ui/messagetable.h"
 
@@ -52,24 +53,24 @@ QString pictureLine(const ThumbRecord &record)
 
 QString DriveTypeText(int driveType)
 {
-    switch (driveType) {
-    case 0:
+    using Platform::DriveType;
+    switch (DriveType(driveType)) {
+    case DriveType::Unknown:
         return msg("DriveUnknown");
-    case 1:
+    case DriveType::NoRootFolder:
         return msg("DriveNotExist");
-    case 2:
+    case DriveType::Removable:
         return msg("DriveRemovable");
-    case 3:
+    case DriveType::Fixed:
         return msg("Hardisk");
-    case 4:
+    case DriveType::Network:
         return msg("DriveNetwork");
-    case 5:
+    case DriveType::CdRom:
         return QStringLiteral("CdRom");
-    case 6:
+    case DriveType::RamDisk:
         return msg("RamDrive");
-    default:
-        return QString();
     }
+    return QString();
 }
 
 QString Kilobytes(qint64 bytes)
@@ -132,8 +133,9 @@ QString FileNameListLine(const ThumbRecord &record)
 QString MissingImageText(const ThumbRecord &record)
 {
     const QString crlf = QStringLiteral("\r\n");
-    const QString diskWord
-        = record.field(ThumbRecord::DriveType) == QLatin1String("5") ? QStringLiteral("CDRom") : msg("Disk");
+    const QString diskWord = record.field(ThumbRecord::DriveType) == QString::number(int(Platform::DriveType::CdRom))
+        ? QStringLiteral("CDRom")
+        : msg("Disk");
     return QStringLiteral("Image ") + msg("NotPresent") + QStringLiteral(" ! ") + crlf + crlf + record.imagePath()
         + crlf + crlf + msg("MissingDisk") + QStringLiteral(" ! ") + msg("FileisInDisk") + u':' + crlf + crlf + diskWord
         + u' ' + record.field(ThumbRecord::VolumeName);
