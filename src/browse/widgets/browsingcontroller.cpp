@@ -83,12 +83,12 @@ OpenFolderResult BrowsingController::openPlan(const OpenFolderPlan &plan, TStora
 
 // ---- Opening folders and storage files ------------------------------------------
 
-void BrowsingController::openFolder(const QString &Path, int EntryIndex)
+void BrowsingController::openFolder(const QString &path, int entryIndex)
 {
     TStorageThumbGrid *grid = m_window.activeGrid();
-    if (!grid || grid->LayoutLocked() || (Path.isEmpty() && EntryIndex < 0) || isRecycledPath(Path))
+    if (!grid || grid->LayoutLocked() || (path.isEmpty() && entryIndex < 0) || isRecycledPath(path))
         return;
-    if (!m_forceReopen && !Path.isEmpty() && withFinalSlash(Path) == m_currentPath)
+    if (!m_forceReopen && !path.isEmpty() && withFinalSlash(path) == m_currentPath)
         return;
     const LongOperation operation(m_window.operations(), LongOperations::Working, grid);
     if (!operation.started())
@@ -99,8 +99,8 @@ void BrowsingController::openFolder(const QString &Path, int EntryIndex)
     Catalogue &catalogue = m_catalogue;
     try {
         OpenFolderRequest request;
-        request.path = Path;
-        request.entryIndex = EntryIndex;
+        request.path = path;
+        request.entryIndex = entryIndex;
         request.dataFolder = m_dataFolder;
         request.automaticUpdate = !grid->ForceNoUpdate();
         const OpenFolderPlan plan = planOpenFolder(request, catalogue);
@@ -131,17 +131,17 @@ void BrowsingController::openFolder(const QString &Path, int EntryIndex)
         }
         }
     } catch (const std::exception &e) {
-        qCWarning(lcBrowsing) << "opening" << Path << "failed:" << e.what();
+        qCWarning(lcBrowsing) << "opening" << path << "failed:" << e.what();
     }
     m_forceReopen = false;
 }
 
-void BrowsingController::openStorageInGrid(const QString &FileName, TStorageThumbGrid *Grid, TPerformOperation Mode)
+void BrowsingController::openStorageInGrid(const QString &fileName, TStorageThumbGrid *grid, TPerformOperation mode)
 {
     // A storage file opened directly: the change marker of a folder is
-    // weighed by OpenFolder's plan, which knows the folder.
-    if (Grid)
-        (void)openStorage(FileName, Grid, Mode, Grid->ForceNoUpdate());
+    // weighed by openFolder's plan, which knows the folder.
+    if (grid)
+        (void)openStorage(fileName, grid, mode, grid->ForceNoUpdate());
 }
 
 OpenFolderResult BrowsingController::openStorage(const QString &fileName, TStorageThumbGrid *grid,
@@ -175,6 +175,7 @@ OpenFolderResult BrowsingController::openStorage(const QString &fileName, TStora
             if (grid->Active()) {
                 result.recordCount = grid->Storage().recordCount();
             } else if (!grid->errorString().isEmpty()) {
+                result.errorString = grid->errorString();
                 result.error = grid->Storage().errorKind();
                 if (result.error == ThumbStorage::ErrorKind::None)
                     result.error = ThumbStorage::ErrorKind::Storage;
@@ -182,6 +183,7 @@ OpenFolderResult BrowsingController::openStorage(const QString &fileName, TStora
             }
         } catch (const std::exception &e) {
             result.error = ThumbStorage::ErrorKind::Storage;
+            result.errorString = QString::fromLocal8Bit(e.what());
             qCWarning(lcBrowsing) << "opening" << fileName << "failed:" << e.what();
         }
         if (!m_window.operations().batchUpdate())
@@ -208,26 +210,26 @@ QListWidget *BrowsingController::fileNameListOf(const TStorageThumbGrid *grid) c
     return grid == m_views.mainGrid ? m_views.mainNames : m_views.lowerNames;
 }
 
-void BrowsingController::thumbAdded(TStorageThumbGrid *grid, const QString &FileName)
+void BrowsingController::thumbAdded(TStorageThumbGrid *grid, const QString &fileName)
 {
     if (m_window.operations().searching())
         return;
     const QString files = QString::number(grid->FolderFiles().size());
-    m_window.setStatusText(1, folderOf(FileName) + u' ' + files + u' ' + m_window.messageText(QStringLiteral("Files")));
+    m_window.setStatusText(1, folderOf(fileName) + u' ' + files + u' ' + m_window.messageText(QStringLiteral("Files")));
     m_window.setStatusText(2,
                            QString::number(grid->Storage().recordCount()) + u'/' + files + QStringLiteral(" - ")
-                               + fileNameOf(FileName));
+                               + fileNameOf(fileName));
 }
 
 // ---- The catalogue and its tree -------------------------------------------------
 
-void BrowsingController::removeCatalogueEntry(int Index)
+void BrowsingController::removeCatalogueEntry(int index)
 {
     Catalogue &catalogue = m_catalogue;
-    if (Index < 0 || Index >= catalogue.count())
+    if (index < 0 || index >= catalogue.count())
         return;
-    catalogue.RemoveCatalogueEntry(Index);
-    treeRemoveEntry(Index);
+    catalogue.RemoveCatalogueEntry(index);
+    treeRemoveEntry(index);
     saveLists();
 }
 
@@ -258,32 +260,32 @@ void BrowsingController::folderTreeChanged()
 
 // ---- The selected thumbnail ---------------------------------------------------------
 
-QString BrowsingController::thumbField(const TStorageThumbGrid *Grid, int Index, int Field)
+QString BrowsingController::thumbField(const TStorageThumbGrid *grid, int index, int field)
 {
-    if (!Grid || Index < 0 || Index >= Grid->ThumbsList().size())
+    if (!grid || index < 0 || index >= grid->ThumbsList().size())
         return QString();
-    return recordField(Grid->ThumbsList().at(Index), Field);
+    return recordField(grid->ThumbsList().at(index), field);
 }
 
-void BrowsingController::cellSelected(TStorageThumbGrid *grid, int Index, bool IsSelected)
+void BrowsingController::cellSelected(TStorageThumbGrid *grid, int index, bool selected)
 {
-    if (grid->LayoutLocked() || Index < 0)
+    if (grid->LayoutLocked() || index < 0)
         return;
     if (m_window.operations().batchUpdate()) {
         m_window.setStatusText(1, QString());
         m_window.setStatusText(2, QString());
         return;
     }
-    if (QListWidget *list = fileNameListOf(grid); Index < list->count()) {
+    if (QListWidget *list = fileNameListOf(grid); index < list->count()) {
         const QSignalBlocker blocker(list);
-        list->setCurrentRow(Index, QItemSelectionModel::NoUpdate);
-        list->item(Index)->setSelected(IsSelected);
+        list->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+        list->item(index)->setSelected(selected);
     }
     if (grid->SelCount() == 1 && !m_views.imagePane->isHidden())
         loadImagePane(imageFileOfThumb(grid, grid->Focus(), false, true));
-    showThumbInfo(m_window.activeGrid(), Index);
-    if (Index < grid->ThumbsList().size()) {
-        const QString &line = grid->ThumbsList().at(Index);
+    showThumbInfo(m_window.activeGrid(), index);
+    if (index < grid->ThumbsList().size()) {
+        const QString &line = grid->ThumbsList().at(index);
         m_window.setStatusText(1,
                                ThumbInfo::SelectionStatusText(ThumbRecord::fromLine(line), grid->SelCount(),
                                                               int(grid->ThumbsList().size())));
@@ -291,11 +293,11 @@ void BrowsingController::cellSelected(TStorageThumbGrid *grid, int Index, bool I
     }
 }
 
-void BrowsingController::showThumbInfo(TStorageThumbGrid *Grid, int Index)
+void BrowsingController::showThumbInfo(TStorageThumbGrid *grid, int index)
 {
-    if (!Grid || !Grid->Active() || Index < 0 || Index >= Grid->ThumbsList().size() || m_views.infoPane->isHidden())
+    if (!grid || !grid->Active() || index < 0 || index >= grid->ThumbsList().size() || m_views.infoPane->isHidden())
         return;
-    const QStringList lines = ThumbInfo::InfoLines(ThumbRecord::fromLine(Grid->ThumbsList().at(Index)));
+    const QStringList lines = ThumbInfo::InfoLines(ThumbRecord::fromLine(grid->ThumbsList().at(index)));
     while (m_views.infoLines->count() < lines.size())
         m_views.infoLines->addItem(QString());
     for (int i = 0; i < lines.size(); ++i)
@@ -354,16 +356,16 @@ void BrowsingController::thumbHint(TStorageThumbGrid *grid, const QPoint &positi
         grid->setToolTip(ThumbInfo::HintText(ThumbRecord::fromLine(grid->ThumbsList().at(index))));
 }
 
-QString BrowsingController::imageFileOfThumb(TStorageThumbGrid *Grid, int Index, bool Report, bool Check)
+QString BrowsingController::imageFileOfThumb(TStorageThumbGrid *grid, int index, bool report, bool check)
 {
-    const QString path = thumbField(Grid, Index, ThumbRecord::ImagePath);
-    if (!Check)
+    const QString path = thumbField(grid, index, ThumbRecord::ImagePath);
+    if (!check)
         return path;
     if (!path.isEmpty() && QFileInfo(path).isFile())
         return path;
-    if (Report && Index >= 0 && Index < Grid->ThumbsList().size())
+    if (report && index >= 0 && index < grid->ThumbsList().size())
         m_window.showMessage(QMessageBox::Critical,
-                             ThumbInfo::MissingImageText(ThumbRecord::fromLine(Grid->ThumbsList().at(Index))));
+                             ThumbInfo::MissingImageText(ThumbRecord::fromLine(grid->ThumbsList().at(index))));
     return QString();
 }
 
