@@ -129,8 +129,11 @@ int scanDisks(const ScanOptions &options, QTextStream &out, QTextStream &err)
     const QString catalogueFile = dataFolder + Browse::Catalogue::FileName;
     Browse::Catalogue catalogue;
     QString error;
-    if (!catalogue.load(catalogueFile, &error))
-        return failWith(err, catalogueFile, error);
+    if (!catalogue.load(catalogueFile, &error)) {
+        // The catalogue's message names its file.
+        err << programName << ": " << error << Qt::endl;
+        return ExitFailure;
+    }
 
     ThumbMakingOptions making = options.making;
 
@@ -159,8 +162,10 @@ int scanDisks(const ScanOptions &options, QTextStream &out, QTextStream &err)
     if (scan.stopped())
         out << "; " << tr("stopped, what was made is kept");
     out << Qt::endl;
-    if (!saved)
-        return failWith(err, catalogueFile, scan.errorString());
+    if (!saved) {
+        err << programName << ": " << scan.errorString() << Qt::endl;
+        return ExitFailure;
+    }
     return scan.stopped() || !scan.failures().isEmpty() ? ExitFailure : ExitSuccess;
 }
 
@@ -169,8 +174,11 @@ int listCatalogue(const QString &dataFolder, QTextStream &out, QTextStream &err)
     const QString catalogueFile = resolvedDataFolder(dataFolder) + Browse::Catalogue::FileName;
     Browse::Catalogue catalogue;
     QString error;
-    if (!catalogue.load(catalogueFile, &error))
-        return failWith(err, catalogueFile, error);
+    if (!catalogue.load(catalogueFile, &error)) {
+        // The catalogue's message names its file.
+        err << programName << ": " << error << Qt::endl;
+        return ExitFailure;
+    }
     const QList<Browse::CatalogueDisk> disks = Browse::catalogueTreeDisks(catalogue);
     for (const Browse::CatalogueDisk &disk : disks) {
         out << driveTypeWord(disk.driveType) << '\t' << disk.diskSerial << '\t' << disk.volumeName << '\n';

@@ -74,8 +74,28 @@ void Catalogue::assign(const QStringList &lines)
                      [this](const QString &a, const QString &b) { return lessThan(a, b); });
 }
 
+namespace
+{
+/**
+ * The catalogue is never read or written through a symbolic link: writing
+ * would replace whatever file the link names. False, with the message, for one.
+ */
+bool refuseLink(const QString &fileName, QString *errorString)
+{
+    if (!QFileInfo(fileName).isSymLink())
+        return true;
+    if (errorString)
+        *errorString
+            = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName),
+                                           QCoreApplication::translate("Browse", "is a symbolic link, not opened"));
+    return false;
+}
+} // namespace
+
 bool Catalogue::load(const QString &fileName, QString *errorString)
 {
+    if (!refuseLink(fileName, errorString))
+        return false;
     QFile file(fileName);
     if (!file.exists()) {
         m_lines.clear();
@@ -101,6 +121,8 @@ bool Catalogue::load(const QString &fileName, QString *errorString)
 
 bool Catalogue::save(const QString &fileName, QString *errorString) const
 {
+    if (!refuseLink(fileName, errorString))
+        return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(TextLines::joinLines(m_lines)) < 0 || !file.commit()) {
         if (errorString)

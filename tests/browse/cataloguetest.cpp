@@ -89,11 +89,38 @@ private slots:
         QCOMPARE(file.readAll(), utf8 + QString("/mnt/b/déjà/|5ZZBrwse2.LTB|CLÉ|2|0000BEEF||False\r\n").toUtf8());
     }
 
+    void neverReadsOrWritesThroughALink()
+    {
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(Catalogue::FileName);
+        const QString victim = dir.filePath("victim.txt");
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the user's text\n");
+        }
+        for (const QString &target : {QStringLiteral("/dev/zero"), victim, dir.filePath("dangling")}) {
+            QFile::remove(fileName);
+            QVERIFY(QFile::link(target, fileName));
+            Catalogue catalogue;
+            QString error;
+            QVERIFY(!catalogue.load(fileName, &error));
+            QVERIFY2(error.contains("symbolic link"), qPrintable(error));
+            catalogue.assign({QStringLiteral("/a/|ZZBrwse.ltb|A|3|00000001||False")});
+            QVERIFY(!catalogue.save(fileName, &error));
+            QVERIFY2(error.contains("symbolic link"), qPrintable(error));
+        }
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the user's text\n"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("dangling")));
+    }
+
     void readsOnlyARegularFile()
     {
         QTemporaryDir dir;
         const QString fileName = dir.filePath(Catalogue::FileName);
-        QVERIFY(QFile::link("/dev/zero", fileName));
+        QVERIFY(QDir().mkpath(fileName)); // a folder in its place
         Catalogue catalogue;
         QString error;
         QVERIFY(!catalogue.load(fileName, &error));

@@ -183,6 +183,8 @@ private slots:
                                                << "the data folder does not accept new files";
         QTest::newRow("catalogue is a folder") << "catalogue folder"
                                                << "Vistello.dat";
+        QTest::newRow("catalogue is a link") << "catalogue link"
+                                             << "Vistello.dat: is a symbolic link, not opened\n";
         QTest::newRow("start folder missing") << "missing start"
                                               << "no such folder";
     }
@@ -197,6 +199,9 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         } else if (setUp == "catalogue folder") {
             QVERIFY(QDir().mkpath(m_data + Browse::Catalogue::FileName + "/inside"));
+        } else if (setUp == "catalogue link") {
+            QVERIFY(QDir().mkpath(m_data));
+            QVERIFY(QFile::link(m_tree + "a/1.png", m_data + Browse::Catalogue::FileName));
         } else {
             start = tree("nowhere");
         }
@@ -206,6 +211,7 @@ private slots:
         QVERIFY2(scan.err.startsWith("vistello-cli: ") && scan.err.contains(message), qPrintable(scan.err));
         // Nothing was made before the failure was seen.
         QVERIFY(!QFileInfo::exists(tree("a/ZZBrwse.ltb")));
+        QVERIFY(QFileInfo(tree("a/1.png")).size() > 0);
     }
 
     void usageErrors_data()
