@@ -1,5 +1,6 @@
 // Draws the picture dialogs for the documentation, on a generated photo:
 //   QT_QPA_PLATFORM=offscreen picturetools_docshots DIR
+// or shows the filter assistant and prints its recipe on OK:  picturetools_docshots --assistant
 #include "picturetools/widgets/filterassistant.h"
 #include "picturetools/widgets/imagedialogs.h"
 #include "picturetools/widgets/smalldialogs.h"
@@ -61,6 +62,15 @@ bool save(QWidget &widget, const QString &path)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("--assistant")) {
+        // The assistant as a window of its own, for trying it by hand or under Xvfb.
+        TFilterAssistantForm assistant;
+        assistant.setPicture(landscape());
+        const int result = assistant.exec();
+        for (const QString &line : assistant.AppliedFilters())
+            std::printf("%s\n", qPrintable(line));
+        return result == QDialog::Accepted ? 0 : 1;
+    }
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
     bool ok = true;
