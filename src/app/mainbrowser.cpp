@@ -7,6 +7,7 @@
 #include "app/viewcommands.h"
 #include "browse/widgets/browsingcontroller.h"
 #include "browse/widgets/catalogueview.h"
+#include "fileops/widgets/fileopscontroller.h"
 #include "platform/explorerverb.h"
 #include "ui/appicons.h"
 #include "ui/messagetable.h"
@@ -54,6 +55,7 @@ TMainBrowserForm::TMainBrowserForm(const MainBrowserEnvironment &environment, QW
     wireControls();
     createBrowsing();
     createPrinting();
+    createFileOps();
     wirePanes();
     m_operations.flagsChanged = [this] { UpdateControlsEnabled(); };
     m_operations.finished = [this] {
@@ -138,6 +140,8 @@ void TMainBrowserForm::retranslateUi()
 {
     retranslateCommands();
     ui->retranslateUi();
+    // "Ouvrir dans" + the external editor, in the new language.
+    m_fileOps->editorPathChanged();
     if (!m_statusKey.isEmpty())
         ui->StatusPanel1->setFullText(MessageText(m_statusKey));
     command("MenuItemLanguageFrench")->setChecked(AppLanguage::current() == AppLanguage::Language::French);

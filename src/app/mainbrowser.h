@@ -33,6 +33,11 @@ namespace Browse
 class BrowsingController;
 } // namespace Browse
 
+namespace FileOps
+{
+class FileOpsController;
+} // namespace FileOps
+
 /// What the main window is given by the start-up code (and by tests).
 struct MainBrowserEnvironment {
     ProgramPaths paths;
@@ -147,6 +152,8 @@ public:
     Browse::BrowsingController &Browsing() { return *m_browsing; }
     /// The printing commands (tests stand in for their dialogs through it).
     PrintingController &Printing() { return *m_printing; }
+    /// The file commands (delete, drag and drop, renaming, editor, clipboard, folder commands).
+    FileOps::FileOpsController &FileOperations() { return *m_fileOps; }
 
     /// Every message box of the window goes through here; tests catch them
     /// so that no modal box waits for a click. Unset: a real message box.
@@ -203,6 +210,16 @@ private slots:
     void StorageThumbGrid2Enter();
     void StorageThumbGrid1KeyDown(int key, Qt::KeyboardModifiers shift);
 
+    // File operations on thumbnails.
+    void ImageTrashClick();
+    void ToolbarButtonRenameClick();
+    void MenuItemRenameOneFileClick();
+    void MenuItemRenameManyFilesClick();
+    void MenuItemDefaultEditorClick();
+    void ToolbarButtonCopyImageClick();
+    void MenuItemNewFolderClick();
+    void PopupMenuStgGridPopup();
+
 private:
     friend const std::vector<MainBrowserCommands::Command> &MainBrowserCommands::commands();
 
@@ -215,6 +232,7 @@ private:
     void moveFolderTree(QWidget *into);
     void createBrowsing();
     void createPrinting();
+    void createFileOps();
 
     // What the features' controllers ask of the window (WindowContext).
     TStorageThumbGrid *activeGrid() const override { return m_activeGrid; }
@@ -245,6 +263,7 @@ private:
     std::unique_ptr<MainBrowserUi> ui;
     Browse::BrowsingController *m_browsing = nullptr;
     PrintingController *m_printing = nullptr;
+    FileOps::FileOpsController *m_fileOps = nullptr;
     QHash<QByteArray, QAction *> m_commands;
     QHash<QByteArray, QMenu *> m_menus;
     QHash<QByteArray, QObject *> m_controls; ///< the Control rows' widgets, by name

@@ -8,6 +8,7 @@
 #include "app/mainbrowserui.h"
 #include "app/pictavosplash.h"
 #include "app/viewcommands.h"
+#include "fileops/widgets/fileopscontroller.h"
 #include "util/waitcursor.h"
 
 #include <QAction>
@@ -234,8 +235,12 @@ void TMainBrowserForm::setActiveGrid(TStorageThumbGrid *grid)
     UpdateControlsEnabled();
 }
 
-void TMainBrowserForm::StorageThumbGrid1KeyDown(int key, Qt::KeyboardModifiers)
+void TMainBrowserForm::StorageThumbGrid1KeyDown(int key, Qt::KeyboardModifiers shift)
 {
+    if (key == Qt::Key_Delete) {
+        m_fileOps->deleteSelected(shift.testFlag(Qt::ShiftModifier));
+        return;
+    }
     // Ctrl+A reaches "Tout sélectionner" through its shortcut; Delete belongs
     // to the file operations.
     if (key == Qt::Key_Escape && ui->StorageThumbGrid1->SelCount() > 1)
