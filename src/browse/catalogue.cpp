@@ -1,5 +1,6 @@
 #include "browse/catalogue.h"
 
+#include "platform/volumes.h"
 #include "util/kovexfiles.h"
 #include "util/kovexstrutil.h"
 #include "util/textlines.h"
@@ -141,7 +142,7 @@ int Catalogue::FindCatalogueEntry(const QString &Folder, const QString &Serial, 
         const CatalogueEntry entry = CatalogueEntry::fromLine(line);
         return withFinalSlash(entry.folder) == key && entry.diskSerial == Serial;
     };
-    if (DriveType == 3) {
+    if (DriveType == int(Platform::DriveType::Fixed)) {
         for (int i = 0; i < count(); ++i)
             if (matches(m_lines.at(i)))
                 return i;

@@ -41,7 +41,7 @@ bool diskPresent(const ThumbRecord &record, PresentDisks &disks)
 
 bool fromCdRom(const ThumbRecord &record)
 {
-    return record.field(ThumbRecord::DriveType) == QLatin1String("5");
+    return record.driveType() == qint64(Platform::DriveType::CdRom);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "printing/pageprinter.h"
 #include "thumbs/stgthumbgeometry.h"
 #include "thumbs/thumbpicture.h"
+#include "util/pathparts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,15 +14,8 @@
 
 namespace
 {
-QString fileNamePart(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-QString folderPart(const QString &path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
+using PathParts::fileNamePart;
+using PathParts::folderPart;
 } // namespace
 
 ContactSheet::ContactSheet(const ThumbPrintSource &source, const TPrintOptions &options, const PrintScale &scale)

@@ -6,6 +6,7 @@
 #include "thumbs/thumbsort.h"
 #include "util/kovexfiles.h"
 #include "util/kovexstrutil.h"
+#include "util/pathparts.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -311,7 +312,7 @@ void TStorageThumbGrid::DrawCell(QPainter &painter, int col, int row, const QRec
         // Dark text on a light brush, white on a dark one (the blue of a selection).
         painter.setPen(qGray(brush.rgb()) < 128 ? Qt::white : Qt::black);
         painter.drawText(QPoint(strip.left(), strip.top() + painter.fontMetrics().ascent()),
-                         ThumbSort::FileNamePart(recordField(line, ThumbRecord::ImagePath)));
+                         PathParts::fileNamePart(recordField(line, ThumbRecord::ImagePath)));
         painter.restore();
         eventRect = strip;
     }

@@ -3,6 +3,7 @@
 #include "thumbs/thumbrecord.h"
 #include "thumbs/thumbsort.h"
 #include "thumbs/thumbstorage.h"
+#include "util/pathparts.h"
 
 #include "platform/volumes.h"
 #include "util/kovexfiles.h"
@@ -35,16 +36,6 @@ QStringList userFieldsOf(const QString &line)
     for (int i = 0; i < ThumbMaker::UserFieldCount; ++i)
         fields.append(fieldOf(line, ThumbRecord::Categories + i));
     return fields;
-}
-
-QString folderOf(const QString &path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
-QString nameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
 // The extension as written, with its dot; empty when the name has none.
@@ -197,7 +188,7 @@ bool ThumbMaker::writeMade(const MadeThumbnail &made, int number, const QStringL
     record.setField(ThumbRecord::StreamName, *valid ? QString() : ThumbRecord::invalidFileName());
     record.setField(ThumbRecord::FileDateTime, made.dateText);
     record.setField(ThumbRecord::FileSize, made.size);
-    record.setField(ThumbRecord::FileExtension, extensionOf(nameOf(made.path)));
+    record.setField(ThumbRecord::FileExtension, extensionOf(PathParts::fileNamePart(made.path)));
     record.setField(ThumbRecord::ColorClass, *valid ? picture.colorClass : QString());
     const qint64 width = *valid ? picture.fileWidth : 0;
     const qint64 height = *valid ? picture.fileHeight : 0;
@@ -267,7 +258,9 @@ bool ThumbMaker::addFileThumbnail(const QString &path, const QStringList &userFi
     const bool wasLocked = m_host.layoutLocked();
     m_host.setLayoutLocked(true);
     int index = -1;
-    ok = ok && addThumbnail(folderOf(path), nameOf(path), m_storage.maxNumber(), userFields, &index);
+    ok = ok
+        && addThumbnail(PathParts::folderPart(path), PathParts::fileNamePart(path), m_storage.maxNumber(), userFields,
+                        &index);
     m_storage.setModified(true);
     m_host.setLayoutLocked(wasLocked);
     m_host.setLimit(m_storage.recordCount());

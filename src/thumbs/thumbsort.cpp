@@ -2,6 +2,7 @@
 
 #include "thumbs/thumbrecord.h"
 #include "util/kovexstrutil.h"
+#include "util/pathparts.h"
 
 #include <algorithm>
 #include <vector>
@@ -60,15 +61,10 @@ quint32 DosDateTime(const QDateTime &dateTime)
     return dosDate << 16 | dosTime;
 }
 
-QString FileNamePart(const QString &imagePath)
-{
-    return imagePath.mid(imagePath.lastIndexOf(u'/') + 1);
-}
-
 QString SortKey(const QString &line, TListOrder order)
 {
     using enum TListOrder;
-    const QString name = FileNamePart(field(line, ThumbRecord::ImagePath));
+    const QString name = PathParts::fileNamePart(field(line, ThumbRecord::ImagePath));
     QString key;
     switch (order) {
     case loNone:

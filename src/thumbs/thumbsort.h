@@ -46,9 +46,6 @@ private:
  */
 quint32 DosDateTime(const QDateTime &dateTime);
 
-/** The file-name part of a record's image path (field 0). */
-QString FileNamePart(const QString &imagePath);
-
 /**
  * The key of one record line for an order. A number field that does not
  * hold a number, and a date that does not parse, count as 0, so that a

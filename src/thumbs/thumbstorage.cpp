@@ -1,6 +1,7 @@
 #include "thumbs/thumbstorage.h"
 
 #include "util/kovexstrutil.h"
+#include "util/pathparts.h"
 #include "util/textlines.h"
 
 #include <QFile>
@@ -53,7 +54,7 @@ ThumbStorage::~ThumbStorage()
 
 StorageKind ThumbStorage::kindOf(const QString &fileName)
 {
-    const QString name = fileName.mid(fileName.lastIndexOf(u'/') + 1);
+    const QString name = PathParts::fileNamePart(fileName);
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString extension = dot < 0 ? QString() : name.mid(dot).toLower();
     if (extension == QLatin1String(".ltb"))

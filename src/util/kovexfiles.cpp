@@ -2,6 +2,7 @@
 
 #include "platform/desktop.h"
 #include "platform/volumes.h"
+#include "util/pathparts.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ QString StripTrailingBackslash(const QString &Path)
 
 QString FileNameWithoutExt(const QString &Name)
 {
-    const QString fileName = Name.mid(Name.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString fileName = PathParts::fileNamePart(Name);
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? fileName : fileName.left(dot);
 }

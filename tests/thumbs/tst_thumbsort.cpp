@@ -1,6 +1,8 @@
 #include "thumbs/thumbrecord.h"
 #include "thumbs/thumbsort.h"
 
+#include "util/pathparts.h"
+
 #include <QTest>
 
 namespace
@@ -23,7 +25,7 @@ QStringList names(const QStringList &lines, const QList<int> &order)
 {
     QStringList result;
     for (const int i : order)
-        result.append(ThumbSort::FileNamePart(ThumbRecord::fromLine(lines.at(i)).imagePath()));
+        result.append(PathParts::fileNamePart(ThumbRecord::fromLine(lines.at(i)).imagePath()));
     return result;
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "thumbs/thumbrecord.h"
 #include "ui/longoperation.h"
 #include "ui/windowcontext.h"
+#include "util/pathparts.h"
 #include "util/waitcursor.h"
 
 #include <QAction>
@@ -41,17 +42,6 @@ namespace
 QString recordField(const QString &line, int field)
 {
     return ThumbRecord::fromLine(line).field(field);
-}
-
-QString folderOf(const QString &path)
-{
-    const int slash = int(path.lastIndexOf(u'/'));
-    return slash < 0 ? QString() : path.left(slash + 1);
-}
-
-QString fileNameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
 } // namespace
@@ -215,10 +205,11 @@ void BrowsingController::thumbAdded(TStorageThumbGrid *grid, const QString &file
     if (m_window.operations().searching())
         return;
     const QString files = QString::number(grid->FolderFiles().size());
-    m_window.setStatusText(1, folderOf(fileName) + u' ' + files + u' ' + m_window.messageText(QStringLiteral("Files")));
+    m_window.setStatusText(
+        1, PathParts::folderPart(fileName) + u' ' + files + u' ' + m_window.messageText(QStringLiteral("Files")));
     m_window.setStatusText(2,
                            QString::number(grid->Storage().recordCount()) + u'/' + files + QStringLiteral(" - ")
-                               + fileNameOf(fileName));
+                               + PathParts::fileNamePart(fileName));
 }
 
 // ---- The catalogue and its tree -------------------------------------------------

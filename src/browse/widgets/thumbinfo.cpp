@@ -3,6 +3,7 @@
 #include "platform/volumes.h"
 #include "thumbs/thumbrecord.h"
 #include "ui/messagetable.h"
+#include "util/pathparts.h"
 
 #include <cmath>
 
@@ -15,17 +16,6 @@ namespace
 QString msg(const char *key)
 {
     return MessageTable::text(QString::fromLatin1(key));
-}
-
-QString fileNameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-// The folder with its final "/"; a bare file name has no folder.
-QString folderOf(const QString &path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
 }
 
 QString kilobytesOfField(const ThumbRecord &record)
@@ -90,9 +80,9 @@ QStringList InfoLines(const ThumbRecord &record)
 {
     const QString path = record.imagePath();
     return {
-        fileNameOf(path) + QStringLiteral(", ") + record.field(ThumbRecord::FileDateTime) + QStringLiteral(", ")
-            + kilobytesOfField(record),
-        folderOf(path),
+        PathParts::fileNamePart(path) + QStringLiteral(", ") + record.field(ThumbRecord::FileDateTime)
+            + QStringLiteral(", ") + kilobytesOfField(record),
+        PathParts::folderPart(path),
         msg("In") + QStringLiteral(": ") + driveWord(record) + u' ' + record.field(ThumbRecord::VolumeName),
         pictureLine(record),
     };
@@ -114,8 +104,8 @@ QString HintText(const ThumbRecord &record)
 {
     const QString path = record.imagePath();
     const QStringList lines{
-        fileNameOf(path),
-        msg("Path") + QStringLiteral(": ") + folderOf(path),
+        PathParts::fileNamePart(path),
+        msg("Path") + QStringLiteral(": ") + PathParts::folderPart(path),
         msg("Date") + QStringLiteral(": ") + record.field(ThumbRecord::FileDateTime),
         msg("Volume") + QStringLiteral(": ") + record.field(ThumbRecord::VolumeName),
         msg("Size") + QStringLiteral(": ") + kilobytesOfField(record),
