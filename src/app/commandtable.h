@@ -63,5 +63,7 @@ struct Menu {
 const std::vector<Command> &commands();
 /// Every menu, submenus before the menus that hold them, menu-bar menus in their order.
 const std::vector<Menu> &menus();
+/// The buttons of the main toolbar, in their order (the trash follows them at the right end).
+const std::vector<const char *> &mainToolbar();
 
 } // namespace MainBrowserCommands

@@ -520,6 +520,14 @@ const std::vector<Menu> &menus()
     return table;
 }
 
+const std::vector<const char *> &mainToolbar()
+{
+    static const std::vector<const char *> buttons
+        = {"ToolbarButtonExplorer",   "ToolbarButtonRefresh",   "ToolbarButtonCopyImage", "ToolbarButtonViewImage",
+           "ToolbarButtonFullScreen", "ToolbarButtonFunctions", "ToolbarButtonViewInfo",  "ToolbarButtonMMviewer"};
+    return buttons;
+}
+
 } // namespace MainBrowserCommands
 
 using namespace MainBrowserCommands;

@@ -1,5 +1,7 @@
 #include "app/mainbrowserui.h"
 
+#include "app/commandtable.h"
+
 #include "app/elidedlabel.h"
 #include "browse/widgets/catalogueview.h"
 #include "thumbs/stgthumbgrd.h"
@@ -99,9 +101,7 @@ void MainBrowserUi::setupToolbars(QMainWindow *window, const Lookup &lookup)
     ToolbarMain = window->addToolBar(QString());
     ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
     ToolbarMain->setIconSize(QSize(22, 22));
-    for (const char *button :
-         {"ToolbarButtonExplorer", "ToolbarButtonRefresh", "ToolbarButtonCopyImage", "ToolbarButtonViewImage",
-          "ToolbarButtonFullScreen", "ToolbarButtonFunctions", "ToolbarButtonViewInfo", "ToolbarButtonMMviewer"})
+    for (const char *button : MainBrowserCommands::mainToolbar())
         ToolbarMain->addAction(lookup.action(button));
     // "Fonctions" drops the grid's pop-up menu down; the caption says so, no arrow.
     if (auto *functions
