@@ -176,9 +176,6 @@ void TMainBrowserForm::FormCreate()
         BuildHistoryTree();
     }
 
-    m_changeList.clear();
-    m_missingFiles.clear();
-
     m_formStorageActive = m_environment.paths.writable;
 
     UpdateControlsEnabled();
@@ -296,8 +293,6 @@ void TMainBrowserForm::FormDestroy()
         SaveListFiles();
         SaveFormStorage();
     }
-    m_changeList.clear();
-    m_missingFiles.clear();
 }
 
 void TMainBrowserForm::SaveListFiles()

@@ -272,10 +272,6 @@ private:
     MainBrowserEnvironment m_environment;
     MainBrowserSettings m_settings;
     ListFiles m_lists;
-    SortedStrings m_strHolderSelections;
-    SortedStrings m_strHolderAlbums;
-    QStringList m_changeList;
-    QStringList m_missingFiles;
     LongOperations m_operations;
 
     bool m_firstActivate = true;
