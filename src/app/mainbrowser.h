@@ -195,6 +195,9 @@ private slots:
     /// Both print entries: the one chosen decides between the preview and the printer.
     void MenuItemPrintThumbClick();
 
+    // The multimedia viewer (mainbrowser_media.cpp).
+    void ToolbarButtonMMviewerClick();
+
     // Folder browsing and cataloguing.
     void Scannerundisque1Click();
     void MenuItemReReadDirectoryClick();

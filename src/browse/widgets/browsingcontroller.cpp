@@ -6,6 +6,7 @@
 #include "browse/widgets/dlgdir.h"
 #include "browse/widgets/thumbinfo.h"
 #include "imaging/displaypicture.h"
+#include "media/widgets/gridviewscreensource.h"
 #include "media/widgets/viewscreen.h"
 #include "thumbs/stgthumbgrd.h"
 #include "thumbs/thumbrecord.h"
@@ -391,7 +392,12 @@ void BrowsingController::showFullScreen()
     const QString path = imageFileOfThumb(m_window.activeGrid(), m_window.activeGrid()->Focus(), false, true);
     if (path.isEmpty())
         return;
+    // The view steps through the active grid's thumbnails.
+    GridViewScreenSource source(m_window.activeGrid());
     TViewScreenForm view(m_window.dialogParent());
+    view.setSource(&source);
+    view.setMessageText([this](const QString &key) { return m_window.messageText(key); });
+    view.setErrorHook([this](const QString &text) { m_window.showMessage(QMessageBox::Critical, text); });
     if (!view.loadFile(path))
         return;
     view.showFullScreen();
