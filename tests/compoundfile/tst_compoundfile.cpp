@@ -1023,45 +1023,49 @@ void TestCompoundFile::badInput_data()
 {
     QTest::addColumn<QString>("damage"); // what to do to the sample file
     QTest::addColumn<QString>("message"); // how the error text starts
+    // What a salvaging open leaves out ("a|b": either), or empty when it fails too.
+    QTest::addColumn<QString>("leftOut");
     const QString corrupt = QStringLiteral("STG: Corrupt compound file");
     const QString notCfb = QStringLiteral("STG: Not a compound file");
-    QTest::newRow("zero length") << "truncate 0" << notCfb;
-    QTest::newRow("truncated header") << "truncate 100" << notCfb;
-    QTest::newRow("header only") << "truncate 512" << corrupt;
-    QTest::newRow("truncated half") << "truncate half" << corrupt;
-    QTest::newRow("last sector missing") << "truncate last" << corrupt;
-    QTest::newRow("garbage") << "garbage" << notCfb;
-    QTest::newRow("wrong signature") << "set32 0 0x12345678" << notCfb;
-    QTest::newRow("byte order") << "set32 0x1C 0x0009FFFF" << corrupt;
-    QTest::newRow("version 4") << "set32 0x18 0x0004003E" << QStringLiteral("STG: Unsupported");
-    QTest::newRow("sector shift") << "set32 0x1C 0x000CFFFE" << corrupt;
-    QTest::newRow("mini cutoff") << "set32 0x38 0x1000000" << corrupt;
-    QTest::newRow("no FAT") << "set32 0x2C 0" << corrupt;
-    QTest::newRow("huge FAT count") << "set32 0x2C 0x7FFFFFFF" << corrupt;
-    QTest::newRow("FAT sector out of range") << "set32 0x4C 0x00FFFFFF" << corrupt;
-    QTest::newRow("FAT sector twice") << "fattwice" << corrupt;
-    QTest::newRow("DIFAT out of range") << "difat out" << corrupt;
-    QTest::newRow("DIFAT loop") << "difat loop" << corrupt;
-    QTest::newRow("directory at end of chain") << "set32 0x30 0xFFFFFFFE" << corrupt;
-    QTest::newRow("directory out of range") << "set32 0x30 0x7FFFFFF0" << corrupt;
-    QTest::newRow("directory chain loop") << "dir loop" << corrupt;
-    QTest::newRow("cyclic FAT") << "fat loop big" << corrupt;
-    QTest::newRow("FAT chain into free") << "fat free big" << corrupt;
-    QTest::newRow("cyclic mini FAT") << "minifat loop small" << corrupt;
-    QTest::newRow("mini FAT out of range") << "minifat out small" << corrupt;
-    QTest::newRow("cyclic directory") << "child self Thumbnails" << corrupt;
-    QTest::newRow("directory to root") << "child root Thumbnails" << corrupt;
-    QTest::newRow("sibling out of range") << "left 5000 big" << corrupt;
-    QTest::newRow("stream sector out of range") << "start 0x00FFFFFF big" << corrupt;
-    QTest::newRow("absurd stream size") << "size 0xFFFFFFF0 big" << corrupt;
-    QTest::newRow("chain shorter than size") << "size 200000 big" << corrupt;
-    QTest::newRow("mini chain shorter than size") << "size 4000 small" << corrupt;
-    QTest::newRow("mini stream size beyond chain") << "rootsize 0x7FFFFF00" << corrupt;
-    QTest::newRow("streams share sectors") << "share big" << corrupt;
-    QTest::newRow("name length") << "namelength 66 big" << corrupt;
-    QTest::newRow("entry type") << "type 7 big" << corrupt;
-    QTest::newRow("root type") << "roottype 1" << corrupt;
-    QTest::newRow("duplicate names") << "rename small big" << corrupt;
+    QTest::newRow("zero length") << "truncate 0" << notCfb << QString();
+    QTest::newRow("truncated header") << "truncate 100" << notCfb << QString();
+    QTest::newRow("header only") << "truncate 512" << corrupt << QString();
+    QTest::newRow("truncated half") << "truncate half" << corrupt << QString();
+    QTest::newRow("last sector missing") << "truncate last" << corrupt << QString();
+    QTest::newRow("garbage") << "garbage" << notCfb << QString();
+    QTest::newRow("wrong signature") << "set32 0 0x12345678" << notCfb << QString();
+    QTest::newRow("byte order") << "set32 0x1C 0x0009FFFF" << corrupt << QString();
+    QTest::newRow("version 4") << "set32 0x18 0x0004003E" << QStringLiteral("STG: Unsupported") << QString();
+    QTest::newRow("sector shift") << "set32 0x1C 0x000CFFFE" << corrupt << QString();
+    QTest::newRow("mini cutoff") << "set32 0x38 0x1000000" << corrupt << QString();
+    QTest::newRow("no FAT") << "set32 0x2C 0" << corrupt << QString();
+    QTest::newRow("huge FAT count") << "set32 0x2C 0x7FFFFFFF" << corrupt << QString();
+    QTest::newRow("FAT sector out of range") << "set32 0x4C 0x00FFFFFF" << corrupt << QString();
+    QTest::newRow("FAT sector twice") << "fattwice" << corrupt << QString();
+    QTest::newRow("DIFAT out of range") << "difat out" << corrupt << QString();
+    QTest::newRow("DIFAT loop") << "difat loop" << corrupt << QString();
+    QTest::newRow("directory at end of chain") << "set32 0x30 0xFFFFFFFE" << corrupt << QString();
+    QTest::newRow("directory out of range") << "set32 0x30 0x7FFFFFF0" << corrupt << QString();
+    QTest::newRow("directory chain loop") << "dir loop" << corrupt << QString();
+    QTest::newRow("cyclic FAT") << "fat loop big" << corrupt << QStringLiteral("Thumbnails/big");
+    QTest::newRow("FAT chain into free") << "fat free big" << corrupt << QStringLiteral("Thumbnails/big");
+    QTest::newRow("cyclic mini FAT") << "minifat loop small" << corrupt << QStringLiteral("Thumbnails/small");
+    QTest::newRow("mini FAT out of range") << "minifat out small" << corrupt << QStringLiteral("Thumbnails/small");
+    QTest::newRow("cyclic directory") << "child self Thumbnails" << corrupt << QString();
+    QTest::newRow("directory to root") << "child root Thumbnails" << corrupt << QString();
+    QTest::newRow("sibling out of range") << "left 5000 big" << corrupt << QString();
+    QTest::newRow("stream sector out of range")
+        << "start 0x00FFFFFF big" << corrupt << QStringLiteral("Thumbnails/big");
+    QTest::newRow("absurd stream size") << "size 0xFFFFFFF0 big" << corrupt << QStringLiteral("Thumbnails/big");
+    QTest::newRow("chain shorter than size") << "size 200000 big" << corrupt << QStringLiteral("Thumbnails/big");
+    QTest::newRow("mini chain shorter than size") << "size 4000 small" << corrupt << QStringLiteral("Thumbnails/small");
+    QTest::newRow("mini stream size beyond chain")
+        << "rootsize 0x7FFFFF00" << corrupt << QStringLiteral("Thumbnails/small");
+    QTest::newRow("streams share sectors") << "share big" << corrupt << QStringLiteral("top|Thumbnails/big");
+    QTest::newRow("name length") << "namelength 66 big" << corrupt << QString();
+    QTest::newRow("entry type") << "type 7 big" << corrupt << QString();
+    QTest::newRow("root type") << "roottype 1" << corrupt << QString();
+    QTest::newRow("duplicate names") << "rename small big" << corrupt << QString();
 }
 
 // Damaged files fail to open with an "STG: " text and never crash or hang.
@@ -1155,6 +1159,38 @@ void TestCompoundFile::badInput()
     QVERIFY(!file.isOpen());
     QVERIFY(!file.openMemory(raw.bytes));
     QVERIFY2(file.errorString().startsWith(message), qPrintable(file.errorString()));
+
+    // Salvaging leaves out the one damaged stream and reads every other one whole.
+    QFETCH(QString, leftOut);
+    if (leftOut.isEmpty()) {
+        QVERIFY(!file.open(path, CompoundFile::OpenMode::Salvage));
+        return;
+    }
+    QVERIFY2(file.open(path, CompoundFile::OpenMode::Salvage), qPrintable(file.errorString()));
+    QCOMPARE(file.damagedElements().size(), 1);
+    QVERIFY2(leftOut.split(u'|').contains(file.damagedElements().first()), qPrintable(file.damagedElements().first()));
+    Storage thumbs;
+    QVERIFY(file.root().openStorage("Thumbnails", &thumbs));
+    const struct {
+        Storage parent;
+        QString name;
+        QString path;
+        QByteArray content;
+    } streams[] = {{thumbs, "small", "Thumbnails/small", pattern(200, 1)},
+                   {thumbs, "big", "Thumbnails/big", pattern(20000, 2)},
+                   {file.root(), "top", "top", pattern(6000, 3)},
+                   {file.root(), "filler", "filler", pattern(60000, 4)}};
+    for (const auto &stream : streams) {
+        QByteArray back;
+        if (stream.path == file.damagedElements().first()) {
+            QVERIFY(!stream.parent.hasElement(stream.name));
+            continue;
+        }
+        QVERIFY2(readStream(stream.parent, stream.name, &back), qPrintable(stream.path));
+        QCOMPARE(back, stream.content);
+    }
+    QVERIFY(file.close());
+    QCOMPARE(readFileBytes(path), raw.bytes); // only read
 }
 
 QTEST_GUILESS_MAIN(TestCompoundFile)
