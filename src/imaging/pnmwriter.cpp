@@ -70,14 +70,14 @@ bool encodePnm(const QImage &source, const QByteArray &kind, const ReadWriteOpti
         out += "255\n";
     AsciiLines ascii(&out);
     const QList<QRgb> palette = image.colorTable();
+    const bool indexed = image.format() == QImage::Format_Indexed8;
     std::vector<uchar> packed(size_t((w + 7) / 8));
     std::vector<char> binaryRow(size_t(w) * 3);
     for (int y = 0; y < h; ++y) {
         const uchar *line = image.constScanLine(y);
         std::fill(packed.begin(), packed.end(), 0);
         for (int x = 0; x < w; ++x) {
-            const QRgb c = image.format() == QImage::Format_Indexed8 ? palette.value(line[x], qRgb(0, 0, 0))
-                                                                     : reinterpret_cast<const QRgb *>(line)[x];
+            const QRgb c = indexed ? palette.value(line[x], qRgb(0, 0, 0)) : reinterpret_cast<const QRgb *>(line)[x];
             if (bilevel) {
                 const int black = luminance(c) < 128 ? 1 : 0; // in PBM, 1 is black
                 if (binary)

@@ -4,6 +4,7 @@
 #include "picturetools/parallel.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace PictureTools
 {
@@ -57,7 +58,9 @@ FilterResult filterPixels(Bitmap &destination, Filter &filter, const Bitmap &sou
     // Error diffusion carries from pixel to pixel along the visiting order;
     // everything else is computed a band of rows at a time on all threads.
     const bool serial = paletted && destination.dithering;
-    RowQuantizer ditherer(palette, width, serial, destination.rgbWeighting);
+    std::optional<RowQuantizer> ditherer;
+    if (serial)
+        ditherer.emplace(palette, width, true, destination.rgbWeighting);
     std::vector<QRgb> serialRow(serial ? size_t(width) : 0);
     const int chunk = serial ? 1 : std::max(64, threadCount() * 16);
     FilterResult result = FilterResult::Done;
@@ -65,15 +68,17 @@ FilterResult filterPixels(Bitmap &destination, Filter &filter, const Bitmap &sou
         const int last = std::min(height, first + chunk);
         if (serial) {
             filter.filterRow(first, serialRow.data());
-            ditherer.quantize(serialRow.data(), out.scanLine(first), first % 2 == 0);
+            ditherer->quantize(serialRow.data(), out.scanLine(first), first % 2 == 0);
         } else {
             forEachRowBand(last - first, [&](int bandFirst, int bandLast) {
                 std::vector<QRgb> row(paletted ? size_t(width) : 0);
-                RowQuantizer quantizer(palette, paletted ? width : 0, false, destination.rgbWeighting);
+                std::optional<RowQuantizer> quantizer;
+                if (paletted)
+                    quantizer.emplace(palette, width, false, destination.rgbWeighting);
                 for (int y = first + bandFirst; y < first + bandLast; ++y) {
                     if (paletted) {
                         filter.filterRow(y, row.data());
-                        quantizer.quantize(row.data(), out.scanLine(y), true);
+                        quantizer->quantize(row.data(), out.scanLine(y), true);
                     } else {
                         filter.filterRow(y, reinterpret_cast<QRgb *>(out.scanLine(y)));
                     }
