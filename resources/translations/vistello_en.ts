@@ -1051,4 +1051,111 @@
         <translation>Unit</translation>
     </message>
 </context>
+<context>
+    <name>FileOperationDialogs</name>
+    <message>
+        <source>Supprimer définitivement « %1 » ? Cette suppression ne peut pas être annulée.</source>
+        <translation>Delete “%1” for good? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>Supprimer définitivement ces %1 fichiers ? Cette suppression ne peut pas être annulée.</source>
+        <translation>Delete these %1 files for good? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>Mettre « %1 » à la corbeille ?</source>
+        <translation>Move “%1” to the trash?</translation>
+    </message>
+    <message>
+        <source>Mettre ces %1 fichiers à la corbeille ?</source>
+        <translation>Move these %1 files to the trash?</translation>
+    </message>
+    <message>
+        <source>Supprimer définitivement</source>
+        <translation>Delete for good</translation>
+    </message>
+    <message>
+        <source>Mettre à la corbeille</source>
+        <translation>Move to the trash</translation>
+    </message>
+    <message>
+        <source>Copie</source>
+        <translation>Copying</translation>
+    </message>
+    <message>
+        <source>Déplacement</source>
+        <translation>Moving</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Copie de « %1 » (%2 sur %3)</source>
+        <translation>Copying “%1” (%2 of %3)</translation>
+    </message>
+    <message>
+        <source>Déplacement de « %1 » (%2 sur %3)</source>
+        <translation>Moving “%1” (%2 of %3)</translation>
+    </message>
+</context>
+<context>
+    <name>FileOps::ConflictDialog</name>
+    <message>
+        <source>%1, modifié le %2</source>
+        <translation>%1, modified %2</translation>
+    </message>
+    <message>
+        <source>Fichier déjà présent</source>
+        <translation>File already there</translation>
+    </message>
+    <message>
+        <source>Le dossier « %1 » contient déjà un fichier nommé « %2 ».</source>
+        <translation>The folder “%1” already holds a file named “%2”.</translation>
+    </message>
+    <message>
+        <source>Fichier présent : %1
+Fichier apporté : %2</source>
+        <translation>File there: %1
+File brought: %2</translation>
+    </message>
+    <message>
+        <source>Faire de même pour les fichiers suivants</source>
+        <translation>Do the same for the next files</translation>
+    </message>
+    <message>
+        <source>Remplacer</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Garder les deux</source>
+        <translation>Keep both</translation>
+    </message>
+    <message>
+        <source>Ignorer</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FileOps::FileOpsController</name>
+    <message>
+        <source>Ce nom ne peut pas être donné à un fichier : il ne peut contenir ni « | » ni retour à la ligne, ni être « . » ou « .. ».</source>
+        <translation>A file cannot take this name: it may hold no “|” and no line break, and cannot be “.” or “..”.</translation>
+    </message>
+    <message>
+        <source>... et %1 autres</source>
+        <translation>... and %1 more</translation>
+    </message>
+    <message>
+        <source>Ces fichiers n&apos;ont pas pu être traités :</source>
+        <translation>These files could not be handled:</translation>
+    </message>
+    <message>
+        <source>Nouveau dossier</source>
+        <translation>New folder</translation>
+    </message>
+</context>
 </TS>

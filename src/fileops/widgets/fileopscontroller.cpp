@@ -56,6 +56,12 @@ QStringList localFiles(const QMimeData *data)
     return files;
 }
 
+QString refusedNameText()
+{
+    return FileOpsController::tr("Ce nom ne peut pas être donné à un fichier : il ne peut contenir ni « | » ni "
+                                 "retour à la ligne, ni être « . » ou « .. ».");
+}
+
 ThumbMakingOptions makingOf(const TStorageThumbGrid &grid)
 {
     ThumbMakingOptions making;
@@ -248,7 +254,7 @@ void FileOpsController::renameCurrentFile()
     WindowChangeHost host(m_window, m_views.gauge);
     const RenameOutcome outcome = RenameCurrentFile(target, index, answer, &opener, &host);
     if (outcome.status == RenameStatus::Refused)
-        m_window.showMessage(QMessageBox::Warning, outcome.error);
+        m_window.showMessage(QMessageBox::Warning, refusedNameText());
     else if (outcome.status == RenameStatus::Failed)
         qCInfo(lcFileOpsWindow) << "renaming" << path << "to" << answer << "failed:" << outcome.error;
     if (outcome.status == RenameStatus::Done)
@@ -292,7 +298,7 @@ void FileOpsController::renameSelectedFiles()
     WindowChangeHost host(m_window, m_views.gauge);
     const RenameOutcome outcome = RenameSelectedFiles(target, selection, answer, &opener, &host);
     if (outcome.status == RenameStatus::Refused)
-        m_window.showMessage(QMessageBox::Warning, outcome.error);
+        m_window.showMessage(QMessageBox::Warning, refusedNameText());
     if (!outcome.changes.isEmpty())
         emit gridChanged();
 }
