@@ -287,19 +287,13 @@ bool decodePicture(const QByteArray &data, const QString &extension, const Decod
 bool decodePictureFile(const QString &fileName, const DecodeOptions &options, DecodedPicture *picture,
                        QString *errorString)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (errorString)
-            *errorString = file.errorString();
-        return false;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (errorString)
-            *errorString = file.errorString();
-        return false;
-    }
+    QByteArray data;
     QString reason;
+    if (!Detail::readPictureFile(fileName, &data, &reason)) {
+        if (errorString)
+            *errorString = reason;
+        return false;
+    }
     if (!decodePicture(data, QFileInfo(fileName).suffix(), options, picture, &reason)) {
         if (errorString)
             *errorString = reason;

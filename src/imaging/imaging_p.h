@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 // Small helpers shared by the picture layer's own source files.
@@ -21,6 +23,32 @@ inline quint32 le32(const QByteArray &data, int at)
     for (int i = 3; i >= 0; --i)
         value = (value << 8) | quint8(data[at + i]);
     return value;
+}
+
+/**
+ * Reads a picture file whole. Only a regular file is read (after following
+ * links: a link to a device or a FIFO named like a picture is refused), and
+ * never more bytes than the size it had when asked, so a file that grows while
+ * it is read, or a device reporting size 0, cannot exhaust memory.
+ */
+inline bool readPictureFile(const QString &path, QByteArray *data, QString *errorString)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        *errorString = info.exists() ? tr("not a regular file") : tr("the file does not exist");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *errorString = file.errorString();
+        return false;
+    }
+    *data = file.read(info.size());
+    if (file.error() != QFileDevice::NoError) {
+        *errorString = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace Imaging::Detail

@@ -117,12 +117,10 @@ ThumbnailResult makeThumbnailFromData(const QByteArray &data, const QString &ext
 
 ThumbnailResult makeThumbnail(const QString &path, const ThumbnailOptions &options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return invalid(file.errorString());
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return invalid(file.errorString());
+    QByteArray data;
+    QString reason;
+    if (!Detail::readPictureFile(path, &data, &reason))
+        return invalid(reason);
     return makeThumbnailFromData(data, QFileInfo(path).suffix(), options);
 }
 

@@ -853,6 +853,25 @@ private slots:
         QVERIFY(!result.error.isEmpty());
     }
 
+    // A link named like a picture that leads to a device or a FIFO is never
+    // read: /dev/zero would be read until memory runs out.
+    void onlyRegularFilesAreRead()
+    {
+        const QString zero = m_dir.filePath("zero.jpg");
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+        const QString fifo = m_dir.filePath("pipe.png");
+        QVERIFY(QProcess::execute(QStringLiteral("mkfifo"), {fifo}) == 0);
+        for (const QString &path : {zero, fifo}) {
+            const ThumbnailResult result = makeThumbnail(path, ThumbnailOptions{});
+            QVERIFY2(!result.valid, qPrintable(path));
+            QVERIFY(!result.error.isEmpty());
+            Imaging::DecodedPicture decoded;
+            QString error;
+            QVERIFY(!Imaging::decodePictureFile(path, Imaging::DecodeOptions{}, &decoded, &error));
+            QVERIFY(!error.isEmpty());
+        }
+    }
+
     void storedStreamsDecodeByExtension()
     {
         const QImage rb = halves(20, 10, red, blue);
