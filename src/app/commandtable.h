@@ -12,7 +12,7 @@ class TMainBrowserForm;
  * The commands of the main window as data: one row per menu item, toolbar
  * button or panel control, and one row per menu. The window makes its
  * actions, menus, shortcuts, icons, texts and enabled rules from these rows
- * (mainbrowser_commands.cpp holds them); a command is one row and its
+ * (mainbrowser_commandtable.cpp holds them); a command is one row and its
  * handler.
  */
 namespace MainBrowserCommands

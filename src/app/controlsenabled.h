@@ -3,7 +3,7 @@
 /**
  * The rule of UpdateControlsEnabled as a plain function, so that it can be
  * checked without a window. Each command of the main window belongs to one
- * group; its row in the command table (mainbrowser_commands.cpp) says which.
+ * group; its row in the command table (mainbrowser_commandtable.cpp) says which.
  */
 namespace ControlsEnabled
 {
