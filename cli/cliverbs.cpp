@@ -1,5 +1,6 @@
 #include "cliverbs.h"
 
+#include "convertverb.h"
 #include "fileopsverbs.h"
 #include "printstorage.h"
 #include "scandisks.h"
@@ -191,6 +192,9 @@ CommandLine::CommandLine()
                                                     "  catalogue     list the catalogue's entries, disk by disk\n"
                                                     "  print FILE    write the contact sheet of FILE to a PDF file "
                                                     "(see print --help)\n"
+                                                    "  convert FILE|FOLDER... --to EXT\n"
+                                                    "                convert pictures as the batch window does "
+                                                    "(see convert --help)\n"
                                                     "  delete, copy, move, rename, rename-many\n"
                                                     "                act on the image files of thumbnails "
                                                     "(VERB --help)"));
@@ -273,6 +277,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return printStorage(arguments, out, err); // the verb has options of its own
     if (isFileOpsVerb(arguments))
         return runFileOpsVerb(arguments, out, err);
+    if (isConvertVerb(arguments))
+        return runConvertVerb(arguments, out, err);
     CommandLine commandLine;
     QCommandLineParser &parser = commandLine.parser;
     const CommandLine &line = commandLine;
