@@ -15,11 +15,13 @@
 #include <QCheckBox>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 using namespace FileOps;
 using namespace FileOpsFixtures;
@@ -106,6 +108,7 @@ private slots:
     void renamingAsksAndFollows();
     void renamingTooManyIsRefused();
     void theConflictDialogAnswers();
+    void dropsFromOtherProgramsAreRefused();
 
 private:
     QTemporaryDir m_dataHome;
@@ -299,6 +302,38 @@ void TestFileOpsWidgets::theConflictDialogAnswers()
                                                       dir.filePath(QStringLiteral("to/a.jpg")), &forAll);
     QCOMPARE(choice, ConflictChoice::KeepBoth);
     QVERIFY(forAll);
+}
+
+void TestFileOpsWidgets::dropsFromOtherProgramsAreRefused()
+{
+    // Files dragged in from a file manager, dropped on a folder of the tree: nothing moves.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("photos")) + u'/';
+    const QString to = dir.filePath(QStringLiteral("album"));
+    QVERIFY(QDir().mkpath(to));
+    const QString path = folderStorage(folder, {"a.jpg"});
+    Window w;
+    QVERIFY(w.open(path));
+    w.select({0});
+    w.model.setRootPath(dir.path());
+    w.tree.setRootIndex(w.model.index(dir.path()));
+    w.tree.resize(300, 300);
+    w.tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.tree));
+    QTRY_VERIFY(w.model.index(to).isValid() && w.tree.visualRect(w.model.index(to)).isValid());
+    const QPoint on = w.tree.visualRect(w.model.index(to)).center();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folder + "a.jpg")});
+    QWidget *viewport = w.tree.viewport();
+    QDragEnterEvent enter(on, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(!enter.isAccepted());
+    QDropEvent drop(QPointF(on), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(!drop.isAccepted());
+    QVERIFY(QFileInfo::exists(folder + "a.jpg"));
+    QVERIFY(!QFileInfo::exists(to + "/a.jpg"));
+    QCOMPARE(w.names(), QStringList({"a.jpg"}));
 }
 
 QTEST_MAIN(TestFileOpsWidgets)
