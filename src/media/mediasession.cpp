@@ -396,6 +396,15 @@ void MediaSession::buttonClicked(PlayerButton button)
     emit buttonsChanged();
 }
 
+void MediaSession::videoFrameSized(const QSize &size)
+{
+    if (m_cdMode || !m_opening || !size.isValid() || (m_videoWidth > 0 && m_videoHeight > 0))
+        return;
+    m_videoWidth = size.width();
+    m_videoHeight = size.height();
+    emit videoSizeChanged();
+}
+
 void MediaSession::setSliderDragging(bool dragging)
 {
     m_sliderDragging = dragging;

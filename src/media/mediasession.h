@@ -94,6 +94,11 @@ public:
     /** One of the player's buttons was clicked: what the viewer does, then the player's own action. */
     void buttonClicked(PlayerButton button);
     void setSliderDragging(bool dragging);
+    /**
+     * The size of the frames the video shows, for media whose size the player
+     * does not report (some AVI files): taken when no size is known yet.
+     */
+    void videoFrameSized(const QSize &size);
     /** The position slider moved to value (ms). */
     void sliderChanged(qint64 value);
     /** Plays the playlist from its first entry. */

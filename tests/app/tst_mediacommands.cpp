@@ -57,6 +57,7 @@ private slots:
         QCOMPARE(viewer->folder(), sounds);
         QCOMPARE(viewer->PTShellList1->model()->rowCount(), 1);
         // A machine without a sound card says so once, through the window's message box.
+        QCoreApplication::processEvents();
         for (const Message &message : std::as_const(browsing.messages))
             QCOMPARE(message.text, QStringLiteral("No mixer present in the system !"));
         QVERIFY(browsing.messages.size() <= 1);

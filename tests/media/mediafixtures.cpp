@@ -47,6 +47,8 @@ bool makeVideo(const QString &path, int width, int height, int frames, QString *
     else if (suffix == QLatin1String("mp4"))
         encode = QStringLiteral("x264enc speed-preset=ultrafast tune=zerolatency ! video/x-h264,profile=baseline ! "
                                 "mp4mux");
+    else if (path.endsWith(QLatin1String("_mjpeg.avi")))
+        encode = QStringLiteral("jpegenc ! avimux"); // an AVI whose size the player does not report
     else
         encode = QStringLiteral("avimux");
     const QString pipeline = QStringLiteral("videotestsrc num-buffers=%1 ! video/x-raw,format=I420,width=%2,height=%3,"

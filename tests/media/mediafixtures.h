@@ -17,7 +17,7 @@ namespace MediaFixtures
 /** A stereo 44.1 kHz WAV of seconds of a tone; false (and why) when sox is missing or fails. */
 bool makeWav(const QString &path, double seconds, QString *why);
 
-/** A test-pattern video; extension picks the container (".avi", ".webm", ".mp4"). */
+/** A test-pattern video; extension picks the container (".avi", ".webm", ".mp4"; "_mjpeg.avi": Motion JPEG). */
 bool makeVideo(const QString &path, int width, int height, int frames, QString *why);
 
 /**

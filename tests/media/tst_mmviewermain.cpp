@@ -51,6 +51,7 @@ private slots:
     void videoWindowPlaysTheVideosOfThePlaylist();
     void closingTheVideoWindowEndsThePlaylist();
     void normalSizeKeepsASmallVideoCentred();
+    void videoSizeFromTheFrames();
     void previewPlaysOneSelectedFile();
     void unreadableFileShowsTheError();
     void noMixerShowsOneErrorBox();
@@ -268,6 +269,27 @@ void TestMMViewerMain::normalSizeKeepsASmallVideoCentred()
     QCOMPARE(screen->videoWidget()->geometry().size(), screen->frameGeometry().size());
 }
 
+// Some files (Motion JPEG in AVI) do not tell the player their size: the
+// first frame does, and the video gets its place in the panel.
+void TestMMViewerMain::videoSizeFromTheFrames()
+{
+    QTemporaryDir dir;
+    const QString mjpeg = dir.filePath(QStringLiteral("motion_mjpeg.avi"));
+    QString why;
+    if (!makeVideo(mjpeg, 160, 120, 12, &why))
+        QSKIP(qPrintable(why));
+    TMMViewerMainForm *viewer = makeViewer();
+    viewer->show();
+    viewer->PlayFile(mjpeg);
+    QTRY_COMPARE_WITH_TIMEOUT(viewer->session()->VideoWidth(), 160, PlayTimeout);
+    QCOMPARE(viewer->session()->VideoHeight(), 120);
+    QVideoWidget *video = viewer->PanelVideo->videoWidget();
+    QVERIFY(video->isVisible());
+    QCOMPARE(video->geometry(), viewer->ComputeVideoRect(viewer->PanelVideo->rect(), true));
+    QVERIFY(!video->geometry().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->session()->Playing(), PlayTimeout);
+}
+
 // Previewing: one selected file plays; two play nothing; the file already
 // open is not started again.
 void TestMMViewerMain::previewPlaysOneSelectedFile()
@@ -332,7 +354,7 @@ void TestMMViewerMain::noMixerShowsOneErrorBox()
     FakeMixer *fake = mixer.get();
     TMMViewerMainForm *viewer = makeViewer(std::move(mixer));
     viewer->show();
-    QCOMPARE(m_messages.size(), 1);
+    QTRY_COMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
     QCOMPARE(m_messages.first().text, QStringLiteral("No mixer present in the system !"));
     QCOMPARE(viewer->ComboBox1->count(), 0);

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTreeView>
@@ -400,6 +401,9 @@ void BrowsingController::showFullScreen()
     view.setErrorHook([this](const QString &text) { m_window.showMessage(QMessageBox::Critical, text); });
     if (!view.loadFile(path))
         return;
+    // The whole screen, also where no window manager makes full-screen windows so.
+    if (const QScreen *screen = m_window.dialogParent()->screen())
+        view.setGeometry(screen->geometry());
     view.showFullScreen();
     view.exec();
 }

@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 using namespace MMViewerMain;
@@ -66,10 +68,19 @@ TPanelVideo::TPanelVideo(QWidget *parent) : QWidget(parent), m_video(new QVideoW
     m_video->setObjectName(QStringLiteral("VideoPanel"));
     m_video->setAspectRatioMode(Qt::IgnoreAspectRatio);
     m_video->setGeometry(0, 0, 0, 0);
+    m_video->hide();
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
+}
+
+// The video widget is a native window: with no video it is hidden, not left
+// at a size of nothing that the window system cannot give it.
+void TPanelVideo::placeVideo(const QRect &rect)
+{
+    m_video->setGeometry(rect);
+    m_video->setVisible(!rect.isEmpty());
 }
 
 void TPanelVideo::resizeEvent(QResizeEvent *event)
@@ -99,7 +110,11 @@ TMMViewerMainForm::TMMViewerMainForm(TMMViewerServices services, QWidget *parent
             ComboBox1Change(0);
         }
     } else {
-        showMessage(QMessageBox::Critical, tr("No mixer present in the system !"));
+        // Said once the window is built: a modal box here would run the event
+        // loop over half-made video widgets.
+        QMetaObject::invokeMethod(
+            this, [this] { showMessage(QMessageBox::Critical, tr("No mixer present in the system !")); },
+            Qt::QueuedConnection);
     }
     MixerUpdating = false;
 
@@ -112,6 +127,10 @@ TMMViewerMainForm::TMMViewerMainForm(TMMViewerServices services, QWidget *parent
     m_screenVideoView->ViewerWindow = this;
 
     m_session->player()->setVideoOutput(PanelVideo->videoWidget());
+    for (QVideoWidget *video : {PanelVideo->videoWidget(), m_screenVideoView->videoWidget()}) {
+        connect(video->videoSink(), &QVideoSink::videoFrameChanged, m_session,
+                [this](const QVideoFrame &frame) { m_session->videoFrameSized(frame.size()); });
+    }
     connect(m_session, &MediaSession::displayChanged, this, &TMMViewerMainForm::sessionDisplayChanged);
     connect(m_session, &MediaSession::videoSizeChanged, this, [this] {
         PanelVideoResize();
@@ -197,6 +216,13 @@ void TMMViewerMainForm::buildWindow()
     PTShellTree1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     connect(PTShellTree1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TMMViewerMainForm::PTShellTree1Change);
+    // The model reads folders in the background: once a folder above the
+    // current one is read, the current one can be scrolled to.
+    connect(m_treeModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
+        const QString current = treeFolder();
+        if (current.startsWith(path))
+            PTShellTree1->scrollTo(PTShellTree1->currentIndex());
+    });
     PTShellList1 = new TMediaFileList(splitter);
     PTShellList1->setObjectName(QStringLiteral("PTShellList1"));
     connect(PTShellList1, &TMediaFileList::selectionChanged, this, &TMMViewerMainForm::PTShellList1SelectionChange);
@@ -419,6 +445,8 @@ void TMMViewerMainForm::setFolder(const QString &folder)
     const QModelIndex index = m_treeModel->index(QDir::cleanPath(folder));
     if (!index.isValid())
         return;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        PTShellTree1->expand(parent);
     PTShellTree1->setCurrentIndex(index);
     PTShellTree1->scrollTo(index);
     PTShellTree1Change();
@@ -584,7 +612,7 @@ bool TMMViewerMainForm::eventFilter(QObject *watched, QEvent *event)
 void TMMViewerMainForm::PanelVideoResize()
 {
     if (m_session->display() == MediaSession::Display::Panel)
-        PanelVideo->videoWidget()->setGeometry(ComputeVideoRect(PanelVideo->rect(), true));
+        PanelVideo->placeVideo(ComputeVideoRect(PanelVideo->rect(), true));
 }
 
 void TMMViewerMainForm::sessionDisplayChanged(MediaSession::Display display, const QString &caption)
@@ -600,6 +628,10 @@ void TMMViewerMainForm::sessionDisplayChanged(MediaSession::Display display, con
         m_screenVideoView->FitVideo();
     } else {
         m_session->player()->setVideoOutput(PanelVideo->videoWidget());
+        for (QVideoWidget *video : {PanelVideo->videoWidget(), m_screenVideoView->videoWidget()}) {
+            connect(video->videoSink(), &QVideoSink::videoFrameChanged, m_session,
+                    [this](const QVideoFrame &frame) { m_session->videoFrameSized(frame.size()); });
+        }
         PanelVideoResize();
         m_screenVideoView->hide();
         show();

@@ -44,6 +44,8 @@ class TPanelVideo : public QWidget
 public:
     explicit TPanelVideo(QWidget *parent = nullptr);
     QVideoWidget *videoWidget() const { return m_video; }
+    /** Places the video at rect; an empty rect hides it. */
+    void placeVideo(const QRect &rect);
 
 signals:
     void resized();

@@ -77,6 +77,7 @@ void TScreenVideoViewForm::FitVideo()
         target = ViewerWindow->ComputeVideoRect(rect(), MenuItemVideoSizeNormal->isChecked());
     }
     m_video->setGeometry(target);
+    m_video->setVisible(!target.isEmpty());
     Fitting = false;
 }
 
