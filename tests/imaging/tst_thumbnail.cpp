@@ -922,4 +922,4 @@ private slots:
 };
 
 QTEST_MAIN(ThumbnailTest)
-#include "thumbnailtest.moc"
+#include "tst_thumbnail.moc"

@@ -62,4 +62,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(DesktopTest)
-#include "desktoptest.moc"
+#include "tst_desktop.moc"

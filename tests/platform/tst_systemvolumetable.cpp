@@ -124,4 +124,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(SystemVolumeTableTest)
-#include "systemvolumetabletest.moc"
+#include "tst_systemvolumetable.moc"

@@ -109,4 +109,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(FakeVolumeTableTest)
-#include "fakevolumetabletest.moc"
+#include "tst_fakevolumetable.moc"

@@ -141,4 +141,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(GeometryTest)
-#include "geometrytest.moc"
+#include "tst_geometry.moc"

@@ -89,4 +89,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ColorReduceTest)
-#include "colorreducetest.moc"
+#include "tst_colorreduce.moc"

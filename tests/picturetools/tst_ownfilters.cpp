@@ -255,4 +255,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(OwnFiltersTest)
-#include "ownfilterstest.moc"
+#include "tst_ownfilters.moc"

@@ -299,4 +299,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ReadWriteOptionsTest)
-#include "readwriteoptionstest.moc"
+#include "tst_readwriteoptions.moc"

@@ -229,4 +229,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(CatalogueTest)
-#include "cataloguetest.moc"
+#include "tst_catalogue.moc"

@@ -208,4 +208,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(KovexStrUtilTest)
-#include "kovexstrutiltest.moc"
+#include "tst_kovexstrutil.moc"

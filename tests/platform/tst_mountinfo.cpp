@@ -370,4 +370,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(MountInfoTest)
-#include "mountinfotest.moc"
+#include "tst_mountinfo.moc"

@@ -278,4 +278,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(FileHeaderTest)
-#include "fileheadertest.moc"
+#include "tst_fileheader.moc"

@@ -257,4 +257,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(RecipeTest)
-#include "recipetest.moc"
+#include "tst_recipe.moc"

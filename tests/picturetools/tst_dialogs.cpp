@@ -233,4 +233,4 @@ private slots:
 };
 
 QTEST_MAIN(DialogsTest)
-#include "dialogstest.moc"
+#include "tst_dialogs.moc"

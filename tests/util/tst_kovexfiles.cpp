@@ -344,4 +344,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(KovexFilesTest)
-#include "kovexfilestest.moc"
+#include "tst_kovexfiles.moc"

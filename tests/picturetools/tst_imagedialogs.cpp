@@ -148,4 +148,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ImageDialogsTest)
-#include "imagedialogstest.moc"
+#include "tst_imagedialogs.moc"

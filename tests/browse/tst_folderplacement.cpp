@@ -383,4 +383,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(FolderPlacementTest)
-#include "folderplacementtest.moc"
+#include "tst_folderplacement.moc"

@@ -365,4 +365,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(PictureTest)
-#include "picturetest.moc"
+#include "tst_picture.moc"

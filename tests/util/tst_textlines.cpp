@@ -86,4 +86,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TextLinesTest)
-#include "textlinestest.moc"
+#include "tst_textlines.moc"

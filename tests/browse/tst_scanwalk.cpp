@@ -141,4 +141,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ScanWalkTest)
-#include "scanwalktest.moc"
+#include "tst_scanwalk.moc"

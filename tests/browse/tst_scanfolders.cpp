@@ -349,4 +349,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ScanFoldersTest)
-#include "scanfolderstest.moc"
+#include "tst_scanfolders.moc"
