@@ -207,8 +207,11 @@ CommandLine::CommandLine()
 }
 } // namespace
 
-int listStorage(const QString &path, QTextStream &out, QTextStream &err)
+int listStorage(const QString &argument, QTextStream &out, QTextStream &err)
 {
+    // A folder stands for the storage file it holds.
+    const QString path
+        = QFileInfo(argument).isDir() ? QDir(argument).filePath(QStringLiteral("ZZBrwse.ltb")) : argument;
     ThumbStorage storage;
     if (!storage.open(path, ThumbStorage::OpenMode::ReadOnly))
         return fileError(err, path, storage.errorString());

@@ -144,9 +144,15 @@ int updateFolder(const UpdateOptions &options, QTextStream &out, QTextStream &er
     if (!opened.notice.isEmpty())
         err << programName << ": " << opened.notice << Qt::endl;
     const int records = storage.recordCount();
-    const int maxNumber = storage.maxNumber();
+    int maxNumber = storage.maxNumber();
     if (storage.isOpen() && !storage.close())
         return failWith(err, storagePath, storage.errorString());
+    // The counter printed is the one the file holds: a refresh that changed
+    // nothing is not written, whatever the counter did in memory.
+    if (ThumbStorage saved; saved.open(storagePath, ThumbStorage::OpenMode::ReadOnly)) {
+        maxNumber = saved.maxNumber();
+        static_cast<void>(saved.close());
+    }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     host.endProgressLine();
     if (!opened.ok()) {

@@ -33,7 +33,7 @@ test_packages=(
     python3-olefile libgsf-bin poppler-utils libtiff-tools netpbm cups printer-driver-cups-pdf
     clang libclang-rt-14-dev
     pulseaudio pulseaudio-utils alsa-utils sox gstreamer1.0-tools
-    xvfb xauth xdotool imagemagick
+    xvfb xauth xdotool imagemagick desktop-file-utils
 )
 bench_packages=(
     imagemagick graphicsmagick libvips-tools libgdk-pixbuf2.0-bin libjpeg-turbo-progs time bc

@@ -184,6 +184,11 @@
         <translation>Cannot continue</translation>
     </message>
     <message>
+        <source>Dossier en lecture seule : vignettes gardées dans le dossier Data</source>
+        <comment>ReadOnlyFolderStorage</comment>
+        <translation>Read-only folder: thumbnails kept in the Data folder</translation>
+    </message>
+    <message>
         <source>Fichiers non présents ou en lecture seule</source>
         <comment>FilesNotPresentOrReadOnly</comment>
         <translation>files not present or read only</translation>

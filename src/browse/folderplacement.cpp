@@ -144,7 +144,11 @@ OpenFolderPlan planOpenFolder(const OpenFolderRequest &request, const Catalogue 
         plan.mode = plan.readOnly ? TPerformOperation::poOpen : TPerformOperation::poOpenUpdate;
     } else {
         plan.mode = TPerformOperation::poCreateOpen;
-        if (plan.driveType != int(Platform::DriveType::Fixed)) {
+        // Only a fixed disk's folder that accepts files holds its own storage;
+        // any other gets one in the data folder, found again through its entry.
+        plan.folderReadOnly = !KovexFiles::IsDirWritable(plan.folder);
+        const bool storageInFolder = plan.driveType == int(Platform::DriveType::Fixed) && !plan.folderReadOnly;
+        if (!storageInFolder) {
             plan.entryIndex = catalogue.FindCatalogueEntry(plan.folder, plan.diskSerial, plan.driveType);
             if (plan.entryIndex >= 0) {
                 const QString name = catalogue.entry(plan.entryIndex).storageName;
@@ -156,7 +160,7 @@ OpenFolderPlan planOpenFolder(const OpenFolderRequest &request, const Catalogue 
             }
         }
         if (plan.mode == TPerformOperation::poCreateOpen) {
-            if (plan.driveType == int(Platform::DriveType::Fixed)) {
+            if (storageInFolder) {
                 plan.storageFolder = plan.folder;
                 plan.storageName = FolderStorageName;
             } else {

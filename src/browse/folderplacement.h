@@ -63,6 +63,12 @@ struct OpenFolderPlan {
      * catalogued folder): open it read-only, as poOpen, and refuse edits.
      */
     bool readOnly = false;
+    /**
+     * The folder does not accept files (a read-only mount, another user's
+     * folder): its storage lies in the data folder, as a removable volume's
+     * does, and the window says so.
+     */
+    bool folderReadOnly = false;
     /** The change marker is in the folder: finishOpenFolder deletes it after a good opening. */
     bool changeMarker = false;
     /** The catalogue entry the opening belongs to, or -1. */

@@ -1,6 +1,7 @@
 #include "browse/scanwalk.h"
 
 #include "browse/catalogue.h"
+#include "platform/volumes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,12 @@ ScanWalk::ScanWalk(const QStringList &startFolders)
         if (!m_starts.contains(folder))
             m_starts.append(folder);
     }
+    // The walk stays on the volume of each start folder, as a drive walk
+    // never enters another drive: a volume mounted below a start folder (a
+    // second disk, a network share, a memory file system) is catalogued when
+    // it is chosen itself.
+    for (const Platform::VolumeInfo &volume : Platform::volumeTable().volumes())
+        m_mountPoints.insert(withFinalSlash(volume.mountPoint));
     std::stable_sort(m_starts.begin(), m_starts.end(),
                      [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; });
 }
@@ -45,7 +52,8 @@ void ScanWalk::pushChildren(const QString &folder)
               [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; });
     for (auto name = names.crbegin(); name != names.crend(); ++name) {
         const QString child = folder + *name + QLatin1Char('/');
-        if (!isPseudoFileSystem(child) && !QFileInfo(QDir::cleanPath(child)).isSymLink())
+        if (!isPseudoFileSystem(child) && !m_mountPoints.contains(child)
+            && !QFileInfo(QDir::cleanPath(child)).isSymLink())
             m_pending.append(child);
     }
 }

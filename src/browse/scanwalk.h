@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +13,9 @@ namespace Browse
  * The walk of a disk scan: every folder of the start folders, each start
  * folder first and then every folder below it at any depth, whether it
  * holds images or not. Folder links are not followed (a link loop would
- * never end) and the system's pseudo file systems (/proc, /sys, /dev, /run)
- * are left out. The caller does the work of each folder between two calls
+ * never end), the system's pseudo file systems (/proc, /sys, /dev, /run)
+ * are left out, and the walk does not cross into another volume mounted
+ * below a start folder. The caller does the work of each folder between two calls
  * of next(), and keeps the counts the end box shows.
  *
  * The stop and skip requests model the scan's keys: Escape ends the walk
@@ -57,6 +59,7 @@ private:
     QCollator m_collator;
     QStringList m_starts;
     int m_nextStart = 0;
+    QSet<QString> m_mountPoints; // with one final "/": where another volume begins
     QStringList m_pending; // a stack: the next folder is at the back
     QString m_current;
     bool m_stopRequested = false;

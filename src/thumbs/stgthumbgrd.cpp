@@ -632,9 +632,14 @@ bool TStorageThumbGrid::CompactStorage(const QString &tempFolder)
     if (!ok)
         qCWarning(lcStgGrid) << "compacting" << m_browserFileName << "failed:" << error;
     if (wasActive) {
+        // The compacted file is reopened as it stands, whatever mode opened it
+        // first: a storage created in this session is not made again.
+        const TPerformOperation operation = m_performOperation;
+        m_performOperation = TPerformOperation::poOpen;
         m_forceNoUpdate = true;
         SetActive(true);
         m_forceNoUpdate = forceNoUpdate;
+        m_performOperation = operation;
     }
     if (!ok)
         m_error = error;

@@ -5,10 +5,13 @@
 #include "thumbs/thumbfolderlisting.h"
 #include "thumbs/thumbmaker.h"
 #include "thumbs/thumbstorage.h"
+#include "util/kovexfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +102,50 @@ private slots:
         QCOMPARE(again.mode, TPerformOperation::poOpenUpdate);
         QCOMPARE(open(m_fixed), 1);
         QCOMPARE(m_catalogue.count(), 1);
+    }
+
+    // A fixed disk's folder that does not accept files (a read-only mount,
+    // another user's folder) gets its storage in the data folder and is
+    // found again through its entry, as a removable disk's is.
+    void readOnlyFolderOnAFixedDiskKeepsItsStorageInTheDataFolder()
+    {
+        const QString folder = m_fixed.chopped(1);
+        bool mounted = false;
+        if (QProcess::execute("mount", {"--bind", folder, folder}) == 0) {
+            mounted = QProcess::execute("mount", {"-o", "remount,ro,bind", folder}) == 0;
+            if (!mounted)
+                QProcess::execute("umount", {folder});
+        }
+        if (!mounted
+            && !QFile::setPermissions(folder,
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::ExeOther))
+            QSKIP("cannot make a read-only folder here");
+        const auto restore = qScopeGuard([&] {
+            if (mounted)
+                QProcess::execute("umount", {folder});
+            else
+                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (KovexFiles::IsDirWritable(m_fixed))
+            QSKIP("the folder still accepts files (root without a read-only mount)");
+
+        const OpenFolderPlan planned = plan(m_fixed);
+        QVERIFY(planned.folderReadOnly);
+        QVERIFY(planned.inDataFolder());
+        QCOMPARE(planned.storageFolder, m_data);
+        QCOMPARE(planned.mode, TPerformOperation::poCreateOpen);
+        QCOMPARE(open(m_fixed), 1);
+        QCOMPARE(QDir(m_fixed).entryList(QDir::Files), QStringList("a.png"));
+        QCOMPARE(m_catalogue.count(), 1);
+        const CatalogueEntry entry = m_catalogue.entry(0);
+        QCOMPARE(entry.folder, m_fixed);
+        QVERIFY(QFileInfo::exists(m_data + entry.storageName));
+
+        const OpenFolderPlan again = plan(m_fixed);
+        QCOMPARE(again.mode, TPerformOperation::poOpenUpdate);
+        QCOMPARE(again.storagePath(), m_data + entry.storageName);
+        QCOMPARE(again.entryIndex, 0);
     }
 
     void cdRomFolderGetsANumberedFileInTheDataFolder()

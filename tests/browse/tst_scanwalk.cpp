@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +94,34 @@ private slots:
         walk.addRecords(m_root + "t/c/", 2);
         QCOMPARE(walk.filesFound(), 5);
         QCOMPARE(walk.lastFolderWithImages(), m_root + "t/c/");
+    }
+
+    // A volume mounted inside the tree is a walk of its own: the walk of the
+    // tree leaves it out, and starting on it walks it.
+    void staysOnTheVolumeOfEachStartFolder()
+    {
+        Platform::FakeVolumeTable table;
+        Platform::ScopedVolumeTable scope(&table);
+        table.addVolume(m_root + "t/a", Platform::DriveType::Fixed, "SECOND", "5EC0D001");
+        ScanWalk tree({m_root + "t"});
+        QCOMPARE(walkAll(tree), QStringList({"t/", "t/.hidden/", "t/B/", "t/c/"}));
+        ScanWalk mounted({m_root + "t/a"});
+        QCOMPARE(walkAll(mounted), QStringList({"t/a/", "t/a/a1/", "t/a/a1/deep/"}));
+    }
+
+    // The same with the system's own table and a real memory file system,
+    // where the test may mount one.
+    void staysOffARealMount()
+    {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=1m", "tmpfs", m_root + "t/c"});
+        if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+            QSKIP("cannot mount a tmpfs here (needs root)");
+        QVERIFY(QDir().mkpath(m_root + "t/c/inside"));
+        ScanWalk tree({m_root + "t"});
+        const QStringList folders = walkAll(tree);
+        QProcess::execute(QStringLiteral("umount"), {m_root + "t/c"});
+        QCOMPARE(folders, QStringList({"t/", "t/.hidden/", "t/a/", "t/a/a1/", "t/a/a1/deep/", "t/B/"}));
     }
 
     void scanningACdRomTwiceUpdatesItsStorages()

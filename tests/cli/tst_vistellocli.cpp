@@ -304,6 +304,18 @@ void TestVistelloCli::updateMakesThenRefreshes()
                                       + ": 2 records, 0 added, 1 made again, 1 kept, 1 removed, 0 not readable, "
                                         "0 empty; MaxNumber=5; "),
              qPrintable(refreshed.out));
+
+    // An unchanged refresh prints the counter the file holds, and "list"
+    // takes the folder for its storage.
+    const Result unchanged = runCli({"update", folder.path()});
+    QCOMPARE(unchanged.exitCode, 0);
+    const Result listed = runCli({"list", folder.path()});
+    QCOMPARE(listed.exitCode, 0);
+    QCOMPARE(listed.err, QString());
+    const QString savedCounter = listed.out.split(u'\n').value(1);
+    QVERIFY2(savedCounter.startsWith("MaxNumber="), qPrintable(listed.out));
+    QVERIFY2(unchanged.out.contains("; " + savedCounter + "; "), qPrintable(unchanged.out + savedCounter));
+    QCOMPARE(runCli({"list", folder.path() + u'/'}).out, listed.out);
 }
 
 void TestVistelloCli::updateThreadsAndStorageFile()

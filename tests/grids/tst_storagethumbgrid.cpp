@@ -1301,6 +1301,26 @@ void TestStorageThumbGrid::compactStorage()
     QByteArray bytes;
     QVERIFY(grid.Storage().readThumbnail(1, &bytes));
     QCOMPARE(bytes, bmp(thumbs.at(7).picture));
+
+    // A storage the grid created in this session is reopened, not made again
+    // from the folder: its tags and its records stay.
+    QDir images(path(QStringLiteral("compact-images")));
+    QVERIFY(images.mkpath(QStringLiteral(".")));
+    for (const char *name : {"a.png", "b.png"})
+        QVERIFY(MakingFixtures::writeImage(images.filePath(QString::fromLatin1(name)),
+                                           MakingFixtures::colourful(QSize(50, 50))));
+    TStorageThumbGrid created;
+    created.SetSearchDirectory(images.absolutePath());
+    QVERIFY(open(created, images.filePath(QStringLiteral("ZZBrwse.ltb")), TPerformOperation::poCreateOpen));
+    ThumbRecord b = created.Storage().record(1);
+    b.setField(ThumbRecord::Categories, QStringLiteral("Famille"));
+    QVERIFY(created.Storage().setRecord(1, b));
+    QVERIFY(created.DeleteThumbnail(0));
+    QVERIFY(created.CompactStorage(QDir::tempPath()));
+    QVERIFY(created.Active());
+    QCOMPARE(names(created), QStringList{QStringLiteral("b.png")});
+    QCOMPARE(created.Storage().record(0).field(ThumbRecord::Categories), QStringLiteral("Famille"));
+    QCOMPARE(created.PerformOperation(), TPerformOperation::poCreateOpen);
 }
 
 QTEST_MAIN(TestStorageThumbGrid)

@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -157,6 +159,34 @@ private slots:
         QVERIFY(!QFile::exists(Platform::DesktopEntry::iconPath()));
         // Removing what is not there succeeds.
         QVERIFY(Platform::RegisterExplorerVerb(false, executable, icon));
+    }
+
+    // The written entry and the installed one pass the desktop's own
+    // validator (Debian 12's knows the entry versions up to 1.4).
+    void entriesValidate()
+    {
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (validator.isEmpty())
+            QSKIP("desktop-file-validate is not installed (package desktop-file-utils)");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString written = dir.filePath(QStringLiteral("vistello-folder.desktop"));
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(Platform::DesktopEntry::entryText(QStringLiteral("/usr/bin/vistello")).toUtf8());
+        file.close();
+        QStringList entries{written};
+        if (QFile::exists(QStringLiteral(VISTELLO_INSTALLED_DESKTOP_ENTRY)))
+            entries << QStringLiteral(VISTELLO_INSTALLED_DESKTOP_ENTRY);
+        for (const QString &entry : entries) {
+            QProcess validate;
+            validate.start(validator, {entry});
+            QVERIFY(validate.waitForFinished());
+            const QString output
+                = QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
+            QVERIFY2(validate.exitCode() == 0 && !output.contains(QLatin1String("error")),
+                     qPrintable(entry + ": " + output));
+        }
     }
 
     // The entry is only added where the user's data folder exists; it is

@@ -70,6 +70,11 @@ OpenFolderResult BrowsingController::openPlan(const OpenFolderPlan &plan, TStora
     grid->SetSearchDirectory(plan.searchDirectory());
     const OpenFolderResult result = openStorage(plan.storagePath(), grid, plan.mode, plan.forceNoUpdate, plan.readOnly);
     m_storageReadOnly = plan.readOnly && grid->Active();
+    // A folder that does not accept files has its thumbnails in the data
+    // folder: said, so that an empty folder of storages is no surprise.
+    if (plan.folderReadOnly && grid->Active() && !m_window.operations().batchUpdate()
+        && !m_window.operations().searching())
+        m_window.setStatusText(2, m_window.messageText(QStringLiteral("ReadOnlyFolderStorage")));
     return result;
 }
 

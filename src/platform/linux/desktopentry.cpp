@@ -111,7 +111,7 @@ QString entryText(const QString &executablePath)
     QString text;
     text += QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Type=Application\n");
-    text += QStringLiteral("Version=1.5\n");
+    text += QStringLiteral("Version=1.4\n");
     text += QStringLiteral("Name=Vistello\n");
     text += QStringLiteral("GenericName=Photo browser\n");
     text += QStringLiteral("GenericName[fr]=Navigateur de photos\n");
