@@ -146,7 +146,10 @@ OpenFolderPlan planOpenFolder(const OpenFolderRequest &request, const Catalogue 
         plan.mode = TPerformOperation::poCreateOpen;
         // Only a fixed disk's folder that accepts files holds its own storage;
         // any other gets one in the data folder, found again through its entry.
-        plan.folderReadOnly = !KovexFiles::IsDirWritable(plan.folder);
+        // (Only a fixed disk's folder is probed: the probe's file would change a
+        // removable disk's folder, and a CD-ROM's never accepts one.)
+        plan.folderReadOnly
+            = plan.driveType == int(Platform::DriveType::Fixed) && !KovexFiles::IsDirWritable(plan.folder);
         const bool storageInFolder = plan.driveType == int(Platform::DriveType::Fixed) && !plan.folderReadOnly;
         if (!storageInFolder) {
             plan.entryIndex = catalogue.FindCatalogueEntry(plan.folder, plan.diskSerial, plan.driveType);

@@ -64,9 +64,9 @@ struct OpenFolderPlan {
      */
     bool readOnly = false;
     /**
-     * The folder does not accept files (a read-only mount, another user's
-     * folder): its storage lies in the data folder, as a removable volume's
-     * does, and the window says so.
+     * The fixed disk's folder does not accept files (a read-only mount,
+     * another user's folder): its storage lies in the data folder, as a
+     * removable volume's does, and the window says so.
      */
     bool folderReadOnly = false;
     /** The change marker is in the folder: finishOpenFolder deletes it after a good opening. */

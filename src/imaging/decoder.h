@@ -53,7 +53,7 @@ QByteArray pictureFormat(const QByteArray &head, const QString &extension);
  * Decodes the picture file held in data, whose name has the given extension
  * (without the dot; used only for formats without a signature). JPEG goes
  * through libjpeg, PCX, TGA, PhotoCD and WMF through GraphicsMagick, EMF
- * through libemf2svg and Qt's SVG renderer, every other format through Qt's
+ * through the vistello-emf2svg helper and Qt's SVG renderer, every other format through Qt's
  * readers. False with a reason on any error; never throws. Thread-safe.
  */
 [[nodiscard]] bool decodePicture(const QByteArray &data, const QString &extension, const DecodeOptions &options,

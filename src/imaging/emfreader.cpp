@@ -4,13 +4,14 @@
 #include "imaging/imaging_p.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QSvgRenderer>
-
-#include <cstdlib>
-
-#include <emf2svg.h>
+#include <QTemporaryFile>
 
 namespace Imaging
 {
@@ -23,45 +24,61 @@ using Detail::tr;
 
 // The largest side we draw a metafile at: its frame is only a claim of the file.
 constexpr int maxSide = 8192;
+// How long the converter may take, and the largest document it may give.
+constexpr int helperTimeLimitMs = 10000;
+constexpr qint64 maxSvgSize = 256 * 1024 * 1024;
+constexpr QLatin1StringView helperName("vistello-emf2svg");
 
-// libemf2svg trusts the offsets and counts inside records (a header whose
-// description points past its record is read out of bounds), so a file goes
-// to it only when its record chain and header are in bounds: every record
-// at least 8 bytes, a multiple of 4 and inside the file, ending with EMR_EOF.
-// Gives the length of the file up to its EMR_EOF record, or 0.
-qsizetype checkedLength(const QByteArray &data)
+// The converter beside the program (an installed program), otherwise the one
+// of the build tree this library was built in.
+QString helperPath()
 {
-    const quint32 headerSize = le32(data, 4);
-    if (headerSize < 88 || headerSize % 4 || headerSize > quint64(data.size()))
-        return 0;
-    auto inHeader = [headerSize](quint64 offset, quint64 length) {
-        return length == 0 || (offset >= 88 && offset + length <= headerSize);
-    };
-    // The description, UTF-16: libuemf reads a count of 0 up to a null character.
-    const quint32 descriptionLength = le32(data, 60), descriptionOffset = le32(data, 64);
-    if ((descriptionOffset != 0 || descriptionLength != 0)
-        && (descriptionLength == 0 || descriptionOffset == 0
-            || !inHeader(descriptionOffset, 2 * quint64(descriptionLength))))
-        return 0;
-    if (headerSize >= 100 && !inHeader(le32(data, 92), le32(data, 88))) // the pixel format
-        return 0;
-    qsizetype position = 0;
-    for (int records = 0; position + 8 <= data.size() && records < 1000000; ++records) {
-        const quint32 type = le32(data, int(position));
-        const quint32 size = le32(data, int(position + 4));
-        if (size < 8 || size % 4 || size > quint64(data.size() - position) || (records == 0 && type != 1))
-            return 0;
-        if (type == 14) { // EMR_EOF: its palette, if any, lies inside it
-            if (size < 20)
-                return 0;
-            const quint64 entries = le32(data, int(position + 8)), offset = le32(data, int(position + 12));
-            if (entries && (offset < 20 || offset + 4 * entries > size))
-                return 0;
-            return position + size;
-        }
-        position += size;
+    const QString beside = QCoreApplication::applicationDirPath() + u'/' + helperName;
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStringLiteral(VISTELLO_EMF_HELPER_BUILD_PATH);
+}
+
+// The SVG document of the metafile in data, from the converter program. The
+// metafile goes to it as a temporary file of ours, the path its one argument.
+bool convertToSvg(const QByteArray &data, QByteArray *document, QString *reason)
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/vistello-XXXXXX.emf"));
+    if (!file.open() || file.write(data) != data.size() || !file.flush()) {
+        *reason = tr("the metafile cannot be converted");
+        return false;
     }
-    return 0;
+    QProcess helper;
+    helper.setStandardErrorFile(QProcess::nullDevice());
+    helper.setStandardInputFile(QProcess::nullDevice());
+    helper.start(helperPath(), {file.fileName()}, QIODevice::ReadOnly);
+    if (!helper.waitForStarted()) {
+        *reason = tr("the metafile converter %1 cannot be started").arg(helperName);
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray output;
+    while (helper.state() != QProcess::NotRunning) {
+        const qint64 left = helperTimeLimitMs - clock.elapsed();
+        if (left <= 0 || output.size() > maxSvgSize) {
+            helper.kill();
+            helper.waitForFinished();
+            *reason = tr("the metafile cannot be converted");
+            return false;
+        }
+        helper.waitForReadyRead(int(qMin<qint64>(left, 500)));
+        output += helper.readAllStandardOutput();
+    }
+    output += helper.readAllStandardOutput();
+    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0 || output.isEmpty()) {
+        *reason = helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 3
+            ? tr("damaged metafile")
+            : tr("the metafile cannot be converted");
+        return false;
+    }
+    *document = std::move(output);
+    return true;
 }
 
 } // namespace
@@ -83,22 +100,10 @@ bool renderEmf(const QByteArray &data, int thumbnailBox, QImage *image, QSize *s
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return fail(tr("drawing a metafile needs the graphical application"));
 
-    const qsizetype length = checkedLength(data);
-    if (length == 0)
-        return fail(tr("damaged metafile"));
-    // libemf2svg takes a writable buffer; it is given a copy.
-    QByteArray input = data.left(length);
-    generatorOptions options{};
-    options.nameSpace = nullptr; // no prefix (a prefix is copied and never freed by libemf2svg)
-    options.svgDelimiter = true;
-    options.emfplus = true;
-    char *svg = nullptr;
-    size_t svgLength = 0;
-    const int ok = emf2svg(input.data(), size_t(input.size()), &svg, &svgLength, &options);
-    const QByteArray document = svg ? QByteArray(svg, qsizetype(svgLength)) : QByteArray();
-    std::free(svg);
-    if (!ok || document.isEmpty())
-        return fail(tr("the metafile cannot be converted"));
+    QByteArray document;
+    QString reason;
+    if (!convertToSvg(data, &document, &reason))
+        return fail(reason);
 
     QSvgRenderer renderer(document);
     if (!renderer.isValid())

@@ -12,8 +12,9 @@ namespace Imaging
 bool looksLikeEmf(const QByteArray &data);
 
 /**
- * Renders the Enhanced Metafile held in data, converted to SVG by libemf2svg
- * and drawn by Qt's SVG renderer on white. *size receives the metafile's own
+ * Renders the Enhanced Metafile held in data, converted to SVG by the helper
+ * program vistello-emf2svg (libemf2svg, run in a process of its own with a
+ * time limit) and drawn by Qt's SVG renderer on white. *size receives the metafile's own
  * size in device pixels; the picture is drawn at that size, or at the size
  * of its thumbnail (thumbnailSize()) when thumbnailBox is above 0. Drawing text needs the fonts of a
  * QGuiApplication: without one, the call fails. Callable from any thread.

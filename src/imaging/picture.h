@@ -24,7 +24,7 @@ struct LoadOptions {
  * 24-bit picture but stays 16 bits there.
  *
  * Reading goes through decodePicture() (JPEG through libjpeg, PCX, TGA,
- * PhotoCD and WMF through GraphicsMagick, EMF through libemf2svg, the rest
+ * PhotoCD and WMF through GraphicsMagick, EMF through the vistello-emf2svg helper, the rest
  * through Qt's readers), the reader chosen by the file; writing
  * picks the writer by the lower-cased extension (GIF through giflib) and
  * goes through a temporary file in the target's folder that replaces the

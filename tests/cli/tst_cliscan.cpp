@@ -94,7 +94,11 @@ private slots:
 
     void scanCountsAndCatalogueListsByDisk()
     {
-        const Result scan = run({"scan", "--jobs", "1", "--data", m_data, m_tree});
+        // The removable disk mounted inside the tree is left out of the tree's
+        // walk: it is scanned when it is chosen itself.
+        const Result treeOnly = run({"scan", "--jobs", "1", "--data", m_data + "tree/", m_tree});
+        QCOMPARE(treeOnly.out, QString("3 folders scanned, 2 found\n"));
+        const Result scan = run({"scan", "--jobs", "1", "--data", m_data, m_tree, m_tree + "r"});
         QCOMPARE(scan.err, QString());
         QCOMPARE(scan.out, QString("5 folders scanned, 3 found\n"));
         QCOMPARE(scan.exitCode, 0);
@@ -125,7 +129,7 @@ private slots:
     {
         // A storage that is a symbolic link cannot be used: the folder fails, the others go on.
         QVERIFY(QFile::link(m_dir->path() + "/elsewhere.txt", tree("a/ZZBrwse.ltb")));
-        const Result scan = run({"scan", "--jobs", "1", "--data", m_data, m_tree});
+        const Result scan = run({"scan", "--jobs", "1", "--data", m_data, m_tree, m_tree + "r"});
         QCOMPARE(scan.out, QString("5 folders scanned, 1 found, 1 failed\n"));
         QVERIFY2(scan.err.startsWith("vistello-cli: " + tree("a/")), qPrintable(scan.err));
         QVERIFY2(scan.err.contains("symbolic link"), qPrintable(scan.err));
