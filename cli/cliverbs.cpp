@@ -4,6 +4,7 @@
 #include "fileopsverbs.h"
 #include "printstorage.h"
 #include "scandisks.h"
+#include "tagverbs.h"
 #include "updatefolder.h"
 
 #include "compoundfile/compoundfile.h"
@@ -197,7 +198,9 @@ CommandLine::CommandLine()
                                                     "(see convert --help)\n"
                                                     "  delete, copy, move, rename, rename-many\n"
                                                     "                act on the image files of thumbnails "
-                                                    "(VERB --help)"));
+                                                    "(VERB --help)\n"
+                                                    "  tag TARGET    set the categories, keywords and description "
+                                                    "of thumbnails (tag --help)"));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOptions(verbOptions);
@@ -282,6 +285,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return runFileOpsVerb(arguments, out, err);
     if (isConvertVerb(arguments))
         return runConvertVerb(arguments, out, err);
+    if (isTagVerb(arguments))
+        return runTagVerb(arguments, out, err);
     CommandLine commandLine;
     QCommandLineParser &parser = commandLine.parser;
     const CommandLine &line = commandLine;
