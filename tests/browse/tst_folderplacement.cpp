@@ -1,5 +1,5 @@
-#include "browse/folderplacement.h"
 #include "browse/browsefixtures.h"
+#include "browse/folderplacement.h"
 #include "browse/openplanned.h"
 #include "platform/fake/fakevolumetable.h"
 #include "thumbs/thumbfolderlisting.h"

@@ -1,6 +1,6 @@
-#include "browse/scanfolders.h"
 #include "browse/browsefixtures.h"
 #include "browse/openplanned.h"
+#include "browse/scanfolders.h"
 #include "platform/fake/fakevolumetable.h"
 #include "thumbs/thumbrecord.h"
 #include "thumbs/thumbstorage.h"

@@ -1,6 +1,6 @@
-#include "browse/scanwalk.h"
 #include "browse/browsefixtures.h"
 #include "browse/openplanned.h"
+#include "browse/scanwalk.h"
 #include "platform/fake/fakevolumetable.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "imaging/thumbnail.h"
 #include "imaging/decoder.h"
 #include "imaging/displaypicture.h"
 #include "imaging/fitsize.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/picture.h"
 #include "imaging/picturesize.h"
+#include "imaging/thumbnail.h"
 
 #include "picturefixtures.h"
 

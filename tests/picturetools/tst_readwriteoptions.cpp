@@ -1,5 +1,5 @@
-#include "imaging/readwriteoptions.h"
 #include "imaging/picture.h"
+#include "imaging/readwriteoptions.h"
 #include "picturetools/bitmap.h"
 #include "picturetools/palettes.h"
 #include "picturetools/readwriteoptionsform.h"

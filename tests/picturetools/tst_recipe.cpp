@@ -1,5 +1,5 @@
-#include "picturetools/recipe.h"
 #include "picturetools/filterassistant.h"
+#include "picturetools/recipe.h"
 
 #include <QDir>
 #include <QFileInfo>

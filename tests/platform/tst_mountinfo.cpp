@@ -1,5 +1,5 @@
-#include "platform/linux/mountinfo.h"
 #include "platform/linux/blockdevice.h"
+#include "platform/linux/mountinfo.h"
 
 #include <QDir>
 #include <QFile>
