@@ -56,6 +56,7 @@ TMainBrowserForm::TMainBrowserForm(const MainBrowserEnvironment &environment, QW
     createBrowsing();
     createPrinting();
     createFileOps();
+    createBatch();
     wirePanes();
     m_operations.flagsChanged = [this] { UpdateControlsEnabled(); };
     m_operations.finished = [this] {

@@ -27,6 +27,7 @@ class QMenu;
 
 struct MainBrowserUi;
 class PrintingController;
+class BatchCommands;
 
 namespace Browse
 {
@@ -195,6 +196,10 @@ private slots:
     /// Both print entries: the one chosen decides between the preview and the printer.
     void MenuItemPrintThumbClick();
 
+    // Batch conversion and quick retouch (mainbrowser_batch.cpp).
+    void MenuItemBatchClick();
+    void MenuItemQuickRetouchClick();
+
     // The multimedia viewer (mainbrowser_media.cpp).
     void ToolbarButtonMMviewerClick();
 
@@ -236,6 +241,7 @@ private:
     void createBrowsing();
     void createPrinting();
     void createFileOps();
+    void createBatch();
 
     // What the features' controllers ask of the window (WindowContext).
     TStorageThumbGrid *activeGrid() const override { return m_activeGrid; }
@@ -267,6 +273,7 @@ private:
     Browse::BrowsingController *m_browsing = nullptr;
     PrintingController *m_printing = nullptr;
     FileOps::FileOpsController *m_fileOps = nullptr;
+    BatchCommands *m_batch = nullptr;
     QHash<QByteArray, QAction *> m_commands;
     QHash<QByteArray, QMenu *> m_menus;
     QHash<QByteArray, QObject *> m_controls; ///< the Control rows' widgets, by name
