@@ -16,10 +16,13 @@
 #include <QVBoxLayout>
 
 #ifndef VISTELLO_MAKER_EMAIL
-#define VISTELLO_MAKER_EMAIL "vistello@example.org"
+#define VISTELLO_MAKER_EMAIL ""
 #endif
 #ifndef VISTELLO_MAKER_URL
-#define VISTELLO_MAKER_URL "https://example.org/vistello"
+#define VISTELLO_MAKER_URL ""
+#endif
+#ifndef VISTELLO_VERSION
+#define VISTELLO_VERSION "0"
 #endif
 
 namespace
@@ -74,7 +77,9 @@ TPictavoSplashForm::TPictavoSplashForm(QWidget *parent) : QDialog(parent, Qt::Fr
                         .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     logo->setGeometry(22, 16, 64, 64);
 
-    m_version = new QLabel(QStringLiteral("Version : 1.0b"), this);
+    // The one version number of the build, the one --version prints.
+    m_version = new QLabel(QStringLiteral("Version : ") + QStringLiteral(VISTELLO_VERSION), this);
+    m_version->setObjectName(QStringLiteral("LabelVersion"));
     m_lastVersion = new QLabel(this);
     m_urlCaption = new QLabel(QStringLiteral("URL :"), this);
     m_emailCaption = new QLabel(QStringLiteral("Email :"), this);
@@ -94,11 +99,7 @@ TPictavoSplashForm::TPictavoSplashForm(QWidget *parent) : QDialog(parent, Qt::Fr
     MemoCredits = new QPlainTextEdit(PanelCredits);
     MemoCredits->setObjectName(QStringLiteral("MemoCredits"));
     MemoCredits->setReadOnly(true);
-    MemoCredits->setPlainText(QStringLiteral("Qt 6 - The Qt Company (LGPL 3)\n"
-                                             "libjpeg-turbo - The libjpeg-turbo Project\n"
-                                             "libpng, zlib\n"
-                                             "libtiff, giflib\n"
-                                             "libblkid - util-linux"));
+    MemoCredits->setPlainText(creditsText());
     auto *creditsLayout = new QVBoxLayout(PanelCredits);
     creditsLayout->setContentsMargins(0, 0, 0, 0);
     creditsLayout->addWidget(MemoCredits);
@@ -132,6 +133,14 @@ TPictavoSplashForm::TPictavoSplashForm(QWidget *parent) : QDialog(parent, Qt::Fr
     LabelUrl->setText(makerUrl());
     LabelEmail->installEventFilter(this);
     LabelUrl->installEventFilter(this);
+    // A build that names no home for the project shows no address rather
+    // than a made-up one.
+    const bool url = !makerUrl().isEmpty(), email = !makerEmail().isEmpty();
+    m_lastVersion->setVisible(url);
+    m_urlCaption->setVisible(url);
+    LabelUrl->setVisible(url);
+    m_emailCaption->setVisible(email);
+    LabelEmail->setVisible(email);
     retranslateUi();
     setCreditsShown(true);
 }
@@ -144,6 +153,20 @@ QString TPictavoSplashForm::makerEmail()
 QString TPictavoSplashForm::makerUrl()
 {
     return QStringLiteral(VISTELLO_MAKER_URL);
+}
+
+QString TPictavoSplashForm::creditsText()
+{
+    return QStringLiteral("Vistello - GPL-3.0-or-later (see LICENSE)\n"
+                          "Qt 6 - The Qt Company (LGPL-3)\n"
+                          "libjpeg-turbo - The libjpeg-turbo Project (IJG, BSD)\n"
+                          "libpng, zlib (libpng, zlib licences)\n"
+                          "libtiff (BSD-style), giflib (MIT)\n"
+                          "GraphicsMagick - GraphicsMagick Group (MIT-style)\n"
+                          "libblkid - util-linux (LGPL-2.1+)\n"
+                          "alsa-lib - the ALSA project (LGPL-2.1+)\n"
+                          "libcdio, libcdio-paranoia (GPL-3+)\n"
+                          "libemf2svg, libuemf (GPL-2), in the separate program vistello-emf2svg");
 }
 
 QString TPictavoSplashForm::noticeText()

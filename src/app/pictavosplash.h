@@ -21,6 +21,8 @@ public:
     /// The maker's addresses, shown by the labels and opened by their clicks.
     static QString makerEmail();
     static QString makerUrl();
+    /** The program's licence and every library it links, with theirs. */
+    static QString creditsText();
     static QString noticeText();
 
     /// Start-up form: 224 pixels high, credits hidden. About box: 344 pixels
