@@ -184,6 +184,16 @@
         <translation>Cannot continue</translation>
     </message>
     <message>
+        <source>Rafraîchir (F5) la met de côté et refait les vignettes</source>
+        <comment>RefreshRepairs</comment>
+        <translation>Refresh (F5) keeps it aside and makes the thumbnails again</translation>
+    </message>
+    <message>
+        <source>fichiers laissés de côté</source>
+        <comment>FilesLeftOut</comment>
+        <translation>files left out</translation>
+    </message>
+    <message>
         <source>Dossier en lecture seule : vignettes gardées dans le dossier Data</source>
         <comment>ReadOnlyFolderStorage</comment>
         <translation>Read-only folder: thumbnails kept in the Data folder</translation>

@@ -176,6 +176,33 @@ private slots:
         QCOMPARE(child<CatalogueView>(*browsing.form, "TreeNTPath")->topLevelItemCount(), 0);
     }
 
+    // Someone else's file in the storage's place: opened as it is (automatic
+    // update off), the status bar says why nothing shows and that Refresh
+    // repairs it; Refresh keeps the file aside, makes the thumbnails again,
+    // says so, and counts the files the listing left out (a link to a device
+    // named like a picture).
+    void damagedStorageAndLeftOutFilesAreSaid()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString photos = makeImageFolder(browsing.path(QStringLiteral("kept")), 2);
+        writeFile(photos + QStringLiteral("/ZZBrwse.ltb"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), photos + QStringLiteral("/zero.jpg")));
+        browsing.grid()->SetForceNoUpdate(true);
+        pickFolder(form, photos);
+        QTRY_COMPARE(form.CurrentPath(), photos + u'/');
+        QVERIFY(!browsing.grid()->Active());
+        QVERIFY2(form.statusText(2).contains(QStringLiteral("(F5)")), qPrintable(form.statusText(2)));
+        QCOMPARE(readFile(photos + QStringLiteral("/ZZBrwse.ltb")), QByteArray("x"));
+
+        child<QAction>(form, "MenuItemReReadDirectory")->trigger();
+        QVERIFY(browsing.grid()->Active());
+        QCOMPARE(readFile(photos + QStringLiteral("/ZZBrwse.ltb.damaged")), QByteArray("x"));
+        QVERIFY2(form.statusText(2).contains(QStringLiteral("ZZBrwse.ltb.damaged")), qPrintable(form.statusText(2)));
+        QVERIFY2(form.statusText(2).endsWith(QStringLiteral(" ; 1 fichiers laissés de côté")),
+                 qPrintable(form.statusText(2)));
+    }
+
     // A CD-ROM folder keeps its storage in the data folder and nothing on the
     // disc. With the disc taken away, its node opens the thumbnails offline
     // without touching the storage; so does another disc at the same place,

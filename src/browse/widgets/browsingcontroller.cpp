@@ -169,6 +169,10 @@ OpenFolderResult BrowsingController::openStorage(const QString &fileName, TStora
             grid->SetActive(true);
             grid->SetOpenReadOnly(false);
             grid->SetForceNoUpdate(savedForceNoUpdate);
+            // A damaged file kept aside or salvaged, and files the listing
+            // could not take, are said in the status bar below.
+            result.notice = grid->openNotice();
+            result.filesLeftOut = grid->filesLeftOut();
             if (grid->Active()) {
                 result.recordCount = grid->Storage().recordCount();
             } else if (!grid->errorString().isEmpty()) {
@@ -199,6 +203,24 @@ OpenFolderResult BrowsingController::openStorage(const QString &fileName, TStora
     }
     if (grid->Active() && grid->Limit() > 0)
         grid->UnselectAll(); // leaves the first thumbnail current and selected
+    if (!m_window.operations().batchUpdate() && !m_window.operations().searching()) {
+        // What was done to a damaged storage, or why none opened (a folder
+        // whose storage is not readable is otherwise only "0 files"); after
+        // the selection, whose texts would cover it.
+        QString said = result.notice;
+        if (said.isEmpty() && !grid->Active() && !result.errorString.isEmpty()) {
+            said = result.errorString;
+            if (result.error == ThumbStorage::ErrorKind::Format && !readOnly)
+                said += QStringLiteral(" - ") + m_window.messageText(QStringLiteral("RefreshRepairs"));
+        }
+        if (result.filesLeftOut > 0) {
+            const QString leftOut
+                = QString::number(result.filesLeftOut) + u' ' + m_window.messageText(QStringLiteral("FilesLeftOut"));
+            said = said.isEmpty() ? leftOut : said + QStringLiteral(" ; ") + leftOut;
+        }
+        if (!said.isEmpty())
+            m_window.setStatusText(2, said);
+    }
     return result;
 }
 
