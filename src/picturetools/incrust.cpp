@@ -59,6 +59,7 @@ bool IncrustBitmap(QImage &a, QImage &b, const QRect &frame)
     if (b.size() != a.size())
         b = PlaceBitmap(b, a.width(), a.height(), frame);
     QImage result = to24Bits(a);
+    result.detach(); // before the rows are written from several threads
     const QImage over = to24Bits(b);
     const QImage mask = GrayScaleImage(over);
     const int bytes = 3 * result.width();
@@ -111,6 +112,7 @@ QImage mergeImages(const QImage &a, const QImage &b, const QRect &frame, QRgb tr
         for (int vx = 0; vx < 256; ++vx)
             table[va][vx] = uchar(mergeChannel(va, vx, degree));
     QImage out = e;
+    out.detach(); // before the rows are written from several threads
     PictureTools::forEachRowBand(target.height(), [&](int first, int last) {
         for (int row = first; row < last; ++row) {
             const int py = target.top() + row;
