@@ -187,7 +187,8 @@ private slots:
         QVERIFY(form.PageControl1->isVisibleTo(&form));
     }
 
-    // Cancelling after the first file: the end message and the earlier failure's report.
+    // Cancelling after the first file: the end message and the earlier failure's report (which later
+    // files are left is the engine's test: files in flight on other threads still finish).
     void cancelDuringRun()
     {
         QTemporaryDir s, t;
@@ -214,7 +215,6 @@ private slots:
         form.BitBtnGoClick();
         QCOMPARE(messages.texts, (QStringList{"Annuler la conversion ?", "Conversion terminée !"}));
         QCOMPARE(report.value(2), QStringLiteral("0bad.png >> Impossible de lire le fichier"));
-        QVERIFY(QDir(t.path()).entryList(QDir::Files).size() < 30);
     }
 
     void reportWindow()

@@ -103,6 +103,7 @@ TBatchForm::TBatchForm(QWidget *parent) : QDialog(parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setUsesScrollButtons(false);
     TabSheetFileselect = makeFilePage();
     TabSheetConversion = makeFormatPage();
     TabSheetColors = makeColoursPage();
@@ -115,9 +116,12 @@ TBatchForm::TBatchForm(QWidget *parent) : QDialog(parent)
     PageControl1->addTab(TabSheetEchantilloner, tr("Re-échantillonner"));
     PageControl1->addTab(TabSheetFiltres, tr("Filtres"));
     PageControl1->addTab(TabSheetDestination, tr("Destination"));
-    layout->addWidget(PageControl1, 1);
+    // The picture being worked on, beside the pages.
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(PageControl1, 1);
+    layout->addLayout(middle, 1);
 
-    // The picture being worked on and its path, over the pages.
+    // The picture being worked on and its path.
     PanelImage = new QWidget(this);
     PanelImage->setObjectName(QStringLiteral("PanelImage"));
     auto *imageLayout = new QVBoxLayout(PanelImage);
@@ -130,10 +134,11 @@ TBatchForm::TBatchForm(QWidget *parent) : QDialog(parent)
     PGImagePreview = new QLabel(PanelImage);
     PGImagePreview->setObjectName(QStringLiteral("PGImagePreview"));
     PGImagePreview->setAlignment(Qt::AlignCenter);
-    PGImagePreview->setMinimumSize(320, 240);
+    PGImagePreview->setFixedSize(240, 180);
     imageLayout->addWidget(PGImagePreview, 1);
+    imageLayout->addStretch();
     PanelImage->hide();
-    layout->addWidget(PanelImage, 1);
+    middle->addWidget(PanelImage);
     PanelInprocess = new QLabel(this);
     PanelInprocess->setObjectName(QStringLiteral("PanelInprocess"));
     PanelInprocess->hide();
@@ -175,7 +180,7 @@ TBatchForm::TBatchForm(QWidget *parent) : QDialog(parent)
 
     PageControl1->setCurrentWidget(TabSheetFileselect);
     PageControl1Change();
-    setFixedSize(sizeHint().expandedTo(QSize(620, 520)));
+    setFixedSize(sizeHint().expandedTo(QSize(980, 520)));
 }
 
 TBatchForm::~TBatchForm() = default;
