@@ -57,6 +57,7 @@ TMainBrowserForm::TMainBrowserForm(const MainBrowserEnvironment &environment, QW
     createPrinting();
     createFileOps();
     createBatch();
+    createTags();
     wirePanes();
     m_operations.flagsChanged = [this] { UpdateControlsEnabled(); };
     m_operations.finished = [this] {

@@ -3,6 +3,7 @@
 #include "app/commandtable.h"
 #include "app/listfiles.h"
 #include "app/mainsettings.h"
+#include "catalogue/tagrules.h"
 #include "thumbs/stgthumbgrd.h"
 #include "thumbs/stgthumbtypes.h"
 #include "ui/appicons.h"
@@ -38,6 +39,11 @@ namespace FileOps
 {
 class FileOpsController;
 } // namespace FileOps
+
+namespace Catalogue
+{
+class TagsController;
+} // namespace Catalogue
 
 /// What the main window is given by the start-up code (and by tests).
 struct MainBrowserEnvironment {
@@ -155,6 +161,8 @@ public:
     PrintingController &Printing() { return *m_printing; }
     /// The file commands (delete, drag and drop, renaming, editor, clipboard, folder commands).
     FileOps::FileOpsController &FileOperations() { return *m_fileOps; }
+    /// The tag commands (the pane's tag editing, the tag dialog, the picker).
+    Catalogue::TagsController &Tags() { return *m_tags; }
 
     /// Every message box of the window goes through here; tests catch them
     /// so that no modal box waits for a click. Unset: a real message box.
@@ -228,6 +236,13 @@ private slots:
     void MenuItemNewFolderClick();
     void PopupMenuStgGridPopup();
 
+    // Categories, keywords and descriptions.
+    void ToolBarButtonCategoryPlusClick();
+    void ToolBarButtonCategoryMinusClick();
+    void ToolBarButtonkeywordMinusClick();
+    void BitBtnValidClick();
+    void MenuItemAssignKeywordClick();
+
 private:
     friend const std::vector<MainBrowserCommands::Command> &MainBrowserCommands::commands();
 
@@ -242,6 +257,7 @@ private:
     void createPrinting();
     void createFileOps();
     void createBatch();
+    void createTags();
 
     // What the features' controllers ask of the window (WindowContext).
     TStorageThumbGrid *activeGrid() const override { return m_activeGrid; }
@@ -274,6 +290,8 @@ private:
     PrintingController *m_printing = nullptr;
     FileOps::FileOpsController *m_fileOps = nullptr;
     BatchCommands *m_batch = nullptr;
+    Catalogue::TagsController *m_tags = nullptr;
+    Catalogue::KnownTags m_knownTags; ///< the picker's copy of the known tags of m_lists
     QHash<QByteArray, QAction *> m_commands;
     QHash<QByteArray, QMenu *> m_menus;
     QHash<QByteArray, QObject *> m_controls; ///< the Control rows' widgets, by name

@@ -8,6 +8,7 @@
 
 #include "browse/widgets/browsingcontroller.h"
 #include "browse/widgets/catalogueview.h"
+#include "catalogue/widgets/tagscontroller.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -79,6 +80,7 @@ void TMainBrowserForm::FillFileNameList()
 void TMainBrowserForm::ShowThumbInfo(TStorageThumbGrid *Grid, int Index)
 {
     m_browsing->showThumbInfo(Grid, Index);
+    m_tags->ShowThumbInfo(Grid, Index);
 }
 
 QString TMainBrowserForm::GetImageFileOfThumb(TStorageThumbGrid *Grid, int Index, bool Report, bool Check)
