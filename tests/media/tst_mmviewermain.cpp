@@ -185,7 +185,9 @@ void TestMMViewerMain::videoWindowPlaysTheVideosOfThePlaylist()
     TScreenVideoViewForm *screen = viewer->ScreenVideoViewForm();
     QSize frameSize;
     int frames = 0;
-    connect(screen->videoWidget()->videoSink(), &QVideoSink::videoFrameChanged, this, [&](const QVideoFrame &frame) {
+    // One video widget for both windows: it moves, the player's output stays.
+    QVideoWidget *video = viewer->PanelVideo->videoWidget();
+    connect(video->videoSink(), &QVideoSink::videoFrameChanged, this, [&](const QVideoFrame &frame) {
         if (frame.isValid()) {
             ++frames;
             frameSize = frame.size();
@@ -195,6 +197,7 @@ void TestMMViewerMain::videoWindowPlaysTheVideosOfThePlaylist()
     QVERIFY(screen->isVisible());
     QVERIFY(!viewer->isVisible());
     QCOMPARE(screen->windowTitle(), m_video);
+    QCOMPARE(video->window(), screen);
     QTRY_VERIFY_WITH_TIMEOUT(frames > 0, PlayTimeout);
     QCOMPARE(frameSize, QSize(160, 120));
     QTRY_COMPARE_WITH_TIMEOUT(session->VideoWidth(), 160, PlayTimeout);
@@ -204,6 +207,7 @@ void TestMMViewerMain::videoWindowPlaysTheVideosOfThePlaylist()
     QCOMPARE(m_loaded.last(), m_wav[0]);
     QVERIFY(viewer->isVisible());
     QVERIFY(!screen->isVisible());
+    QCOMPARE(video->parentWidget(), viewer->PanelVideo);
     QTRY_VERIFY_WITH_TIMEOUT(!session->Playing(), PlayTimeout);
 }
 
@@ -230,6 +234,7 @@ void TestMMViewerMain::closingTheVideoWindowEndsThePlaylist()
     QVERIFY(viewer->isVisible());
     QVERIFY(!session->PlaylistMode());
     QCOMPARE(session->display(), MediaSession::Display::Panel);
+    QCOMPARE(viewer->PanelVideo->videoWidget()->parentWidget(), viewer->PanelVideo);
     QTRY_VERIFY_WITH_TIMEOUT(!session->Playing(), PlayTimeout);
     QCOMPARE(m_loaded, QStringList({m_video}));
     QVERIFY(panelFrames > 0);

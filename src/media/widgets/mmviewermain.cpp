@@ -83,6 +83,12 @@ void TPanelVideo::placeVideo(const QRect &rect)
     m_video->setVisible(!rect.isEmpty());
 }
 
+void TPanelVideo::takeVideo()
+{
+    if (m_video->parentWidget() != this)
+        m_video->setParent(this);
+}
+
 void TPanelVideo::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -127,10 +133,8 @@ TMMViewerMainForm::TMMViewerMainForm(TMMViewerServices services, QWidget *parent
     m_screenVideoView->ViewerWindow = this;
 
     m_session->player()->setVideoOutput(PanelVideo->videoWidget());
-    for (QVideoWidget *video : {PanelVideo->videoWidget(), m_screenVideoView->videoWidget()}) {
-        connect(video->videoSink(), &QVideoSink::videoFrameChanged, m_session,
-                [this](const QVideoFrame &frame) { m_session->videoFrameSized(frame.size()); });
-    }
+    connect(PanelVideo->videoWidget()->videoSink(), &QVideoSink::videoFrameChanged, m_session,
+            [this](const QVideoFrame &frame) { m_session->videoFrameSized(frame.size()); });
     connect(m_session, &MediaSession::displayChanged, this, &TMMViewerMainForm::sessionDisplayChanged);
     connect(m_session, &MediaSession::videoSizeChanged, this, [this] {
         PanelVideoResize();
@@ -156,6 +160,7 @@ TMMViewerMainForm::TMMViewerMainForm(TMMViewerServices services, QWidget *parent
 TMMViewerMainForm::~TMMViewerMainForm()
 {
     m_session->shutDown();
+    PanelVideo->takeVideo();
     delete m_screenVideoView;
 }
 
@@ -433,9 +438,10 @@ void TMMViewerMainForm::closeEvent(QCloseEvent *event)
 {
     if (isMinimized())
         showNormal();
+    m_session->shutDown();
+    PanelVideo->takeVideo();
     delete m_screenVideoView;
     m_screenVideoView = nullptr;
-    m_session->shutDown();
     emit viewerClosed();
     event->accept();
 }
@@ -620,18 +626,16 @@ void TMMViewerMainForm::sessionDisplayChanged(MediaSession::Display display, con
     if (!m_screenVideoView)
         return;
     if (display == MediaSession::Display::Screen) {
-        m_session->player()->setVideoOutput(m_screenVideoView->videoWidget());
+        // One video widget, moved between the two windows: the player's
+        // pipeline is not relinked while it plays.
+        m_screenVideoView->setVideoWidget(PanelVideo->videoWidget());
         hide();
         m_screenVideoView->setWindowTitle(caption);
         if (!m_screenVideoView->isVisible())
             m_screenVideoView->show();
         m_screenVideoView->FitVideo();
     } else {
-        m_session->player()->setVideoOutput(PanelVideo->videoWidget());
-        for (QVideoWidget *video : {PanelVideo->videoWidget(), m_screenVideoView->videoWidget()}) {
-            connect(video->videoSink(), &QVideoSink::videoFrameChanged, m_session,
-                    [this](const QVideoFrame &frame) { m_session->videoFrameSized(frame.size()); });
-        }
+        PanelVideo->takeVideo();
         PanelVideoResize();
         m_screenVideoView->hide();
         show();

@@ -46,6 +46,8 @@ public:
     QVideoWidget *videoWidget() const { return m_video; }
     /** Places the video at rect; an empty rect hides it. */
     void placeVideo(const QRect &rect);
+    /** Takes the video widget back from the separate video window. */
+    void takeVideo();
 
 signals:
     void resized();

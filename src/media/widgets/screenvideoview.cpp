@@ -17,7 +17,6 @@ TScreenVideoViewForm::TScreenVideoViewForm(QWidget *parent)
     , MenuItemVideoSizeProport(new QAction(this))
     , MenuItemVideoSizeNormal(new QAction(this))
     , MenuItemVideoSizeAdjusted(new QAction(this))
-    , m_video(new QVideoWidget(this))
     , m_sizeGroup(new QActionGroup(this))
 {
     setObjectName(QStringLiteral("ScreenVideoViewForm"));
@@ -25,9 +24,6 @@ TScreenVideoViewForm::TScreenVideoViewForm(QWidget *parent)
     MenuItemVideoSizeProport->setObjectName(QStringLiteral("MenuItemVideoSizeProport"));
     MenuItemVideoSizeNormal->setObjectName(QStringLiteral("MenuItemVideoSizeNormal"));
     MenuItemVideoSizeAdjusted->setObjectName(QStringLiteral("MenuItemVideoSizeAdjusted"));
-    m_video->setObjectName(QStringLiteral("VideoScreen"));
-    // The rectangle we give is the video's; the widget must not letterbox inside it again.
-    m_video->setAspectRatioMode(Qt::IgnoreAspectRatio);
 
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -66,8 +62,23 @@ void TScreenVideoViewForm::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+void TScreenVideoViewForm::setVideoWidget(QVideoWidget *video)
+{
+    m_video = video;
+    if (m_video && m_video->parentWidget() != this)
+        m_video->setParent(this);
+}
+
+QVideoWidget *TScreenVideoViewForm::videoWidget() const
+{
+    return m_video && m_video->parentWidget() == this ? m_video.data() : nullptr;
+}
+
 void TScreenVideoViewForm::FitVideo()
 {
+    QVideoWidget *video = videoWidget();
+    if (!video)
+        return;
     Fitting = true;
     QRect target;
     if (MenuItemVideoSizeAdjusted->isChecked()) {
@@ -76,8 +87,8 @@ void TScreenVideoViewForm::FitVideo()
     } else if (ViewerWindow) {
         target = ViewerWindow->ComputeVideoRect(rect(), MenuItemVideoSizeNormal->isChecked());
     }
-    m_video->setGeometry(target);
-    m_video->setVisible(!target.isEmpty());
+    video->setGeometry(target);
+    video->setVisible(!target.isEmpty());
     Fitting = false;
 }
 

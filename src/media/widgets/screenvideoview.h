@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QPointer>
+#include <QVideoWidget>
 #include <QWidget>
 
 class QAction;
 class QActionGroup;
 class QMenu;
-class QVideoWidget;
 class TMMViewerMainForm;
 
 /**
@@ -29,7 +30,10 @@ public:
     /** On while the video is being placed. */
     bool Fitting = false;
 
-    QVideoWidget *videoWidget() const { return m_video; }
+    /** The viewer's video widget while it is in this window; null otherwise. */
+    QVideoWidget *videoWidget() const;
+    /** Moves the viewer's video widget into this window. */
+    void setVideoWidget(QVideoWidget *video);
     void FitVideo();
 
     QMenu *PopupMenuSizeVideo;
@@ -49,6 +53,6 @@ private:
     void retranslate();
     void MenuItemVideoSizeClick();
 
-    QVideoWidget *m_video;
+    QPointer<QVideoWidget> m_video;
     QActionGroup *m_sizeGroup;
 };
