@@ -1,5 +1,6 @@
 #include "app/listfiles.h"
 
+#include "util/mergedlines.h"
 #include "util/textlines.h"
 
 #include <QDir>
@@ -37,9 +38,21 @@ void ListFiles::load(const QString &dataFolder)
         StrHolderPaths.assign({});
     StrHolderKeyword.assign(readLines(folder.filePath(KeywordsFileName)));
     StrHolderCategory.assign(readLines(folder.filePath(CategoriesFileName)));
+    m_keywordBase = StrHolderKeyword.lines();
+    m_categoryBase = StrHolderCategory.lines();
 }
 
-bool ListFiles::save(const QString &dataFolder, QString *errorString) const
+bool ListFiles::saveMerged(const QString &fileName, SortedStrings *list, QStringList *base, QString *errorString)
+{
+    QStringList merged;
+    if (!MergedLines::save(fileName, *base, list->lines(), &merged, errorString))
+        return false;
+    list->assign(merged);
+    *base = list->lines();
+    return true;
+}
+
+bool ListFiles::save(const QString &dataFolder, QString *errorString, bool *catalogueChanged)
 {
     QDir().mkpath(dataFolder);
     if (!QFileInfo(dataFolder).isDir()) {
@@ -49,8 +62,12 @@ bool ListFiles::save(const QString &dataFolder, QString *errorString) const
     }
     const QDir folder(dataFolder);
     // Each file on its own: one that fails does not keep the others from being saved.
-    bool ok = StrHolderPaths.save(folder.filePath(CatalogueFileName), errorString);
-    ok = writeLines(folder.filePath(KeywordsFileName), StrHolderKeyword.lines(), ok ? errorString : nullptr) && ok;
-    ok = writeLines(folder.filePath(CategoriesFileName), StrHolderCategory.lines(), ok ? errorString : nullptr) && ok;
+    // Each is merged with what another program wrote there meanwhile.
+    bool ok = StrHolderPaths.save(folder.filePath(CatalogueFileName), errorString, catalogueChanged);
+    ok = saveMerged(folder.filePath(KeywordsFileName), &StrHolderKeyword, &m_keywordBase, ok ? errorString : nullptr)
+        && ok;
+    ok = saveMerged(folder.filePath(CategoriesFileName), &StrHolderCategory, &m_categoryBase,
+                    ok ? errorString : nullptr)
+        && ok;
     return ok;
 }

@@ -31,13 +31,25 @@ public:
     void load(const QString &dataFolder);
 
     /// Creates DataFolder (with missing parents) when needed, then writes the
-    /// three files, each replaced atomically. False with the reason when the
+    /// three files, each replaced atomically and merged with what another
+    /// program (vistello-cli, a second window) wrote there since this one
+    /// last read or wrote it: what the other added is kept and taken in here,
+    /// what this one erased stays erased. False with the reason when the
     /// folder cannot be created or a file cannot be written; a file that was
-    /// not written keeps its previous content.
-    [[nodiscard]] bool save(const QString &dataFolder, QString *errorString = nullptr) const;
-
+    /// not written keeps its previous content. *catalogueChanged tells whether
+    /// the merge changed the catalogue here (its entry indexes moved).
+    [[nodiscard]] bool save(const QString &dataFolder, QString *errorString = nullptr,
+                            bool *catalogueChanged = nullptr);
     /// The lines of one list file, or an empty list when it cannot be read.
     static QStringList readLines(const QString &fileName);
     [[nodiscard]] static bool writeLines(const QString &fileName, const QStringList &lines,
                                          QString *errorString = nullptr);
+
+private:
+    [[nodiscard]] static bool saveMerged(const QString &fileName, SortedStrings *list, QStringList *base,
+                                         QString *errorString);
+
+    // The tag lists as last read or written, the base of their merges.
+    QStringList m_keywordBase;
+    QStringList m_categoryBase;
 };

@@ -297,13 +297,15 @@ void TMainBrowserForm::FormDestroy()
     }
 }
 
-void TMainBrowserForm::SaveListFiles()
+bool TMainBrowserForm::SaveListFiles()
 {
     if (!m_environment.paths.writable)
-        return;
+        return false;
     QString error;
-    if (!m_lists.save(DataFolder(), &error))
+    bool catalogueChanged = false;
+    if (!m_lists.save(DataFolder(), &error, &catalogueChanged))
         qCWarning(lcMainBrowser) << "lists not saved:" << error;
+    return catalogueChanged;
 }
 
 void TMainBrowserForm::applyStoredProperties()

@@ -104,7 +104,8 @@ public:
     /// The three lists of the data folder, and their saving (after every
     /// command that changes one; does nothing when the program folder is read-only).
     ListFiles &Lists() { return m_lists; }
-    void SaveListFiles();
+    /// Writes the list files; true when the merge took in another program's catalogue changes.
+    bool SaveListFiles();
 
     // Status bar: panel 0 is the gauge, 1 and 2 are texts.
     void setStatusText(int panel, const QString &text) override;

@@ -35,7 +35,7 @@ void TMainBrowserForm::createBrowsing()
     views.infoPane = ui->SplitterPanelInfo;
     views.infoLines = ui->TextListBoxInfo;
     m_browsing = new Browse::BrowsingController(*this, m_lists.StrHolderPaths, DataFolder(), views, this);
-    m_browsing->saveCatalogue = [this] { SaveListFiles(); };
+    m_browsing->saveCatalogue = [this] { return SaveListFiles(); };
     if (m_environment.paths.writable)
         m_browsing->catalogueFile = DataFolder() + ListFiles::CatalogueFileName;
 }

@@ -3,6 +3,7 @@
 #include "platform/volumes.h"
 #include "util/kovexfiles.h"
 #include "util/kovexstrutil.h"
+#include "util/mergedlines.h"
 #include "util/textlines.h"
 
 #include <QCoreApplication>
@@ -100,6 +101,7 @@ bool Catalogue::load(const QString &fileName, QString *errorString)
     QFile file(fileName);
     if (!file.exists()) {
         m_lines.clear();
+        m_base.clear();
         return true;
     }
     // Only a regular file is read (a link to a device would never end), and
@@ -117,19 +119,26 @@ bool Catalogue::load(const QString &fileName, QString *errorString)
         return false;
     }
     assign(TextLines::splitLines(file.read(file.size())));
+    m_base = m_lines;
     return true;
 }
 
-bool Catalogue::save(const QString &fileName, QString *errorString) const
+bool Catalogue::save(const QString &fileName, QString *errorString, bool *othersChanged)
 {
+    if (othersChanged)
+        *othersChanged = false;
     if (!refuseLink(fileName, errorString))
         return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(TextLines::joinLines(m_lines)) < 0 || !file.commit()) {
-        if (errorString)
-            *errorString = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+    // Another program (vistello-cli, a second window) may have changed the
+    // file since it was read: its entries are kept, ours are written over them.
+    QStringList merged;
+    if (!MergedLines::save(fileName, m_base, m_lines, &merged, errorString))
         return false;
-    }
+    const QStringList mine = m_lines;
+    assign(merged);
+    m_base = m_lines;
+    if (othersChanged)
+        *othersChanged = m_lines != mine;
     return true;
 }
 

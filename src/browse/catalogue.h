@@ -53,8 +53,15 @@ public:
      * missing file gives an empty catalogue and is no error.
      */
     [[nodiscard]] bool load(const QString &fileName, QString *errorString = nullptr);
-    /** Writes every line in UTF-8 with CR LF, replacing fileName atomically. */
-    [[nodiscard]] bool save(const QString &fileName, QString *errorString = nullptr) const;
+    /**
+     * Writes the catalogue in UTF-8 with CR LF, replacing fileName atomically,
+     * merged with what another program wrote there since this one last read
+     * or wrote it: the file is locked meanwhile, an entry another program
+     * added is kept (and taken in here), one this catalogue removed stays
+     * removed. *othersChanged tells whether the lines here changed by it (the
+     * entry indexes then moved).
+     */
+    [[nodiscard]] bool save(const QString &fileName, QString *errorString = nullptr, bool *othersChanged = nullptr);
 
     /**
      * The index of the entry of Folder on the disk with Serial, or -1. Folder
@@ -87,6 +94,7 @@ private:
 
     QCollator m_collator;
     QStringList m_lines;
+    QStringList m_base; // the lines as last read from or written to the file
 };
 
 /** Path with exactly one final "/" (an empty path stays empty). */

@@ -1,5 +1,6 @@
 #include "catalogue/tagrules.h"
 
+#include "util/mergedlines.h"
 #include "util/textlines.h"
 
 #include <QCollator>
@@ -169,10 +170,11 @@ void KnownTags::load(const QString &dataFolder)
     for (const TagKind kind : {TagKind::Category, TagKind::Keyword}) {
         QFile file(folder.filePath(kind == TagKind::Category ? CategoriesFileName : KeywordsFileName));
         setList(kind, file.open(QIODevice::ReadOnly) ? TextLines::splitLines(file.readAll()) : QStringList());
+        (kind == TagKind::Category ? m_categoryBase : m_keywordBase) = list(kind);
     }
 }
 
-bool KnownTags::save(const QString &dataFolder, QString *errorString) const
+bool KnownTags::save(const QString &dataFolder, QString *errorString)
 {
     if (!QDir().mkpath(dataFolder)) {
         if (errorString)
@@ -183,12 +185,14 @@ bool KnownTags::save(const QString &dataFolder, QString *errorString) const
     bool ok = true;
     for (const TagKind kind : {TagKind::Category, TagKind::Keyword}) {
         const QString path = folder.filePath(kind == TagKind::Category ? CategoriesFileName : KeywordsFileName);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(TextLines::joinLines(list(kind))) < 0 || !file.commit()) {
-            if (ok && errorString)
-                *errorString = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        QStringList &base = kind == TagKind::Category ? m_categoryBase : m_keywordBase;
+        QStringList merged;
+        if (!MergedLines::save(path, base, list(kind), &merged, ok ? errorString : nullptr)) {
             ok = false;
+            continue;
         }
+        setList(kind, merged);
+        base = list(kind);
     }
     return ok;
 }

@@ -92,10 +92,13 @@ public:
     /**
      * Writes both files into dataFolder (created when missing), one entry a
      * line ended by CR LF, each through a temporary file renamed over the
-     * old one. False with the reason when a file cannot be written; it then
-     * keeps its previous content.
+     * old one, merged with what another program (the window, a second
+     * window) wrote there since load() or the last save(): its entries are
+     * kept and taken in here, an entry removed here stays removed. False with
+     * the reason when a file cannot be written; it then keeps its previous
+     * content.
      */
-    [[nodiscard]] bool save(const QString &dataFolder, QString *errorString = nullptr) const;
+    [[nodiscard]] bool save(const QString &dataFolder, QString *errorString = nullptr);
 
     /** The message keys of the refusal of a new entry (none for Ok). */
     static QStringList messageKeys(EntryStatus status);
@@ -104,6 +107,9 @@ private:
     QStringList &listRef(TagKind kind) { return kind == TagKind::Category ? m_categories : m_keywords; }
     QStringList m_categories;
     QStringList m_keywords;
+    // The lists as last read or written, the base of the merges.
+    QStringList m_categoryBase;
+    QStringList m_keywordBase;
 };
 
 } // namespace Catalogue

@@ -54,10 +54,9 @@ BrowsingController::BrowsingController(WindowContext &window, Catalogue &catalog
 {
 }
 
-void BrowsingController::saveLists()
+bool BrowsingController::saveLists()
 {
-    if (saveCatalogue)
-        saveCatalogue();
+    return saveCatalogue && saveCatalogue();
 }
 
 OpenFolderResult BrowsingController::openPlan(const OpenFolderPlan &plan, TStorageThumbGrid *grid)
@@ -116,8 +115,8 @@ void BrowsingController::openFolder(const QString &path, int entryIndex)
             const OpenFolderOutcome outcome = finishOpenFolder(plan, result, catalogue, batch);
             // Inside a batch, the batch writes the catalogue and rebuilds the tree once at its end.
             if (outcome.catalogueChanged() && !batch) {
-                saveLists();
-                if (outcome.addedEntry >= 0)
+                // Entries another program wrote meanwhile move the indexes: the tree is built again.
+                if (saveLists() || outcome.addedEntry >= 0)
                     buildHistoryTree();
                 else
                     treeRemoveEntry(outcome.removedEntry);
@@ -250,7 +249,8 @@ void BrowsingController::removeCatalogueEntry(int index)
         return;
     catalogue.RemoveCatalogueEntry(index);
     treeRemoveEntry(index);
-    saveLists();
+    if (saveLists())
+        buildHistoryTree();
 }
 
 void BrowsingController::buildHistoryTree()

@@ -63,7 +63,7 @@ public:
                        const BrowsingViews &views, QObject *parent = nullptr);
 
     /// Writes the catalogue (the window's lists); unset: nothing is written.
-    std::function<void()> saveCatalogue;
+    std::function<bool()> saveCatalogue; // true when another program's entries were taken in
     /// The catalogue's file, written every few folders during a disk scan; empty: only at the end.
     QString catalogueFile;
     /// The folder chooser of the disk scan: given lastScanDir(), fills the
@@ -118,7 +118,7 @@ private:
     void treeRemoveEntry(int index);
     void loadImagePane(const QString &path);
     bool chooseScanFolders(QStringList *chosen);
-    void saveLists();
+    bool saveLists();
 
     WindowContext &m_window;
     Catalogue &m_catalogue;
