@@ -45,16 +45,16 @@ int fadeWeight(double distance, int width)
     return static_cast<int>(std::lround(1024.0 * t * t));
 }
 
-QImage MakeFrame(bool elliptic, int width, QRgb colour, const QImage &source)
+namespace
 {
-    QImage out = rgb32(source);
-    if (out.isNull())
-        return out;
-    out.detach();
+
+/** The frame laid over out itself; out is 24-bit and not shared. */
+void frameInPlace(QImage &out, bool elliptic, int width, QRgb colour)
+{
     const int w = out.width(), h = out.height();
     if (width < 2 || w <= 2 || h <= 2) {
         out.fill(colour | 0xff000000u);
-        return out;
+        return;
     }
     std::vector<int> weights(static_cast<size_t>(width) + 1);
     for (int d = 0; d <= width; ++d)
@@ -62,44 +62,67 @@ QImage MakeFrame(bool elliptic, int width, QRgb colour, const QImage &source)
     const int cr = qRed(colour), cg = qGreen(colour), cb = qBlue(colour);
     const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
     const double ax = std::max(cx, 0.5), ay = std::max(cy, 0.5);
+    const auto blend = [&](QRgb &p, int k) {
+        const int j = 1024 - k;
+        p = qRgb((qRed(p) * j + cr * k + 512) >> 10, (qGreen(p) * j + cg * k + 512) >> 10,
+                 (qBlue(p) * j + cb * k + 512) >> 10);
+    };
+    const auto ellipticWeight = [&](int x, double v) {
+        const double u = (x - cx) / ax;
+        const double r = std::sqrt(u * u + v * v);
+        if (r >= 1.0)
+            return 1024;
+        // Distance to the ellipse along its normal, to first order: (1 - r) / |grad r|.
+        const double gx = u / ax, gy = v / ay;
+        const double grad = r > 0 ? std::sqrt(gx * gx + gy * gy) / r : 0;
+        return fadeWeight(grad > 0 ? (1.0 - r) / grad : std::min(ax, ay), width);
+    };
     PictureTools::forEachRowBand(h, [&](int first, int last) {
-        std::vector<int> rowWeights(static_cast<size_t>(w));
         for (int y = first; y < last; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
             if (elliptic) {
-                const double dy = y - cy;
-                for (int x = 0; x < w; ++x) {
-                    const double dx = x - cx;
-                    const double u = dx / ax, v = dy / ay;
-                    const double r = std::sqrt(u * u + v * v);
-                    int weight = 1024;
-                    if (r < 1.0) {
-                        // Distance to the ellipse along its normal, to first order: (1 - r) / |grad r|.
-                        const double gx = u / ax, gy = v / ay;
-                        const double grad = r > 0 ? std::sqrt(gx * gx + gy * gy) / r : 0;
-                        const double dist = grad > 0 ? (1.0 - r) / grad : std::min(ax, ay);
-                        weight = fadeWeight(dist, width);
-                    }
-                    rowWeights[static_cast<size_t>(x)] = weight;
+                // The weights fall from each end of the row toward the middle: only the two ends are touched.
+                const double v = (y - cy) / ay;
+                int left = 0;
+                for (; left < w; ++left) {
+                    const int k = ellipticWeight(left, v);
+                    if (k == 0)
+                        break;
+                    blend(line[left], k);
+                }
+                for (int x = w - 1; x >= left; --x) {
+                    const int k = ellipticWeight(x, v);
+                    if (k == 0)
+                        break;
+                    blend(line[x], k);
                 }
             } else {
                 const int dyEdge = std::min(y, h - 1 - y);
-                for (int x = 0; x < w; ++x) {
+                const int band = dyEdge < width ? w : std::min(width, (w + 1) / 2);
+                for (int x = 0; x < band; ++x) {
                     const int d = std::min({x, w - 1 - x, dyEdge});
-                    rowWeights[static_cast<size_t>(x)] = d >= width ? 0 : weights[static_cast<size_t>(d)];
+                    if (d < width)
+                        blend(line[x], weights[static_cast<size_t>(d)]);
                 }
-            }
-            auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-            for (int x = 0; x < w; ++x) {
-                const int k = rowWeights[static_cast<size_t>(x)];
-                if (k == 0)
-                    continue;
-                const QRgb p = line[x];
-                const int j = 1024 - k;
-                line[x] = qRgb((qRed(p) * j + cr * k + 512) >> 10, (qGreen(p) * j + cg * k + 512) >> 10,
-                               (qBlue(p) * j + cb * k + 512) >> 10);
+                for (int x = std::max(band, w - width); x < w; ++x) {
+                    const int d = std::min(w - 1 - x, dyEdge);
+                    if (d < width)
+                        blend(line[x], weights[static_cast<size_t>(d)]);
+                }
             }
         }
     });
+}
+
+} // namespace
+
+QImage MakeFrame(bool elliptic, int width, QRgb colour, const QImage &source)
+{
+    QImage out = rgb32(source);
+    if (out.isNull())
+        return out;
+    out.detach(); // before the rows are written from several threads
+    frameInPlace(out, elliptic, width, colour);
     return out;
 }
 

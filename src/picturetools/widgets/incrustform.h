@@ -82,6 +82,7 @@ class TCombineForm : public QDialog
 
 public:
     /** Loads a file as picture A (isImageA) or B. */
+    ~TCombineForm() override;
     void LoadImage(const QString &FileName, bool IsImageA);
 
     /** The background picture: the result after OK. */
@@ -121,7 +122,6 @@ public:
 
 protected:
     TCombineForm(bool mergeWindow, const ProgramPaths &paths, QWidget *parent);
-    ~TCombineForm() override;
 
     /** Called after B is loaded with its (new or same) file name. */
     virtual void pictureBLoaded(bool nameChanged) = 0;
