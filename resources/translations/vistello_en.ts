@@ -1173,4 +1173,15 @@ File brought: %2</translation>
         <translation>New folder</translation>
     </message>
 </context>
+<context>
+    <name>Catalogue::TkeywordListForm</name>
+    <message>
+        <source>Thèmes</source>
+        <translation>Categories</translation>
+    </message>
+    <message>
+        <source>Mots clés</source>
+        <translation>Keywords</translation>
+    </message>
+</context>
 </TS>
