@@ -53,11 +53,13 @@ vips_all() { # format: the files spread over every core
         -o "$work/out/$suffix"
 }
 gm_run() { # format threads
+    # mogrify keeps the sources' relative paths below its output folder: run it among them.
     if [ "$2" = 1 ]; then
-        OMP_NUM_THREADS=1 gm mogrify -output-directory "$work/out" -resize 1024x -quality 85 -format "$1" "$work/in"/*.jpg
+        (cd "$work/in" && OMP_NUM_THREADS=1 gm mogrify -output-directory "$work/out" -resize 1024x -quality 85 \
+            -format "$1" ./*.jpg)
     else
-        ls "$work/in"/*.jpg | xargs -P "$cores" -n 4 env OMP_NUM_THREADS=1 gm mogrify -output-directory "$work/out" \
-            -resize 1024x -quality 85 -format "$1"
+        (cd "$work/in" && ls ./*.jpg | xargs -P "$cores" -n 4 env OMP_NUM_THREADS=1 gm mogrify \
+            -output-directory "$work/out" -resize 1024x -quality 85 -format "$1")
     fi
 }
 
