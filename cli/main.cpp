@@ -1,7 +1,9 @@
 #include "cliverbs.h"
+#include "coretexts/coretexts.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <cstdio>
 #include <memory>
@@ -41,5 +43,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(VISTELLO_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // The libraries' messages are French: other locales read them in English.
+    QString languageError;
+    if (!CoreTexts::installForLocale(QLocale(), &languageError))
+        err << languageError << Qt::endl;
     return VistelloCli::run(QCoreApplication::arguments(), out, err);
 }

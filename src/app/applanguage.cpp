@@ -1,5 +1,7 @@
 #include "app/applanguage.h"
 
+#include "coretexts/coretexts.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -47,10 +49,13 @@ bool setLanguage(Language language, QString *errorString)
                 *errorString = QStringLiteral("The English translation is missing from the program's resources");
             return false;
         }
+        if (!CoreTexts::setEnglish(true, errorString))
+            return false;
         QCoreApplication::removeTranslator(qtFrench);
         QCoreApplication::installTranslator(english);
     } else {
         QCoreApplication::removeTranslator(english);
+        (void)CoreTexts::setEnglish(false);
         if (qtFrench->isEmpty())
             (void)qtFrench->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
         if (!qtFrench->isEmpty())

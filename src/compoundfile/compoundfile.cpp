@@ -106,7 +106,7 @@ ErrorKind CompoundFile::errorKind() const
 
 QString CompoundFile::nameTooLongMessage(const QString &name)
 {
-    return QStringLiteral("STG: Name greater than 31 characters - \"") + name + QLatin1Char('"');
+    return QStringLiteral("STG: ") + tr("Nom de plus de 31 caractères - \"%1\"").arg(name);
 }
 
 // ---------------------------------------------------------------------------
@@ -132,7 +132,7 @@ bool Storage::findElement(const QString &name, quint32 *id) const
         return false;
     *id = d->findChild(*self, name);
     if (*id == Format::NoStream)
-        return d->setError(CompoundFileData::tr("Element not found - \"%1\"").arg(name), ErrorKind::NotFound);
+        return d->setError(CompoundFileData::tr("Élément introuvable - \"%1\"").arg(name), ErrorKind::NotFound);
     return true;
 }
 
@@ -162,7 +162,7 @@ bool Storage::openStorage(const QString &name, Storage *result) const
         return false;
     CompoundFileData *d = m_file->d.get();
     if (!d->entries[id].isStorage())
-        return d->setError(CompoundFileData::tr("Not a storage - \"%1\"").arg(name));
+        return d->setError(CompoundFileData::tr("Ce n'est pas un stockage - \"%1\"").arg(name));
     if (result)
         *result = Storage(m_file, id, d->entries[id].serial);
     return true;
@@ -185,7 +185,7 @@ bool Storage::openStream(const QString &name, Stream *result) const
         return false;
     CompoundFileData *d = m_file->d.get();
     if (d->entries[id].type != Entry::StreamType)
-        return d->setError(CompoundFileData::tr("Not a stream - \"%1\"").arg(name));
+        return d->setError(CompoundFileData::tr("Ce n'est pas un flux - \"%1\"").arg(name));
     if (result)
         *result = Stream(m_file, id, d->entries[id].serial);
     return true;
@@ -246,7 +246,7 @@ bool Storage::copyTo(Storage &target) const
     if (!d->storageEntry(m_id, m_serial))
         return false;
     if (!target.m_file)
-        return d->setError(CompoundFileData::tr("Invalid target storage"));
+        return d->setError(CompoundFileData::tr("Stockage de destination incorrect"));
     CompoundFileData *td = target.m_file->d.get();
     auto targetFailed = [&] {
         if (td != d)
@@ -257,7 +257,7 @@ bool Storage::copyTo(Storage &target) const
         return targetFailed();
     const bool sameFile = td == d;
     if (sameFile && d->isAncestorOrSelf(m_id, target.m_id))
-        return d->setError(CompoundFileData::tr("Cannot copy a storage into itself - \"%1\"").arg(name()));
+        return d->setError(CompoundFileData::tr("Impossible de copier un stockage dans lui-même - \"%1\"").arg(name()));
 
     // Depth first without recursion: a deep tree must not exhaust the stack.
     std::vector<std::pair<quint32, quint32>> pending{{m_id, target.m_id}};
@@ -330,7 +330,7 @@ bool Stream::read(quint64 offset, qint64 maxSize, QByteArray *data) const
     if (!e)
         return false;
     if (!data || maxSize < 0)
-        return d->setError(CompoundFileData::tr("Invalid read request - \"%1\"").arg(e->name));
+        return d->setError(CompoundFileData::tr("Demande de lecture incorrecte - \"%1\"").arg(e->name));
     if (offset >= e->size) {
         data->clear();
         return true;

@@ -70,7 +70,7 @@ struct Entry {
  */
 class CompoundFileData
 {
-    Q_DECLARE_TR_FUNCTIONS(CompoundFile)
+    Q_DECLARE_TR_FUNCTIONS(CompoundFileData)
 public:
     enum SectorFlag : quint8 {
         Used = 1, // part of the current state

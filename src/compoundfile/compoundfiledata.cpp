@@ -112,26 +112,26 @@ bool CompoundFileData::setError(const QString &text, ErrorKind kind) const
 
 bool CompoundFileData::corrupt(const QString &what) const
 {
-    return setError(tr("Corrupt compound file (%1) - \"%2\"").arg(what, path), ErrorKind::Corrupt);
+    return setError(tr("Fichier composé endommagé (%1) - \"%2\"").arg(what, path), ErrorKind::Corrupt);
 }
 
 bool CompoundFileData::ioError(bool writing) const
 {
     switch (file.errorCode()) {
     case ENOSPC:
-        return setError(tr("Disk full - \"%1\"").arg(path), ErrorKind::Io);
+        return setError(tr("Disque plein - \"%1\"").arg(path), ErrorKind::Io);
     case EDQUOT:
-        return setError(tr("Disk quota exceeded - \"%1\"").arg(path), ErrorKind::Io);
+        return setError(tr("Quota disque dépassé - \"%1\"").arg(path), ErrorKind::Io);
     case EFBIG:
-        return setError(tr("File too large - \"%1\"").arg(path), ErrorKind::Io);
+        return setError(tr("Fichier trop grand - \"%1\"").arg(path), ErrorKind::Io);
     case EROFS:
-        return setError(tr("Read-only file system - \"%1\"").arg(path), ErrorKind::Io);
+        return setError(tr("Système de fichiers en lecture seule - \"%1\"").arg(path), ErrorKind::Io);
     default:
         break;
     }
     if (writing)
-        return setError(tr("Write error - %1 - \"%2\"").arg(file.systemMessage(), path), ErrorKind::Io);
-    return setError(tr("Read error - %1 - \"%2\"").arg(file.systemMessage(), path), ErrorKind::Io);
+        return setError(tr("Erreur d'écriture - %1 - \"%2\"").arg(file.systemMessage(), path), ErrorKind::Io);
+    return setError(tr("Erreur de lecture - %1 - \"%2\"").arg(file.systemMessage(), path), ErrorKind::Io);
 }
 
 QString CompoundFileData::elementPath(quint32 id) const
@@ -178,24 +178,25 @@ bool CompoundFileData::openStatus(FileAccess::Status status)
     case FileAccess::Status::Ok:
         return true;
     case FileAccess::Status::NotFound:
-        return setError(tr("File not found - \"%1\"").arg(path), ErrorKind::NotFound);
+        return setError(tr("Fichier introuvable - \"%1\"").arg(path), ErrorKind::NotFound);
     case FileAccess::Status::InUse:
-        return setError(tr("File in use by another program - \"%1\"").arg(path), ErrorKind::InUse);
+        return setError(tr("Fichier utilisé par un autre programme - \"%1\"").arg(path), ErrorKind::InUse);
     case FileAccess::Status::Failed:
         break;
     }
     switch (file.errorCode()) {
     case EACCES:
     case EPERM:
-        return setError(tr("Access denied - \"%1\"").arg(path), ErrorKind::AccessDenied);
+        return setError(tr("Accès refusé - \"%1\"").arg(path), ErrorKind::AccessDenied);
     case EISDIR:
-        return setError(tr("Is a folder, not a compound file - \"%1\"").arg(path), ErrorKind::NotFound);
+        return setError(tr("C'est un répertoire, pas un fichier composé - \"%1\"").arg(path), ErrorKind::NotFound);
     case EINVAL:
-        return setError(tr("Not a regular file - \"%1\"").arg(path), ErrorKind::NotFound);
+        return setError(tr("Ce n'est pas un fichier ordinaire - \"%1\"").arg(path), ErrorKind::NotFound);
     case ENOTDIR:
-        return setError(tr("File not found - \"%1\"").arg(path), ErrorKind::NotFound);
+        return setError(tr("Fichier introuvable - \"%1\"").arg(path), ErrorKind::NotFound);
     case ELOOP:
-        return setError(tr("Is a symbolic link, not opened - \"%1\"").arg(path), ErrorKind::SymbolicLink);
+        return setError(tr("C'est un lien symbolique, il n'est pas ouvert - \"%1\"").arg(path),
+                        ErrorKind::SymbolicLink);
     default:
         return ioError(false);
     }
@@ -299,34 +300,35 @@ bool CompoundFileData::load()
 {
     const quint64 fileSize = file.size();
     if (fileSize < SectorSize)
-        return setError(tr("Not a compound file - \"%1\"").arg(path), ErrorKind::Corrupt);
+        return setError(tr("Ce n'est pas un fichier composé - \"%1\"").arg(path), ErrorKind::Corrupt);
     char header[SectorSize];
     if (!file.read(0, header, SectorSize))
         return ioError(false);
     if (std::memcmp(header, Signature, sizeof Signature) != 0)
-        return setError(tr("Not a compound file - \"%1\"").arg(path), ErrorKind::Corrupt);
+        return setError(tr("Ce n'est pas un fichier composé - \"%1\"").arg(path), ErrorKind::Corrupt);
     if (get16(header + 0x1C) != 0xFFFE)
-        return corrupt(tr("header: byte order"));
+        return corrupt(tr("en-tête : ordre des octets"));
     const quint16 major = get16(header + 0x1A);
     if (major != 3)
-        return setError(tr("Unsupported compound file version %1 - \"%2\"").arg(major).arg(path), ErrorKind::Corrupt);
+        return setError(tr("Version %1 de fichier composé non prise en charge - \"%2\"").arg(major).arg(path),
+                        ErrorKind::Corrupt);
     if (get16(header + 0x1E) != 9)
-        return corrupt(tr("header: sector size"));
+        return corrupt(tr("en-tête : taille des secteurs"));
     if (get16(header + 0x20) != 6)
-        return corrupt(tr("header: mini sector size"));
+        return corrupt(tr("en-tête : taille des mini-secteurs"));
     if (get32(header + 0x38) != MiniStreamCutoff)
-        return corrupt(tr("header: mini stream cutoff"));
+        return corrupt(tr("en-tête : seuil du mini-flux"));
 
     const quint64 sectorCount64 = physicalSectors();
     if (sectorCount64 >= MaxRegSect)
-        return corrupt(tr("header: file size"));
+        return corrupt(tr("en-tête : taille du fichier"));
     const quint32 sectorCount = quint32(sectorCount64);
     const quint32 fatCount = get32(header + 0x2C);
     const quint32 firstDir = get32(header + 0x30);
     const quint32 firstMiniFat = get32(header + 0x3C);
     const quint32 firstDifat = get32(header + 0x44);
     if (fatCount == 0 || fatCount > sectorCount)
-        return corrupt(tr("header: FAT sector count"));
+        return corrupt(tr("en-tête : nombre de secteurs de FAT"));
 
     std::vector<quint8> owned(sectorCount, 0);
     auto claim = [&](quint32 s) {
@@ -342,7 +344,7 @@ bool CompoundFileData::load()
     for (quint32 i = 0; i < std::min(fatCount, HeaderDifatCount); ++i) {
         const quint32 s = get32(header + 0x4C + 4 * i);
         if (!claim(s))
-            return corrupt(tr("DIFAT: FAT sector out of range or used twice"));
+            return corrupt(tr("DIFAT : secteur de FAT hors limites ou utilisé deux fois"));
         fatSectors.push_back(s);
     }
     quint32 remaining = fatCount - quint32(fatSectors.size());
@@ -350,14 +352,14 @@ bool CompoundFileData::load()
     char buffer[SectorSize];
     while (remaining > 0) {
         if (!claim(difat))
-            return corrupt(tr("DIFAT: chain"));
+            return corrupt(tr("DIFAT : chaîne"));
         if (!file.read((quint64(difat) + 1) * SectorSize, buffer, SectorSize))
             return ioError(false);
         const quint32 take = std::min(remaining, IdsPerSector - 1);
         for (quint32 i = 0; i < take; ++i) {
             const quint32 s = get32(buffer + 4 * i);
             if (!claim(s))
-                return corrupt(tr("DIFAT: FAT sector out of range or used twice"));
+                return corrupt(tr("DIFAT : secteur de FAT hors limites ou utilisé deux fois"));
             fatSectors.push_back(s);
         }
         remaining -= take;
@@ -400,7 +402,7 @@ bool CompoundFileData::load()
 
     std::vector<quint32> dirChain;
     if (firstDir == EndOfChain || !walk(firstDir, Unbounded, fat, owned, &dirChain) || dirChain.empty())
-        return corrupt(tr("directory: sector chain"));
+        return corrupt(tr("répertoire interne : chaîne de secteurs"));
     QByteArray dir;
     if (!readSectorList(dirChain, &dir))
         return false;
@@ -409,7 +411,7 @@ bool CompoundFileData::load()
     std::vector<quint32> miniFatChain;
     if (firstMiniFat != EndOfChain && firstMiniFat != FreeSect
         && !walk(firstMiniFat, Unbounded, fat, owned, &miniFatChain))
-        return corrupt(tr("mini FAT: sector chain"));
+        return corrupt(tr("mini-FAT : chaîne de secteurs"));
     std::vector<quint32> miniFat(miniFatChain.size() * IdsPerSector);
     {
         QByteArray bytes;
@@ -423,7 +425,7 @@ bool CompoundFileData::load()
     entries.resize(entryCount);
     const char *raw = dir.constData();
     if (quint8(raw[0x42]) != Entry::RootType)
-        return corrupt(tr("directory: root entry"));
+        return corrupt(tr("répertoire interne : entrée racine"));
 
     auto parseCommon = [&](quint32 id) {
         Entry &e = entries[id];
@@ -444,10 +446,10 @@ bool CompoundFileData::load()
     // half of the size field exist, so only the low half counts.
     root.size = get32(raw + 0x78);
     if (root.size > MaxStreamSize)
-        return corrupt(tr("directory: mini stream size"));
+        return corrupt(tr("répertoire interne : taille du mini-flux"));
     if (root.size > 0 && !walk(get32(raw + 0x74), divUp(root.size, SectorSize), fat, owned, &root.chain)) {
         if (!salvage)
-            return corrupt(tr("mini stream: sector chain"));
+            return corrupt(tr("mini-flux : chaîne de secteurs"));
         // Every small stream is lost with it; each is left out below.
         root.size = 0;
         root.chain.clear();
@@ -466,17 +468,17 @@ bool CompoundFileData::load()
         const auto [id, parent] = pending.back();
         pending.pop_back();
         if (id >= entryCount)
-            return corrupt(tr("directory: entry number out of range"));
+            return corrupt(tr("répertoire interne : numéro d'entrée hors limites"));
         if (visited[id])
-            return corrupt(tr("directory: loop in the tree"));
+            return corrupt(tr("répertoire interne : boucle dans l'arborescence"));
         visited[id] = 1;
         const char *p = raw + size_t(id) * EntrySize;
         const quint8 type = quint8(p[0x42]);
         if (type != Entry::StorageType && type != Entry::StreamType)
-            return corrupt(tr("directory: entry type"));
+            return corrupt(tr("répertoire interne : type d'entrée"));
         const quint16 nameBytes = get16(p + 0x40);
         if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0)
-            return corrupt(tr("directory: name length"));
+            return corrupt(tr("répertoire interne : longueur du nom"));
         parseCommon(id);
         Entry &e = entries[id];
         const int length = nameBytes / 2 - 1;
@@ -486,7 +488,7 @@ bool CompoundFileData::load()
         e.key = upperKey(e.name);
         e.parent = parent;
         if (!entries[parent].children.emplace(e.key, id).second)
-            return corrupt(tr("directory: two elements named \"%1\"").arg(e.name));
+            return corrupt(tr("répertoire interne : deux éléments nommés \"%1\"").arg(e.name));
         const quint32 left = get32(p + 0x44);
         const quint32 right = get32(p + 0x48);
         const quint32 child = get32(p + 0x4C);
@@ -503,12 +505,12 @@ bool CompoundFileData::load()
         const quint32 start = get32(p + 0x74);
         QString damage;
         if (e.size > MaxStreamSize)
-            damage = tr("directory: size of \"%1\"").arg(elementPath(id));
+            damage = tr("répertoire interne : taille de \"%1\"").arg(elementPath(id));
         else if (e.size >= MiniStreamCutoff && !walk(start, divUp(e.size, SectorSize), fat, owned, &e.chain))
-            damage = tr("FAT: sector chain of \"%1\"").arg(elementPath(id));
+            damage = tr("FAT : chaîne de secteurs de \"%1\"").arg(elementPath(id));
         else if (e.size > 0 && e.size < MiniStreamCutoff
                  && !walk(start, divUp(e.size, MiniSectorSize), miniFat, miniOwned, &e.chain))
-            damage = tr("mini FAT: sector chain of \"%1\"").arg(elementPath(id));
+            damage = tr("mini-FAT : chaîne de secteurs de \"%1\"").arg(elementPath(id));
         if (!damage.isEmpty()) {
             if (!salvage)
                 return corrupt(damage);
@@ -580,7 +582,7 @@ bool CompoundFileData::allocate(quint32 count, quint32 prefer, std::vector<quint
         }
         if (s >= MaxRegSect) {
             releaseTail(out, start);
-            return setError(tr("File too large - \"%1\"").arg(path), ErrorKind::Io);
+            return setError(tr("Fichier trop grand - \"%1\"").arg(path), ErrorKind::Io);
         }
         ensureSectors(quint64(s) + 1);
         if (sectors[s] != 0) { // the range-lock sector
@@ -674,7 +676,7 @@ bool CompoundFileData::readChain(const std::vector<quint32> &chain, quint64 offs
     quint64 inner = offset % SectorSize;
     while (size > 0) {
         if (i >= chain.size())
-            return corrupt(tr("stream shorter than its size"));
+            return corrupt(tr("flux plus court que sa taille"));
         size_t j = i;
         quint64 run = SectorSize - inner;
         while (run < size && j + 1 < chain.size() && chain[j + 1] == chain[j] + 1) {
@@ -706,7 +708,7 @@ bool CompoundFileData::writeChain(std::vector<quint32> &chain, quint64 offset, c
     const size_t first = size_t(offset / SectorSize);
     const size_t last = size_t((end - 1) / SectorSize);
     if (last >= chain.size())
-        return corrupt(tr("stream shorter than its size"));
+        return corrupt(tr("flux plus court que sa taille"));
     const quint32 headIn = quint32(offset % SectorSize);
     const quint32 tailIn = quint32(end % SectorSize);
     char headBuf[SectorSize];
@@ -783,7 +785,7 @@ bool CompoundFileData::readMini(const std::vector<quint32> &miniChain, quint64 o
     quint64 inner = offset % MiniSectorSize;
     while (size > 0) {
         if (i >= miniChain.size())
-            return corrupt(tr("stream shorter than its size"));
+            return corrupt(tr("flux plus court que sa taille"));
         size_t j = i;
         quint64 run = MiniSectorSize - inner;
         while (run < size && j + 1 < miniChain.size() && miniChain[j + 1] == miniChain[j] + 1) {
@@ -810,7 +812,7 @@ bool CompoundFileData::writeMini(const std::vector<quint32> &miniChain, quint64 
     quint64 inner = offset % MiniSectorSize;
     while (size > 0) {
         if (i >= miniChain.size())
-            return corrupt(tr("stream shorter than its size"));
+            return corrupt(tr("flux plus court que sa taille"));
         size_t j = i;
         quint64 run = MiniSectorSize - inner;
         while (run < size && j + 1 < miniChain.size() && miniChain[j + 1] == miniChain[j] + 1) {
@@ -858,7 +860,7 @@ bool CompoundFileData::writeStream(Entry &e, quint64 offset, const char *data, q
     if (size == 0)
         return true;
     if (offset > MaxStreamSize || size > MaxStreamSize - offset)
-        return setError(tr("Stream too large - \"%1\"").arg(e.name));
+        return setError(tr("Flux trop grand - \"%1\"").arg(e.name));
     const quint64 newEnd = std::max(e.size, offset + size);
 
     if (e.isMini() && newEnd >= MiniStreamCutoff) {
@@ -917,7 +919,7 @@ bool CompoundFileData::writeStream(Entry &e, quint64 offset, const char *data, q
 bool CompoundFileData::replaceStream(Entry &e, const char *data, quint64 size)
 {
     if (size > MaxStreamSize)
-        return setError(tr("Stream too large - \"%1\"").arg(e.name));
+        return setError(tr("Flux trop grand - \"%1\"").arg(e.name));
     // New content goes to new sectors; the old ones are released only when it
     // is all written, so a failure leaves the old content.
     std::vector<quint32> fresh;
@@ -954,7 +956,7 @@ bool CompoundFileData::resizeStream(Entry &e, quint64 newSize)
     if (newSize == e.size)
         return true;
     if (newSize > MaxStreamSize)
-        return setError(tr("Stream too large - \"%1\"").arg(e.name));
+        return setError(tr("Flux trop grand - \"%1\"").arg(e.name));
     if (newSize > e.size) {
         // Grown bytes read as zeros, whatever the reused sectors held.
         while (e.size < newSize) {
@@ -995,11 +997,11 @@ bool CompoundFileData::resizeStream(Entry &e, quint64 newSize)
 Entry *CompoundFileData::entry(quint32 id, quint32 serial) const
 {
     if (!isOpen) {
-        setError(tr("No compound file open"));
+        setError(tr("Aucun fichier composé ouvert"));
         return nullptr;
     }
     if (id >= entries.size() || entries[id].type == Entry::Unused || entries[id].serial != serial) {
-        setError(tr("Element no longer exists - \"%1\"").arg(path));
+        setError(tr("L'élément n'existe plus - \"%1\"").arg(path));
         return nullptr;
     }
     return const_cast<Entry *>(&entries[id]);
@@ -1009,7 +1011,7 @@ Entry *CompoundFileData::storageEntry(quint32 id, quint32 serial) const
 {
     Entry *e = entry(id, serial);
     if (e && !e->isStorage()) {
-        setError(tr("Not a storage - \"%1\"").arg(e->name));
+        setError(tr("Ce n'est pas un stockage - \"%1\"").arg(e->name));
         return nullptr;
     }
     return e;
@@ -1019,7 +1021,7 @@ Entry *CompoundFileData::streamEntry(quint32 id, quint32 serial) const
 {
     Entry *e = entry(id, serial);
     if (e && e->type != Entry::StreamType) {
-        setError(tr("Not a stream - \"%1\"").arg(e->name));
+        setError(tr("Ce n'est pas un flux - \"%1\"").arg(e->name));
         return nullptr;
     }
     return e;
@@ -1028,9 +1030,9 @@ Entry *CompoundFileData::streamEntry(quint32 id, quint32 serial) const
 bool CompoundFileData::checkWritable() const
 {
     if (!isOpen)
-        return setError(tr("No compound file open"));
+        return setError(tr("Aucun fichier composé ouvert"));
     if (readOnly)
-        return setError(tr("File opened read-only - \"%1\"").arg(path));
+        return setError(tr("Fichier ouvert en lecture seule - \"%1\"").arg(path));
     return true;
 }
 
@@ -1042,11 +1044,11 @@ bool CompoundFileData::checkName(const QString &name) const
         return false;
     }
     if (name.isEmpty())
-        return setError(tr("Invalid element name - \"%1\"").arg(name));
+        return setError(tr("Nom d'élément incorrect - \"%1\"").arg(name));
     for (const QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QLatin1Char('!')
             || c.unicode() == 0)
-            return setError(tr("Invalid element name - \"%1\"").arg(name));
+            return setError(tr("Nom d'élément incorrect - \"%1\"").arg(name));
     }
     return true;
 }
@@ -1085,7 +1087,7 @@ bool CompoundFileData::createElement(quint32 parent, const QString &name, quint8
         if (it != p.children.end()) {
             const quint32 existing = it->second;
             if (protectedId != NoStream && isAncestorOrSelf(existing, protectedId))
-                return setError(tr("Cannot replace the storage being copied - \"%1\"").arg(name));
+                return setError(tr("Impossible de remplacer le stockage en cours de copie - \"%1\"").arg(name));
             destroyTree(existing);
         }
     }
@@ -1095,7 +1097,7 @@ bool CompoundFileData::createElement(quint32 parent, const QString &name, quint8
         freeEntries.pop_back();
     } else {
         if (entries.size() >= MaxRegSect)
-            return setError(tr("Too many elements - \"%1\"").arg(path));
+            return setError(tr("Trop d'éléments - \"%1\"").arg(path));
         newId = quint32(entries.size());
         entries.emplace_back();
     }
@@ -1208,7 +1210,7 @@ QByteArray CompoundFileData::serializeDirectory(quint32 count)
 bool CompoundFileData::commit()
 {
     if (!isOpen)
-        return setError(tr("No compound file open"));
+        return setError(tr("Aucun fichier composé ouvert"));
     if (readOnly || !dirty)
         return true;
 

@@ -27,7 +27,6 @@ namespace
 {
 
 using Detail::le32;
-using Detail::tr;
 
 bool isPcx(const QByteArray &head)
 {
@@ -79,7 +78,7 @@ bool readJpeg(const QByteArray &data, const DecodeOptions &options, DecodedPictu
     const int orientation = jpegExifOrientation(data);
     picture->image = uprightImage(jpeg.image, orientation);
     if (picture->image.isNull()) {
-        *errorString = tr("out of memory");
+        *errorString = QCoreApplication::translate("Imaging", "mémoire insuffisante");
         return false;
     }
     picture->fileSize
@@ -118,7 +117,7 @@ bool readMagick(const QByteArray &data, const QByteArray &format, DecodedPicture
     const QImage wrapped(pixels.bgra.data(), pixels.width, pixels.height, pixels.width * 4, QImage::Format_ARGB32);
     picture->image = wrapped.copy();
     if (picture->image.isNull()) {
-        *errorString = tr("out of memory");
+        *errorString = QCoreApplication::translate("Imaging", "mémoire insuffisante");
         return false;
     }
     picture->fileSize = picture->image.size();
@@ -239,7 +238,7 @@ bool decodePicture(const QByteArray &data, const QString &extension, const Decod
     decoded.format = pictureFormat(data.left(0x810), extension);
     bool ok = false;
     if (data.isEmpty()) {
-        reason = tr("the file is empty");
+        reason = QCoreApplication::translate("Imaging", "le fichier est vide");
     } else if (decoded.format.isEmpty()) {
         // Neither the content nor the extension tells: let Qt's readers try.
         QBuffer buffer(const_cast<QByteArray *>(&data));
@@ -247,7 +246,7 @@ bool decodePicture(const QByteArray &data, const QString &extension, const Decod
         decoded.format = QImageReader::imageFormat(&buffer);
         ok = !decoded.format.isEmpty() && readQt(data, decoded.format, &decoded, &reason);
         if (decoded.format.isEmpty())
-            reason = tr("unknown picture format");
+            reason = QCoreApplication::translate("Imaging", "format d'image inconnu");
     } else if (decoded.format == "jpeg") {
         ok = readJpeg(data, options, &decoded, &reason);
     } else if ((decoded.format == "png" && pngNeedsLibpng(data)) || (decoded.format == "tga" && isGreyAlphaTga(data))) {
@@ -266,13 +265,13 @@ bool decodePicture(const QByteArray &data, const QString &extension, const Decod
     }
     if (ok && (decoded.image.isNull() || decoded.fileSize.isEmpty())) {
         ok = false;
-        reason = tr("no picture");
+        reason = QCoreApplication::translate("Imaging", "aucune image");
     }
     if (ok) {
         decoded.image = compositedOnWhite(decoded.image);
         if (decoded.image.isNull()) {
             ok = false;
-            reason = tr("out of memory");
+            reason = QCoreApplication::translate("Imaging", "mémoire insuffisante");
         }
     }
     if (!ok) {

@@ -20,7 +20,6 @@ namespace
 {
 
 using Detail::le32;
-using Detail::tr;
 
 // The largest side we draw a metafile at: its frame is only a claim of the file.
 constexpr int maxSide = 8192;
@@ -45,7 +44,7 @@ bool convertToSvg(const QByteArray &data, QByteArray *document, QString *reason)
 {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/vistello-XXXXXX.emf"));
     if (!file.open() || file.write(data) != data.size() || !file.flush()) {
-        *reason = tr("the metafile cannot be converted");
+        *reason = QCoreApplication::translate("Imaging", "le métafichier ne peut pas être converti");
         return false;
     }
     QProcess helper;
@@ -53,7 +52,8 @@ bool convertToSvg(const QByteArray &data, QByteArray *document, QString *reason)
     helper.setStandardInputFile(QProcess::nullDevice());
     helper.start(helperPath(), {file.fileName()}, QIODevice::ReadOnly);
     if (!helper.waitForStarted()) {
-        *reason = tr("the metafile converter %1 cannot be started").arg(helperName);
+        *reason = QCoreApplication::translate("Imaging", "le convertisseur de métafichiers %1 ne peut pas être lancé")
+                      .arg(helperName);
         return false;
     }
     QElapsedTimer clock;
@@ -64,7 +64,7 @@ bool convertToSvg(const QByteArray &data, QByteArray *document, QString *reason)
         if (left <= 0 || output.size() > maxSvgSize) {
             helper.kill();
             helper.waitForFinished();
-            *reason = tr("the metafile cannot be converted");
+            *reason = QCoreApplication::translate("Imaging", "le métafichier ne peut pas être converti");
             return false;
         }
         helper.waitForReadyRead(int(qMin<qint64>(left, 500)));
@@ -73,8 +73,8 @@ bool convertToSvg(const QByteArray &data, QByteArray *document, QString *reason)
     output += helper.readAllStandardOutput();
     if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0 || output.isEmpty()) {
         *reason = helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 3
-            ? tr("damaged metafile")
-            : tr("the metafile cannot be converted");
+            ? QCoreApplication::translate("Imaging", "métafichier endommagé")
+            : QCoreApplication::translate("Imaging", "le métafichier ne peut pas être converti");
         return false;
     }
     *document = std::move(output);
@@ -96,9 +96,9 @@ bool renderEmf(const QByteArray &data, int thumbnailBox, QImage *image, QSize *s
         return false;
     };
     if (!looksLikeEmf(data))
-        return fail(tr("not an EMF file"));
+        return fail(QCoreApplication::translate("Imaging", "ce n'est pas un fichier EMF"));
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return fail(tr("drawing a metafile needs the graphical application"));
+        return fail(QCoreApplication::translate("Imaging", "dessiner un métafichier demande l'application graphique"));
 
     QByteArray document;
     QString reason;
@@ -107,7 +107,7 @@ bool renderEmf(const QByteArray &data, int thumbnailBox, QImage *image, QSize *s
 
     QSvgRenderer renderer(document);
     if (!renderer.isValid())
-        return fail(tr("the metafile cannot be drawn"));
+        return fail(QCoreApplication::translate("Imaging", "le métafichier ne peut pas être dessiné"));
     // The header's bounds are inclusive device pixels (0 to 199 is 200 wide).
     const qint64 boundsWidth = qint64(qint32(le32(data, 16))) - qint32(le32(data, 8)) + 1;
     const qint64 boundsHeight = qint64(qint32(le32(data, 20))) - qint32(le32(data, 12)) + 1;
@@ -115,12 +115,12 @@ bool renderEmf(const QByteArray &data, int thumbnailBox, QImage *image, QSize *s
         ? QSize(int(boundsWidth), int(boundsHeight))
         : renderer.defaultSize();
     if (own.width() <= 0 || own.height() <= 0 || own.width() > maxSide || own.height() > maxSide)
-        return fail(tr("the metafile has no usable size"));
+        return fail(QCoreApplication::translate("Imaging", "le métafichier n'a pas de taille utilisable"));
     const QSize target = thumbnailBox > 0 ? thumbnailSize(thumbnailBox, own.width(), own.height()) : own;
 
     QImage canvas(target, QImage::Format_RGB32);
     if (canvas.isNull())
-        return fail(tr("out of memory"));
+        return fail(QCoreApplication::translate("Imaging", "mémoire insuffisante"));
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);

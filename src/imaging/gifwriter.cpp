@@ -32,7 +32,7 @@ bool fail(QString *errorString, const QString &reason)
 QString gifError(int code)
 {
     const char *text = GifErrorString(code);
-    return QCoreApplication::translate("Imaging", "GIF writer: %1")
+    return QCoreApplication::translate("Imaging", "écriture GIF : %1")
         .arg(text ? QString::fromLatin1(text) : QString::number(code));
 }
 
@@ -41,9 +41,9 @@ QString gifError(int code)
 bool writeGif(const QImage &image, QIODevice *device, QString *errorString)
 {
     if (image.format() != QImage::Format_Indexed8 || image.isNull())
-        return fail(errorString, QCoreApplication::translate("Imaging", "GIF writer: no paletted picture"));
+        return fail(errorString, QCoreApplication::translate("Imaging", "écriture GIF : l'image n'a pas de palette"));
     if (image.width() > 65535 || image.height() > 65535)
-        return fail(errorString, QCoreApplication::translate("Imaging", "GIF writer: picture too large"));
+        return fail(errorString, QCoreApplication::translate("Imaging", "écriture GIF : image trop grande"));
 
     int highestIndex = 0;
     for (int y = 0; y < image.height(); ++y) {

@@ -10,12 +10,6 @@
 namespace Imaging::Detail
 {
 
-/** The layer's messages share one translation context. */
-inline QString tr(const char *text)
-{
-    return QCoreApplication::translate("Imaging", text);
-}
-
 /** The little-endian 32-bit value at byte offset at; the caller checks the length. */
 inline quint32 le32(const QByteArray &data, int at)
 {
@@ -35,7 +29,8 @@ inline bool readPictureFile(const QString &path, QByteArray *data, QString *erro
 {
     const QFileInfo info(path);
     if (!info.isFile()) {
-        *errorString = info.exists() ? tr("not a regular file") : tr("the file does not exist");
+        *errorString = info.exists() ? QCoreApplication::translate("Imaging", "ce n'est pas un fichier ordinaire")
+                                     : QCoreApplication::translate("Imaging", "le fichier n'existe pas");
         return false;
     }
     QFile file(path);

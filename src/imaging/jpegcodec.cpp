@@ -19,8 +19,6 @@ namespace Imaging
 namespace
 {
 
-using Detail::tr;
-
 // libjpeg reports a fatal error by calling error_exit, which must not return:
 // it jumps back into the guarded call below. Every function that calls
 // setjmp holds only trivially destructible locals, so the jump skips no
@@ -237,7 +235,7 @@ bool decodeJpeg(const QByteArray &data, const JpegDecodeOptions &options, JpegPi
         return false;
     };
     if (data.size() < 4 || quint8(data[0]) != 0xFF || quint8(data[1]) != 0xD8)
-        return fail(tr("not a JPEG file"));
+        return fail(QCoreApplication::translate("Imaging", "ce n'est pas un fichier JPEG"));
 
     Decoder d;
     int targetWidth = 0, targetHeight = 0;
@@ -245,20 +243,21 @@ bool decodeJpeg(const QByteArray &data, const JpegDecodeOptions &options, JpegPi
     if (!startDecoder(d, reinterpret_cast<const unsigned char *>(data.constData()), (unsigned long)data.size(),
                       options.fastDecode, options.dctMethod, options.thumbnailBox, &targetWidth, &targetHeight,
                       &tooLarge))
-        return fail(tooLarge ? tr("picture size out of range") : QString::fromLocal8Bit(d.error.message));
+        return fail(tooLarge ? QCoreApplication::translate("Imaging", "taille d'image hors limites")
+                             : QString::fromLocal8Bit(d.error.message));
     // Qt's readers refuse pictures above their allocation limit; so do we,
     // before the memory is taken (a damaged header may claim any size).
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
     if (d.info.output_width == 0 || d.info.output_height == 0
         || (limit > 0 && qint64(d.info.output_width) * d.info.output_height * 4 > limit))
-        return fail(tr("picture size out of range"));
+        return fail(QCoreApplication::translate("Imaging", "taille d'image hors limites"));
 
     const bool grey = d.info.out_color_space == JCS_GRAYSCALE;
     const bool cmyk = d.info.out_color_space == JCS_CMYK;
     QImage image(int(d.info.output_width), int(d.info.output_height),
                  grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull())
-        return fail(tr("out of memory"));
+        return fail(QCoreApplication::translate("Imaging", "mémoire insuffisante"));
     QByteArray cmykRow;
     if (cmyk)
         cmykRow.resize(qsizetype(d.info.output_width) * 4);
@@ -277,7 +276,7 @@ bool encodeJpeg(const QImage &image, QByteArray *encoded, QString *errorString, 
 {
     if (image.isNull()) {
         if (errorString)
-            *errorString = tr("the picture is empty");
+            *errorString = QCoreApplication::translate("Imaging", "l'image est vide");
         return false;
     }
     QImage source;

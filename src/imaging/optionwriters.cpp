@@ -51,7 +51,8 @@ bool encodeWithOptions(const QImage &image, int bitsPerPixel, const QString &ext
         return encodePnm(image, extension.toLatin1(), options, encoded, errorString);
     if (hasOptionWriter(extension))
         return encodeJpegWithOptions(image, options, encoded, errorString);
-    *errorString = Detail::tr("no writer for the extension \"%1\"").arg(extension);
+    *errorString
+        = QCoreApplication::translate("Imaging", "aucun format d'écriture pour l'extension \"%1\"").arg(extension);
     return false;
 }
 

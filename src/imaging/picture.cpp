@@ -21,8 +21,6 @@ namespace Imaging
 namespace
 {
 
-using Detail::tr;
-
 QList<QRgb> greyRamp(int entries)
 {
     QList<QRgb> ramp;
@@ -163,7 +161,7 @@ bool Picture::load(const QString &fileName, const LoadOptions &options)
     DecodedPicture decoded;
     QString reason;
     if (!decodePictureFile(fileName, decodeOptions, &decoded, &reason)) {
-        m_errorString = tr("Cannot read %1: %2").arg(fileName, reason);
+        m_errorString = QCoreApplication::translate("Imaging", "Impossible de lire %1 : %2").arg(fileName, reason);
         return false;
     }
     if (decoded.format == "png") {
@@ -180,13 +178,16 @@ bool Picture::save(const QString &fileName) const
 {
     const QString extension = QFileInfo(fileName).suffix().toLower();
     if (isEmpty()) {
-        m_errorString = tr("Cannot write %1: the picture is empty").arg(fileName);
+        m_errorString
+            = QCoreApplication::translate("Imaging", "Impossible d'écrire %1 : l'image est vide").arg(fileName);
         return false;
     }
     const bool gif = extension == QLatin1String("gif");
     const QByteArray format = gif ? QByteArray("gif") : writerFormat(extension);
     if (format.isEmpty()) {
-        m_errorString = tr("Cannot write %1: no writer for the extension \"%2\"").arg(fileName, extension);
+        m_errorString = QCoreApplication::translate(
+                            "Imaging", "Impossible d'écrire %1 : aucun format d'écriture pour l'extension \"%2\"")
+                            .arg(fileName, extension);
         return false;
     }
 
@@ -210,13 +211,14 @@ bool Picture::save(const QString &fileName) const
             reason = writer.errorString();
     }
     if (!ok) {
-        m_errorString = tr("Cannot write %1: %2").arg(fileName, reason);
+        m_errorString = QCoreApplication::translate("Imaging", "Impossible d'écrire %1 : %2").arg(fileName, reason);
         return false;
     }
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit()) {
-        m_errorString = tr("Cannot write %1: %2").arg(fileName, file.errorString());
+        m_errorString
+            = QCoreApplication::translate("Imaging", "Impossible d'écrire %1 : %2").arg(fileName, file.errorString());
         return false; // an unfinished temporary file is removed by QSaveFile
     }
     m_errorString.clear();

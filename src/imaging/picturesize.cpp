@@ -15,8 +15,6 @@ namespace Imaging
 namespace
 {
 
-using Detail::tr;
-
 // As much as pictureFormat() looks at.
 constexpr qint64 HeadBytes = 0x810;
 
@@ -139,7 +137,8 @@ bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QSt
         decoded = reader.size();
     }
     if (!decoded.isValid() || decoded.isEmpty()) {
-        *errorString = format.isEmpty() ? tr("unknown picture format") : tr("the header does not give the size");
+        *errorString = format.isEmpty() ? QCoreApplication::translate("Imaging", "format d'image inconnu")
+                                        : QCoreApplication::translate("Imaging", "l'en-tête ne donne pas la taille");
         return false;
     }
     *size = decoded;

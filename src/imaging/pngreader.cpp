@@ -16,8 +16,6 @@ namespace Imaging
 namespace
 {
 
-using Detail::tr;
-
 quint32 be32(const QByteArray &data, qsizetype at)
 {
     quint32 value = 0;
@@ -134,7 +132,7 @@ bool readPngWithLibpng(const QByteArray &data, QImage *image, QString *errorStri
     if (r.png)
         r.info = png_create_info_struct(r.png);
     if (!r.png || !r.info) {
-        *errorString = tr("out of memory");
+        *errorString = QCoreApplication::translate("Imaging", "mémoire insuffisante");
         return false;
     }
     png_set_read_fn(r.png, &r, readData);
@@ -146,12 +144,12 @@ bool readPngWithLibpng(const QByteArray &data, QImage *image, QString *errorStri
     // Qt's own readers' bound, checked before the picture is allocated.
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
     if (width == 0 || height == 0 || width > 0x7FFFFFFF / 4 || (limit > 0 && qint64(width) * height * 4 > limit)) {
-        *errorString = tr("picture size out of range");
+        *errorString = QCoreApplication::translate("Imaging", "taille d'image hors limites");
         return false;
     }
     QImage decoded(int(width), int(height), QImage::Format_ARGB32);
     if (decoded.isNull()) {
-        *errorString = tr("out of memory");
+        *errorString = QCoreApplication::translate("Imaging", "mémoire insuffisante");
         return false;
     }
     std::vector<png_bytep> rows(height);

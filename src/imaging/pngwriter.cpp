@@ -76,7 +76,7 @@ bool encodePng(const QImage &source, int bitsPerPixel, const ReadWriteOptions &o
                QString *errorString)
 {
     if (source.isNull()) {
-        *errorString = Detail::tr("the picture is empty");
+        *errorString = QCoreApplication::translate("Imaging", "l'image est vide");
         return false;
     }
     const bool paletted = source.format() == QImage::Format_Indexed8;
@@ -113,7 +113,7 @@ bool encodePng(const QImage &source, int bitsPerPixel, const ReadWriteOptions &o
     QByteArray data;
     if (!runPng(&data, w, h, bits, paletted ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, palette.data(),
                 paletted ? int(palette.size()) : 0, gamma, rows.data())) {
-        *errorString = Detail::tr("the PNG writer failed");
+        *errorString = QCoreApplication::translate("Imaging", "l'écriture PNG a échoué");
         return false;
     }
     *encoded = data;

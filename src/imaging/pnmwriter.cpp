@@ -51,7 +51,7 @@ bool encodePnm(const QImage &source, const QByteArray &kind, const ReadWriteOpti
                QString *errorString)
 {
     if (source.isNull()) {
-        *errorString = Detail::tr("the picture is empty");
+        *errorString = QCoreApplication::translate("Imaging", "l'image est vide");
         return false;
     }
     const QImage image = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_Indexed8

@@ -10,8 +10,6 @@ namespace Imaging
 namespace
 {
 
-using Detail::tr;
-
 constexpr int HeaderSize = 18;
 
 int le16(const QByteArray &data, int at)
@@ -32,7 +30,7 @@ bool isGreyAlphaTga(const QByteArray &data)
 bool readGreyAlphaTga(const QByteArray &data, QImage *image, QString *errorString)
 {
     if (!isGreyAlphaTga(data)) {
-        *errorString = tr("not a grey TGA file of 16 bits");
+        *errorString = QCoreApplication::translate("Imaging", "ce n'est pas un fichier TGA en gris sur 16 bits");
         return false;
     }
     const int width = le16(data, 12), height = le16(data, 14);
@@ -42,12 +40,12 @@ bool readGreyAlphaTga(const QByteArray &data, QImage *image, QString *errorStrin
     const qint64 mapBytes = quint8(data[1]) == 1 ? qint64(le16(data, 5)) * ((quint8(data[7]) + 7) / 8) : 0;
     qint64 at = HeaderSize + quint8(data[0]) + mapBytes;
     if (width == 0 || height == 0 || qint64(width) * height > qint64(64) * 1024 * 1024) {
-        *errorString = tr("picture size out of range");
+        *errorString = QCoreApplication::translate("Imaging", "taille d'image hors limites");
         return false;
     }
     QImage decoded(width, height, QImage::Format_ARGB32);
     if (decoded.isNull()) {
-        *errorString = tr("out of memory");
+        *errorString = QCoreApplication::translate("Imaging", "mémoire insuffisante");
         return false;
     }
     const bool topDown = descriptor & 0x20, rightToLeft = descriptor & 0x10;
@@ -84,7 +82,7 @@ bool readGreyAlphaTga(const QByteArray &data, QImage *image, QString *errorStrin
         done += count;
     }
     if (done < pixels) {
-        *errorString = tr("the file ends before its picture");
+        *errorString = QCoreApplication::translate("Imaging", "le fichier se termine avant son image");
         return false;
     }
     *image = std::move(decoded);

@@ -18,8 +18,6 @@ namespace Imaging
 namespace
 {
 
-using Detail::tr;
-
 // The thumbnail palette: 252 entries with the 16 system colours held back.
 constexpr int thumbnailColours = 236;
 
@@ -68,7 +66,7 @@ QString colorClass(int bitsPerPixel)
 ThumbnailResult makeThumbnailFromData(const QByteArray &data, const QString &extension, const ThumbnailOptions &options)
 {
     if (options.boxSize <= 0)
-        return invalid(tr("the thumbnail box is empty"));
+        return invalid(QCoreApplication::translate("Imaging", "le cadre de la vignette est vide"));
     DecodeOptions decodeOptions;
     decodeOptions.fastDecode = true;
     decodeOptions.thumbnailBox = options.boxSize;
@@ -89,7 +87,7 @@ ThumbnailResult makeThumbnailFromData(const QByteArray &data, const QString &ext
     const Picture source = Picture::fromImage(decoded.image, decoded.fileBitsPerPixel);
     const QImage scaled = scaleTo(source.image(), result.thumbSize);
     if (scaled.isNull())
-        return invalid(tr("out of memory"));
+        return invalid(QCoreApplication::translate("Imaging", "mémoire insuffisante"));
 
     if (jpeg) {
         // A grey source stays grey.
@@ -109,7 +107,7 @@ ThumbnailResult makeThumbnailFromData(const QByteArray &data, const QString &ext
             result.streamBytes = encodeBmp(scaled, 24);
         }
         if (result.streamBytes.isEmpty())
-            return invalid(tr("the thumbnail cannot be encoded"));
+            return invalid(QCoreApplication::translate("Imaging", "la vignette ne peut pas être encodée"));
     }
     result.valid = true;
     return result;

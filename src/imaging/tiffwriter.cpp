@@ -116,7 +116,7 @@ bool encodeTiff(const QImage &source, int bitsPerPixel, const ReadWriteOptions &
                 QString *errorString)
 {
     if (source.isNull()) {
-        *errorString = Detail::tr("the picture is empty");
+        *errorString = QCoreApplication::translate("Imaging", "l'image est vide");
         return false;
     }
     const bool paletted = source.format() == QImage::Format_Indexed8;
@@ -132,7 +132,7 @@ bool encodeTiff(const QImage &source, int bitsPerPixel, const ReadWriteOptions &
     TIFF *tiff = TIFFClientOpen("picture", options.tiffByteOrder == 1 ? "wb" : "wl", &file, readProc, writeProc,
                                 seekProc, closeProc, sizeProc, mapProc, unmapProc);
     if (!tiff) {
-        *errorString = Detail::tr("the TIFF writer cannot start");
+        *errorString = QCoreApplication::translate("Imaging", "l'écriture TIFF ne peut pas démarrer");
         return false;
     }
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(image.width()));
@@ -180,7 +180,7 @@ bool encodeTiff(const QImage &source, int bitsPerPixel, const ReadWriteOptions &
     ok = TIFFWriteDirectory(tiff) == 1 && ok;
     TIFFClose(tiff);
     if (!ok) {
-        *errorString = Detail::tr("the TIFF writer failed");
+        *errorString = QCoreApplication::translate("Imaging", "l'écriture TIFF a échoué");
         return false;
     }
     *encoded = file.data;

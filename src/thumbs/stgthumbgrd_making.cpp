@@ -131,7 +131,7 @@ int TStorageThumbGrid::AddThumbnail(const QString &Folder, const QString &FileNa
     const QStringList userFields = RecordFields.mid(ThumbRecord::Categories, ThumbMaker::UserFieldCount);
     RecordFields = QStringList(ThumbRecord::FieldCount, QString());
     if (!m_storage->isOpen()) {
-        m_error = tr("no storage file is open");
+        m_error = tr("aucun fichier de stockage n'est ouvert");
         return -1;
     }
     GridThumbMakerHost host(*this);
@@ -153,7 +153,7 @@ bool TStorageThumbGrid::AddFileThumbnail(const QString &Path)
     const QStringList userFields = RecordFields.mid(ThumbRecord::Categories, ThumbMaker::UserFieldCount);
     RecordFields = QStringList(ThumbRecord::FieldCount, QString());
     if (!m_storage->isOpen()) {
-        m_error = tr("no storage file is open");
+        m_error = tr("aucun fichier de stockage n'est ouvert");
         showError(ThumbMaker::cannotAddMessage() + Path);
         return false;
     }

@@ -127,12 +127,13 @@ bool StorageOpener::repair(ThumbStorage &storage, const Request &request, ThumbM
         if (!keepAsideAndReplace(path, copyPath, &aside, &error)) {
             QFile::remove(copyPath);
             return failed(result, ThumbStorage::ErrorKind::Storage,
-                          tr("%1: cannot put the salvaged storage in place: %2").arg(path, error));
+                          tr("%1 : impossible de mettre en place le stockage récupéré : %2").arg(path, error));
         }
         result->salvaged = true;
         result->salvage = counts;
         result->setAsidePath = aside;
-        result->notice = tr("%1 was damaged (%2): kept as %3; %4 records saved, %5 thumbnails to make again")
+        result->notice = tr("%1 était endommagé (%2) : il est conservé sous le nom %3 ; %4 enregistrements sauvés, %5 "
+                            "vignettes à refaire")
                              .arg(path, damage, aside)
                              .arg(counts.records)
                              .arg(counts.damagedPictures);
@@ -148,12 +149,14 @@ bool StorageOpener::repair(ThumbStorage &storage, const Request &request, ThumbM
     // Nothing of it can be used: it is kept as it is, and a new storage is made.
     QString aside;
     if (!setAside(path, &aside, &error)) {
-        return failed(result, ThumbStorage::ErrorKind::Storage,
-                      tr("%1 is not a thumbnail storage file and cannot be renamed: %2").arg(path, error));
+        return failed(
+            result, ThumbStorage::ErrorKind::Storage,
+            tr("%1 n'est pas un fichier de stockage de vignettes et ne peut pas être renommé : %2").arg(path, error));
     }
     result->setAsidePath = aside;
-    result->notice
-        = tr("%1 is not a thumbnail storage file (%2): kept as %3, a new one is made").arg(path, damage, aside);
+    result->notice = tr("%1 n'est pas un fichier de stockage de vignettes (%2) : il est conservé sous le nom %3 et un "
+                        "nouveau est créé")
+                         .arg(path, damage, aside);
     qCDebug(lcStorageOpener).noquote() << result->notice;
     ThumbMaker maker(storage, host, options);
     result->created = true;
@@ -180,7 +183,7 @@ StorageOpener::Result StorageOpener::open(ThumbStorage &storage, const Request &
     if (info.isSymLink()) {
         // Following it would make or rewrite a file elsewhere.
         failed(&result, ThumbStorage::ErrorKind::Refused,
-               tr("%1 is a symbolic link, not a storage file: not opened").arg(path));
+               tr("%1 est un lien symbolique, pas un fichier de stockage : il n'est pas ouvert").arg(path));
         return result;
     }
     const bool present = info.exists();
@@ -205,7 +208,7 @@ StorageOpener::Result StorageOpener::open(ThumbStorage &storage, const Request &
         operation = TPerformOperation::poOpenUpdate;
 
     if (!present) {
-        failed(&result, ThumbStorage::ErrorKind::NotFound, tr("%1: no such file").arg(path));
+        failed(&result, ThumbStorage::ErrorKind::NotFound, tr("%1 : fichier introuvable").arg(path));
         return result;
     }
     const auto mode = request.readOnly && operation == TPerformOperation::poOpen ? ThumbStorage::OpenMode::ReadOnly
@@ -241,7 +244,7 @@ StorageOpener::Result StorageOpener::salvageFile(const QString &path)
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     if (QFileInfo(absolutePath).isSymLink()) {
         failed(&result, ThumbStorage::ErrorKind::Refused,
-               tr("%1 is a symbolic link, not a storage file: not opened").arg(path));
+               tr("%1 est un lien symbolique, pas un fichier de stockage : il n'est pas ouvert").arg(path));
         return result;
     }
     {
@@ -249,7 +252,7 @@ StorageOpener::Result StorageOpener::salvageFile(const QString &path)
         if (storage.open(absolutePath, ThumbStorage::OpenMode::ReadOnly)) {
             static_cast<void>(storage.close());
             failed(&result, ThumbStorage::ErrorKind::Refused,
-                   tr("%1 opens whole: nothing to salvage").arg(absolutePath));
+                   tr("%1 s'ouvre en entier : rien à récupérer").arg(absolutePath));
             return result;
         }
         if (storage.errorKind() != ThumbStorage::ErrorKind::Format) {
@@ -268,12 +271,13 @@ StorageOpener::Result StorageOpener::salvageFile(const QString &path)
     if (!keepAsideAndReplace(absolutePath, copyPath, &aside, &error)) {
         QFile::remove(copyPath);
         failed(&result, ThumbStorage::ErrorKind::Storage,
-               tr("%1: cannot put the salvaged storage in place: %2").arg(absolutePath, error));
+               tr("%1 : impossible de mettre en place le stockage récupéré : %2").arg(absolutePath, error));
         return result;
     }
     result.salvaged = true;
     result.setAsidePath = aside;
-    result.notice = tr("%1 salvaged: %2 records, %3 thumbnails kept, %4 to make again; the damaged file is kept as %5")
+    result.notice = tr("%1 récupéré : %2 enregistrements, %3 vignettes conservées, %4 à refaire ; le fichier endommagé "
+                       "est conservé sous le nom %5")
                         .arg(absolutePath)
                         .arg(result.salvage.records)
                         .arg(result.salvage.pictures)

@@ -463,7 +463,7 @@ bool ThumbMaker::createFolderStorage(const QString &fileName, const QString &fol
     m_error.clear();
     m_host.clearUserAbort();
     if (files.isEmpty())
-        return fail(tr("%1: no image file to make thumbnails of").arg(folder));
+        return fail(tr("%1 : aucun fichier image dont faire des vignettes").arg(folder));
     if (m_storage.isOpen() && !m_storage.close())
         qCWarning(lcThumbMaker) << "closing" << m_storage.path() << "failed:" << m_storage.errorString();
     if (!m_storage.createFolderStorage(fileName, folder, m_options.thumbSizeCreation, m_options.thumb256Colors))

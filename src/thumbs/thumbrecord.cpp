@@ -91,7 +91,9 @@ bool ThumbRecord::isStorable(QString *error) const
     for (int i = 0; i < FieldCount; ++i) {
         if (!isStorableText(m_fields.at(i))) {
             if (error)
-                *error = tr("record field %1 holds \"|\", CR or LF: \"%2\"").arg(i).arg(m_fields.at(i));
+                *error = tr("le champ %1 de l'enregistrement contient \"|\", CR ou LF : \"%2\"")
+                             .arg(i)
+                             .arg(m_fields.at(i));
             return false;
         }
     }
@@ -102,12 +104,12 @@ bool ThumbRecord::isStorableLine(const QString &line, QString *error)
 {
     if (line.contains(u'\r') || line.contains(u'\n')) {
         if (error)
-            *error = tr("a record line cannot hold CR or LF");
+            *error = tr("une ligne d'enregistrement ne peut pas contenir CR ou LF");
         return false;
     }
     if (line.count(Separator) >= FieldCount) {
         if (error)
-            *error = tr("a record line holds more than %1 fields: \"%2\"").arg(FieldCount).arg(line);
+            *error = tr("une ligne d'enregistrement contient plus de %1 champs : \"%2\"").arg(FieldCount).arg(line);
         return false;
     }
     return true;

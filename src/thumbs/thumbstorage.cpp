@@ -96,18 +96,19 @@ bool ThumbStorage::failStorage(const QString &context) const
 bool ThumbStorage::checkWritable() const
 {
     if (!isOpen())
-        return fail(ErrorKind::Refused, tr("no storage file is open"));
+        return fail(ErrorKind::Refused, tr("aucun fichier de stockage n'est ouvert"));
     if (m_readOnly)
-        return fail(ErrorKind::Refused, tr("the storage file is open read-only"));
+        return fail(ErrorKind::Refused, tr("le fichier de stockage est ouvert en lecture seule"));
     return true;
 }
 
 bool ThumbStorage::checkIndex(int index) const
 {
     if (!isOpen())
-        return fail(ErrorKind::Refused, tr("no storage file is open"));
+        return fail(ErrorKind::Refused, tr("aucun fichier de stockage n'est ouvert"));
     if (index < 0 || index >= recordCount())
-        return fail(ErrorKind::Refused, tr("record index %1 out of range (%2 records)").arg(index).arg(recordCount()));
+        return fail(ErrorKind::Refused,
+                    tr("indice d'enregistrement %1 hors limites (%2 enregistrements)").arg(index).arg(recordCount()));
     return true;
 }
 
@@ -140,12 +141,12 @@ bool ThumbStorage::open(const QString &path, OpenMode mode)
     m_errorKind = ErrorKind::None;
     m_error.clear();
     if (isOpen())
-        return fail(ErrorKind::Refused, tr("a storage file is already open"));
+        return fail(ErrorKind::Refused, tr("un fichier de stockage est déjà ouvert"));
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(ErrorKind::NotFound, tr("no such file"));
+        return fail(ErrorKind::NotFound, tr("fichier introuvable"));
     if (info.isDir())
-        return fail(ErrorKind::Refused, tr("is a folder"));
+        return fail(ErrorKind::Refused, tr("c'est un répertoire"));
 
     auto file = std::make_unique<Cfb::CompoundFile>();
     const auto cfbMode
@@ -154,20 +155,22 @@ bool ThumbStorage::open(const QString &path, OpenMode mode)
         return failOpen(*file);
 
     // The four elements are looked for in turn so that the error names the first missing one.
-    const auto findElement
-        = [this](const Cfb::Storage &parent, const QString &parentPath, const QString &name, Cfb::ElementType wanted) {
-              const QString fullName = parentPath.isEmpty() ? name : parentPath + u'/' + name;
-              Cfb::ElementType type;
-              if (!parent.hasElement(name, &type))
-                  return fail(ErrorKind::Format, tr("not a thumbnail storage file: %1 is missing").arg(fullName));
-              if (type != wanted) {
-                  return fail(ErrorKind::Format,
-                              wanted == Cfb::ElementType::Storage
-                                  ? tr("not a thumbnail storage file: %1 is not a storage").arg(fullName)
-                                  : tr("not a thumbnail storage file: %1 is not a stream").arg(fullName));
-              }
-              return true;
-          };
+    const auto findElement = [this](const Cfb::Storage &parent, const QString &parentPath, const QString &name,
+                                    Cfb::ElementType wanted) {
+        const QString fullName = parentPath.isEmpty() ? name : parentPath + u'/' + name;
+        Cfb::ElementType type;
+        if (!parent.hasElement(name, &type))
+            return fail(ErrorKind::Format,
+                        tr("ce n'est pas un fichier de stockage de vignettes : %1 manque").arg(fullName));
+        if (type != wanted) {
+            return fail(
+                ErrorKind::Format,
+                wanted == Cfb::ElementType::Storage
+                    ? tr("ce n'est pas un fichier de stockage de vignettes : %1 n'est pas un stockage").arg(fullName)
+                    : tr("ce n'est pas un fichier de stockage de vignettes : %1 n'est pas un flux").arg(fullName));
+        }
+        return true;
+    };
     const Cfb::Storage root = file->root();
     Cfb::Storage header;
     Cfb::Storage thumbs;
@@ -200,10 +203,10 @@ bool ThumbStorage::open(const QString &path, OpenMode mode)
         static_cast<void>(m_file->close());
         reset();
         if (line < 0)
-            return fail(ErrorKind::Format, tr("HeaderList has no \"MaxNumber=\" line"));
-        return fail(
-            ErrorKind::Format,
-            tr("HeaderList: \"%1\" is not a valid integer value").arg(headerLines.at(line).mid(maxNumberKey.size())));
+            return fail(ErrorKind::Format, tr("HeaderList n'a pas de ligne \"MaxNumber=\""));
+        return fail(ErrorKind::Format,
+                    tr("HeaderList : \"%1\" n'est pas un nombre entier valide")
+                        .arg(headerLines.at(line).mid(maxNumberKey.size())));
     }
 
     m_path = info.absoluteFilePath();
@@ -235,10 +238,11 @@ bool ThumbStorage::createFolderStorage(const QString &path, const QString &folde
         filePath.chop(1);
     filePath += u'/';
     if (folder.isEmpty())
-        return fail(ErrorKind::Refused, tr("a folder storage needs the path of its folder"));
+        return fail(ErrorKind::Refused, tr("le stockage d'un répertoire a besoin du chemin de son répertoire"));
     if (!ThumbRecord::isStorableText(filePath))
-        return fail(ErrorKind::Refused,
-                    tr("a folder path holding \"|\", CR or LF cannot be stored: \"%1\"").arg(folder));
+        return fail(
+            ErrorKind::Refused,
+            tr("un chemin de répertoire contenant \"|\", CR ou LF ne peut pas être enregistré : \"%1\"").arg(folder));
     if (!create(path, newHeader(QStringLiteral("0"), filePath, thumbSizeCreation, thumb256Colors), 0))
         return false;
     // The first making of a folder storage is long: what is made is committed
@@ -258,7 +262,7 @@ bool ThumbStorage::createUserStorage(const QString &path, int thumbSizeCreation,
 bool ThumbStorage::create(const QString &path, const QStringList &headerLines, int maxNumber)
 {
     if (isOpen())
-        return fail(ErrorKind::Refused, tr("a storage file is already open"));
+        return fail(ErrorKind::Refused, tr("un fichier de stockage est déjà ouvert"));
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     auto file = std::make_unique<Cfb::CompoundFile>();
     if (!file->create(absolutePath))
@@ -272,7 +276,7 @@ bool ThumbStorage::create(const QString &path, const QStringList &headerLines, i
     if (!root.createStorage(headerName, &m_header) || !root.createStorage(thumbnailsName, &m_thumbs)
         || !writeTextStream(recordsName, QStringList()) || !writeTextStream(headerListName, headerForSave())
         || !m_file->flush()) {
-        failStorage(tr("cannot create the storage file"));
+        failStorage(tr("impossible de créer le fichier de stockage"));
         static_cast<void>(m_file->close());
         reset();
         QFile::remove(absolutePath);
@@ -292,7 +296,7 @@ bool ThumbStorage::readTextStream(const QString &name, QStringList *lines) const
     Cfb::Stream stream;
     QByteArray bytes;
     if (!m_header.openStream(name, &stream) || !stream.readAll(&bytes))
-        return failStorage(tr("cannot read %1/%2").arg(headerName, name));
+        return failStorage(tr("impossible de lire %1/%2").arg(headerName, name));
     *lines = TextLines::splitLines(bytes);
     return true;
 }
@@ -301,9 +305,9 @@ bool ThumbStorage::writeTextStream(const QString &name, const QStringList &lines
 {
     Cfb::Stream stream;
     if (m_header.hasElement(name) && !m_header.destroyElement(name))
-        return failStorage(tr("cannot replace %1/%2").arg(headerName, name));
+        return failStorage(tr("impossible de remplacer %1/%2").arg(headerName, name));
     if (!m_header.createStream(name, &stream) || !stream.writeAll(TextLines::joinLines(lines)))
-        return failStorage(tr("cannot write %1/%2").arg(headerName, name));
+        return failStorage(tr("impossible d'écrire %1/%2").arg(headerName, name));
     return true;
 }
 
@@ -335,7 +339,7 @@ bool ThumbStorage::save()
     if (!writeTextStream(recordsName, m_records) || !writeTextStream(headerListName, header))
         return false;
     if (!m_file->flush())
-        return failStorage(tr("cannot save the storage file"));
+        return failStorage(tr("impossible d'enregistrer le fichier de stockage"));
     m_headerList = header;
     m_modified = false;
     m_recordsSinceSave = 0;
@@ -380,7 +384,7 @@ bool ThumbStorage::close()
         reset();
         return false;
     }
-    const bool ok = m_file->close() || failStorage(tr("cannot close the storage file"));
+    const bool ok = m_file->close() || failStorage(tr("impossible de fermer le fichier de stockage"));
     reset();
     return ok;
 }
@@ -391,7 +395,7 @@ bool ThumbStorage::setHeaderList(const QStringList &lines)
         return false;
     for (const QString &line : lines) {
         if (line.contains(u'\r') || line.contains(u'\n'))
-            return fail(ErrorKind::Refused, tr("a header line cannot hold CR or LF"));
+            return fail(ErrorKind::Refused, tr("une ligne d'en-tête ne peut pas contenir CR ou LF"));
     }
     m_headerList = lines;
     m_modified = true;
@@ -413,7 +417,7 @@ bool ThumbStorage::takeStreamNumber(int *number)
     if (!checkWritable())
         return false;
     if (m_maxNumber == INT_MAX)
-        return fail(ErrorKind::Refused, tr("the thumbnail counter is exhausted"));
+        return fail(ErrorKind::Refused, tr("le compteur de vignettes est épuisé"));
     ++m_maxNumber;
     m_modified = true;
     *number = m_maxNumber;
@@ -470,8 +474,9 @@ bool ThumbStorage::insertRecord(int position, const QString &line)
     if (!checkWritable())
         return false;
     if (position < -1 || position > recordCount())
-        return fail(ErrorKind::Refused,
-                    tr("record position %1 out of range (%2 records)").arg(position).arg(recordCount()));
+        return fail(
+            ErrorKind::Refused,
+            tr("position d'enregistrement %1 hors limites (%2 enregistrements)").arg(position).arg(recordCount()));
     QString error;
     if (!ThumbRecord::isStorableLine(line, &error))
         return fail(ErrorKind::Refused, error);
@@ -565,13 +570,13 @@ bool ThumbStorage::writeThumbnailStream(int number, const QString &storeExt, con
         return false;
     const QString extension = storeExt.toLower();
     if (!extension.startsWith(u'.') || !ThumbRecord::isStorableText(extension))
-        return fail(ErrorKind::Refused, tr("\"%1\" is not a thumbnail store extension").arg(storeExt));
+        return fail(ErrorKind::Refused, tr("\"%1\" n'est pas une extension de stockage de vignettes").arg(storeExt));
     const QString name = QString::number(number) + extension;
     Cfb::Stream stream;
     if (!m_thumbs.createStream(name, &stream))
-        return failStorage(tr("cannot create the thumbnail stream %1").arg(name));
+        return failStorage(tr("impossible de créer le flux de vignette %1").arg(name));
     if (!stream.writeAll(picture)) {
-        failStorage(tr("cannot write the thumbnail stream %1").arg(name));
+        failStorage(tr("impossible d'écrire le flux de vignette %1").arg(name));
         static_cast<void>(m_thumbs.destroyElement(name));
         return false;
     }
@@ -587,8 +592,9 @@ bool ThumbStorage::addThumbnail(ThumbRecord record, const QByteArray &picture, c
     if (!checkWritable())
         return false;
     if (position < -1 || position > recordCount())
-        return fail(ErrorKind::Refused,
-                    tr("record position %1 out of range (%2 records)").arg(position).arg(recordCount()));
+        return fail(
+            ErrorKind::Refused,
+            tr("position d'enregistrement %1 hors limites (%2 enregistrements)").arg(position).arg(recordCount()));
     const bool withStream = record.streamName() != ThumbRecord::invalidFileName();
     if (withStream)
         record.setField(ThumbRecord::StreamName, QString()); // checked below, once it holds the stream name
@@ -618,8 +624,9 @@ bool ThumbStorage::copyThumbnailFrom(const ThumbStorage &source, int sourceIndex
     if (!source.checkIndex(sourceIndex))
         return fail(ErrorKind::Refused, source.errorString());
     if (position < -1 || position > recordCount())
-        return fail(ErrorKind::Refused,
-                    tr("record position %1 out of range (%2 records)").arg(position).arg(recordCount()));
+        return fail(
+            ErrorKind::Refused,
+            tr("position d'enregistrement %1 hors limites (%2 enregistrements)").arg(position).arg(recordCount()));
 
     ThumbRecord record = source.record(sourceIndex);
     record.setField(ThumbRecord::SourceStorage, isSelectionStorage() ? source.path() : QString());
@@ -654,7 +661,7 @@ bool ThumbStorage::copyThumbnailFrom(const ThumbStorage &source, int sourceIndex
             if (readFailed)
                 fail(ErrorKind::Storage, source.m_file->errorString());
             else
-                failStorage(tr("cannot write the thumbnail stream %1").arg(streamName));
+                failStorage(tr("impossible d'écrire le flux de vignette %1").arg(streamName));
             static_cast<void>(m_thumbs.destroyElement(streamName));
             return false;
         }
@@ -672,8 +679,9 @@ bool ThumbStorage::duplicateThumbnail(int index, int position, int *newIndex)
     if (!checkWritable() || !checkIndex(index))
         return false;
     if (position < -1 || position > recordCount())
-        return fail(ErrorKind::Refused,
-                    tr("record position %1 out of range (%2 records)").arg(position).arg(recordCount()));
+        return fail(
+            ErrorKind::Refused,
+            tr("position d'enregistrement %1 hors limites (%2 enregistrements)").arg(position).arg(recordCount()));
     int unused = 0;
     if (!takeStreamNumber(&unused))
         return false;
@@ -695,7 +703,7 @@ bool ThumbStorage::releaseThumbnailStream(int index)
     Cfb::ElementType type;
     if (ThumbRecord::hasStream(name) && !shared && m_thumbs.hasElement(name, &type) && type == Cfb::ElementType::Stream
         && !m_thumbs.destroyElement(name))
-        return failStorage(tr("cannot destroy the thumbnail stream %1").arg(name));
+        return failStorage(tr("impossible de supprimer le flux de vignette %1").arg(name));
     return true;
 }
 
@@ -715,17 +723,17 @@ bool ThumbStorage::readThumbnail(int index, QByteArray *picture) const
         return false;
     const QString name = streamNameOf(m_records.at(index));
     if (!ThumbRecord::hasStream(name))
-        return fail(ErrorKind::Refused, tr("record %1 has no picture stream").arg(index));
+        return fail(ErrorKind::Refused, tr("l'enregistrement %1 n'a pas de flux d'image").arg(index));
     return readThumbnailStream(name, picture);
 }
 
 bool ThumbStorage::readThumbnailStream(const QString &streamName, QByteArray *picture) const
 {
     if (!isOpen())
-        return fail(ErrorKind::Refused, tr("no storage file is open"));
+        return fail(ErrorKind::Refused, tr("aucun fichier de stockage n'est ouvert"));
     Cfb::Stream stream;
     if (!m_thumbs.openStream(streamName, &stream) || !stream.readAll(picture))
-        return failStorage(tr("cannot read the thumbnail stream %1").arg(streamName));
+        return failStorage(tr("impossible de lire le flux de vignette %1").arg(streamName));
     return true;
 }
 
@@ -764,12 +772,12 @@ bool ThumbStorage::compact(const QString &path, QString *errorString, qint64 *si
                 = source.m_file->errorString().isEmpty() ? target.errorString() : source.m_file->errorString();
             static_cast<void>(target.close());
             QFile::remove(tempPath);
-            return failWith(tr("cannot copy the storage file: %1").arg(reason));
+            return failWith(tr("impossible de copier le fichier de stockage : %1").arg(reason));
         }
         if (!target.close()) {
             const QString reason = target.errorString();
             QFile::remove(tempPath);
-            return failWith(tr("cannot write the compacted file: %1").arg(reason));
+            return failWith(tr("impossible d'écrire le fichier compacté : %1").arg(reason));
         }
     }
     {
@@ -777,7 +785,7 @@ bool ThumbStorage::compact(const QString &path, QString *errorString, qint64 *si
         if (!check.open(tempPath, OpenMode::ReadOnly)) {
             const QString reason = check.errorString();
             QFile::remove(tempPath);
-            return failWith(tr("the compacted file does not open: %1").arg(reason));
+            return failWith(tr("le fichier compacté ne s'ouvre pas : %1").arg(reason));
         }
         static_cast<void>(check.close());
     }
@@ -789,7 +797,8 @@ bool ThumbStorage::compact(const QString &path, QString *errorString, qint64 *si
                             error);
     if (error) {
         QFile::remove(tempPath);
-        return failWith(tr("cannot replace the storage file: %1").arg(QString::fromStdString(error.message())));
+        return failWith(
+            tr("impossible de remplacer le fichier de stockage : %1").arg(QString::fromStdString(error.message())));
     }
     static_cast<void>(source.close());
     if (sizeBefore)

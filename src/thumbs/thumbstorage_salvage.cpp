@@ -70,7 +70,7 @@ bool ThumbStorage::salvage(const QString &path, const QString &targetPath, Salva
     QStringList records;
     if (!root.openStorage(headerName, &header) || !readLines(header, headerListName, &headerLines)
         || !readLines(header, recordsName, &records))
-        return failWith(ErrorKind::Format, tr("the records of the storage file cannot be read"));
+        return failWith(ErrorKind::Format, tr("les enregistrements du fichier de stockage ne peuvent pas être lus"));
     // A lost Thumbnails storage only means that every picture is made again.
     const bool hasThumbs = root.openStorage(thumbnailsName, &thumbs);
 
@@ -104,7 +104,7 @@ bool ThumbStorage::salvage(const QString &path, const QString &targetPath, Salva
                 const QString reason = target.m_file->errorString();
                 static_cast<void>(target.close());
                 QFile::remove(targetPath);
-                return failWith(ErrorKind::Storage, tr("cannot write the salvaged file: %1").arg(reason));
+                return failWith(ErrorKind::Storage, tr("impossible d'écrire le fichier récupéré : %1").arg(reason));
             }
             copied.insert(element.name.toLower());
             maxNumber = qMax(maxNumber, streamNumber(element.name));
@@ -128,7 +128,7 @@ bool ThumbStorage::salvage(const QString &path, const QString &targetPath, Salva
     if (!target.close()) {
         const QString reason = target.errorString();
         QFile::remove(targetPath);
-        return failWith(ErrorKind::Storage, tr("cannot write the salvaged file: %1").arg(reason));
+        return failWith(ErrorKind::Storage, tr("impossible d'écrire le fichier récupéré : %1").arg(reason));
     }
     if (!source.damagedElements().isEmpty())
         qCInfo(lcThumbStorage) << path << "salvaged without" << source.damagedElements();

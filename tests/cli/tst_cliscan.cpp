@@ -1,6 +1,7 @@
 #include "cliverbs.h"
 
 #include "browse/catalogue.h"
+#include "coretexts/coretexts.h"
 #include "platform/fake/fakevolumetable.h"
 #include "thumbs/thumbstorage.h"
 
@@ -69,6 +70,8 @@ class TestCliScan : public QObject
     }
 
 private slots:
+    // The messages checked below are the English ones.
+    void initTestCase() { QVERIFY(CoreTexts::setEnglish(true)); }
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();

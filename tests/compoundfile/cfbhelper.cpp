@@ -12,6 +12,7 @@
 //                                fails to grow two streams, then flushes
 
 #include "compoundfile/compoundfile.h"
+#include "coretexts/coretexts.h"
 #include "crashmodel.h"
 
 #include <QCoreApplication>
@@ -112,6 +113,9 @@ int fsizeMode(const QString &path, quint64 limit)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The tests read the English messages.
+    if (!CoreTexts::setEnglish(true))
+        return 65;
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("open"))
         return openMode(args[2]);

@@ -1,4 +1,5 @@
 #include "compoundfile/compoundfile.h"
+#include "coretexts/coretexts.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -115,6 +116,8 @@ class TestCompoundFile : public QObject
     Q_OBJECT
 
 private slots:
+    // The messages checked below are the English ones.
+    void initTestCase() { QVERIFY(CoreTexts::setEnglish(true)); }
     void init();
 
     void streamSizes_data();

@@ -1,3 +1,4 @@
+#include "coretexts/coretexts.h"
 #include "imaging/decoder.h"
 #include "imaging/displaypicture.h"
 #include "imaging/fitsize.h"
@@ -209,7 +210,12 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // The messages checked below are the English ones.
+        QVERIFY(CoreTexts::setEnglish(true));
+    }
 
     void sizes_data()
     {

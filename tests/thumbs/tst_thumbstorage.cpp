@@ -1,6 +1,7 @@
 #include "thumbs/thumbstorage.h"
 
 #include "compoundfile/compoundfile.h"
+#include "coretexts/coretexts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -110,6 +111,8 @@ class TestThumbStorage : public QObject
 {
     Q_OBJECT
 private slots:
+    // The messages checked below are the English ones.
+    void initTestCase() { QVERIFY(CoreTexts::setEnglish(true)); }
     void init();
 
     void kindOf_data();

@@ -2,6 +2,7 @@
 // kept aside, files opened as they are stay byte-identical, symbolic links
 // are refused, and a first making keeps what it made.
 
+#include "coretexts/coretexts.h"
 #include "makingfixtures.h"
 #include "thumbs/storageopener.h"
 #include "thumbs/thumbfolderlisting.h"
@@ -85,6 +86,8 @@ class TestThumbStorageOpener : public QObject
     Q_OBJECT
 
 private slots:
+    // The messages checked below are the English ones.
+    void initTestCase() { QVERIFY(CoreTexts::setEnglish(true)); }
     void init();
     void damagedPictureIsSalvagedWithEveryTag();
     void salvageOnDemand();
