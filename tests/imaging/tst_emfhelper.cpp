@@ -1,3 +1,4 @@
+#include "coretexts/coretexts.h"
 #include "imaging/emfreader.h"
 #include "picturefixtures.h"
 
@@ -28,6 +29,8 @@ class TestEmfHelper : public QObject
     }
 
 private slots:
+    // The messages checked below are the English ones.
+    void initTestCase() { QVERIFY(CoreTexts::setEnglish(true)); }
     void helperWritesSvgAndRefusesDamage()
     {
         const QString helper = QStringLiteral(VISTELLO_EMF_HELPER);
