@@ -90,6 +90,7 @@ TBordureForm::TBordureForm(const ProgramPaths &paths, QWidget *parent) : QDialog
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setMinimumWidth(380);
 
     // Page 0: five colours.
     TabSheetColors = new QWidget;
