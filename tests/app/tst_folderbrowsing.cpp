@@ -161,6 +161,41 @@ private slots:
         QVERIFY(grid->toolTip().contains(QStringLiteral("Chemin: ") + photos + u'/'));
     }
 
+    // The image pane shows the thumbnail just clicked or reached with the
+    // arrow keys, not the one the grid's focus held before.
+    void imagePaneFollowsTheSelection()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        form.show();
+        const QString photos = makeImageFolder(browsing.path(QStringLiteral("pane")), 3);
+        form.OpenFolder(photos, -1);
+        TStorageThumbGrid *grid = browsing.grid();
+        QVERIFY(grid->Active());
+        child<QAction>(form, "MenuItemViewImage")->trigger();
+        QVERIFY(!child<QWidget>(form, "SplitterPanelPgImage")->isHidden());
+        const auto shownColour = [&] {
+            const QPixmap pixmap = child<QLabel>(form, "PGImage1")->pixmap();
+            return pixmap.isNull() ? QRgb(0) : pixmap.toImage().pixel(0, 0);
+        };
+        const auto colourOf = [](int i) { return QColor::fromHsv(i * 30 % 360, 200, 200).rgb(); };
+        const auto pointOn = [&](int index) {
+            for (int y = 2; y < grid->viewport()->height(); y += 4)
+                for (int x = 2; x < grid->viewport()->width(); x += 4)
+                    if (grid->ThumbIndexAt(x, y) == index)
+                        return QPoint(x, y);
+            return QPoint(-1, -1);
+        };
+        for (const int index : {1, 0, 2}) {
+            const QPoint on = pointOn(index);
+            QVERIFY(on.x() >= 0);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, on);
+            QCOMPARE(shownColour(), colourOf(index));
+        }
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(shownColour(), colourOf(1));
+    }
+
     // A folder without images leaves no storage and no entry; the grid stays closed.
     void fixedFolderWithoutImages()
     {

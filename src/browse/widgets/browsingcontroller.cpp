@@ -287,6 +287,14 @@ QString BrowsingController::thumbField(const TStorageThumbGrid *grid, int index,
     return recordField(grid->ThumbsList().at(index), field);
 }
 
+int BrowsingController::onlySelected(const TStorageThumbGrid *grid)
+{
+    for (int i = 0; i < grid->Limit(); ++i)
+        if (grid->Selected(i))
+            return i;
+    return grid->Focus();
+}
+
 void BrowsingController::cellSelected(TStorageThumbGrid *grid, int index, bool selected)
 {
     if (grid->LayoutLocked() || index < 0)
@@ -301,8 +309,10 @@ void BrowsingController::cellSelected(TStorageThumbGrid *grid, int index, bool s
         list->setCurrentRow(index, QItemSelectionModel::NoUpdate);
         list->item(index)->setSelected(selected);
     }
+    // The pane shows the one selected thumbnail: the event's own when it was
+    // just selected (the grid's focus has not moved to it yet), else the one left.
     if (grid->SelCount() == 1 && !m_views.imagePane->isHidden())
-        loadImagePane(imageFileOfThumb(grid, grid->Focus(), false, true));
+        loadImagePane(imageFileOfThumb(grid, selected ? index : onlySelected(grid), false, true));
     showThumbInfo(m_window.activeGrid(), index);
     if (index < grid->ThumbsList().size()) {
         const QString &line = grid->ThumbsList().at(index);

@@ -111,6 +111,8 @@ public:
     const QString &lastFolderWithImages() const { return m_lastFolderWithImages; }
 
 private:
+    /** The index of the one selected thumbnail of grid (its focus when none is). */
+    static int onlySelected(const TStorageThumbGrid *grid);
     OpenFolderResult openPlan(const OpenFolderPlan &plan, TStorageThumbGrid *grid);
     OpenFolderResult openStorage(const QString &fileName, TStorageThumbGrid *grid, TPerformOperation mode,
                                  bool forceNoUpdate, bool readOnly = false);
