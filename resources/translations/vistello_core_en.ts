@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>Browse</name>
+    <message>
+        <source>c&apos;est un lien symbolique, il n&apos;est pas ouvert</source>
+        <translation>is a symbolic link, not opened</translation>
+    </message>
+    <message>
+        <source>ce n&apos;est pas un fichier ordinaire</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>rien à ouvrir pour %1</source>
+        <translation>nothing to open for %1</translation>
+    </message>
+</context>
+<context>
     <name>CompoundFile</name>
     <message>
         <source>Nom de plus de 31 caractères - &quot;%1&quot;</source>
@@ -212,6 +227,84 @@
     </message>
 </context>
 <context>
+    <name>FileOperation</name>
+    <message>
+        <source>le fichier n&apos;existe pas</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>c&apos;est un répertoire</source>
+        <translation>this is a folder</translation>
+    </message>
+    <message>
+        <source>impossible de mettre le fichier à la corbeille : %1</source>
+        <translation>cannot move the file to the trash: %1</translation>
+    </message>
+    <message>
+        <source>impossible de supprimer le fichier : %1</source>
+        <translation>cannot delete the file: %1</translation>
+    </message>
+    <message>
+        <source>ce n&apos;est pas un fichier</source>
+        <translation>this is not a file</translation>
+    </message>
+    <message>
+        <source>le répertoire de destination n&apos;existe pas</source>
+        <translation>the destination folder does not exist</translation>
+    </message>
+    <message>
+        <source>un répertoire ne peut pas aller dans lui-même</source>
+        <translation>a folder cannot go into itself</translation>
+    </message>
+    <message>
+        <source>un répertoire de ce nom existe à la destination</source>
+        <translation>a folder of that name is at the destination</translation>
+    </message>
+    <message>
+        <source>impossible de déplacer le fichier</source>
+        <translation>cannot move the file</translation>
+    </message>
+    <message>
+        <source>copié, mais l&apos;original ne peut pas être supprimé</source>
+        <translation>copied, but the original cannot be removed</translation>
+    </message>
+    <message>
+        <source>impossible de lire le fichier : %1</source>
+        <translation>cannot read the file: %1</translation>
+    </message>
+    <message>
+        <source>impossible d&apos;écrire dans la destination : %1</source>
+        <translation>cannot write into the destination: %1</translation>
+    </message>
+    <message>
+        <source>impossible de créer le répertoire %1</source>
+        <translation>cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>impossible de copier le lien %1</source>
+        <translation>cannot copy the link %1</translation>
+    </message>
+    <message>
+        <source>impossible de remplacer le fichier à la destination : %1</source>
+        <translation>cannot replace the file at the destination: %1</translation>
+    </message>
+    <message>
+        <source>impossible de remplacer le fichier à la destination</source>
+        <translation>cannot replace the file at the destination</translation>
+    </message>
+</context>
+<context>
+    <name>FolderVerbs</name>
+    <message>
+        <source>Le répertoire %1 n&apos;existe pas.</source>
+        <translation>The folder %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Impossible de créer un répertoire dans %1.</source>
+        <translation>Cannot create a folder in %1.</translation>
+    </message>
+</context>
+<context>
     <name>Imaging</name>
     <message>
         <source>mémoire insuffisante</source>
@@ -343,6 +436,29 @@
     </message>
 </context>
 <context>
+    <name>Renaming</name>
+    <message>
+        <source>Un nom de fichier ne peut pas contenir &quot;|&quot; ni de saut de ligne.</source>
+        <translation>A file name cannot hold &quot;|&quot; or a line break.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ne peut pas être un nom de fichier.</source>
+        <translation>&quot;%1&quot; cannot be a file name.</translation>
+    </message>
+    <message>
+        <source>Un fichier de ce nom existe déjà.</source>
+        <translation>A file of that name already exists.</translation>
+    </message>
+    <message>
+        <source>Le fichier ne peut pas être renommé.</source>
+        <translation>The file cannot be renamed.</translation>
+    </message>
+    <message>
+        <source>Certains fichiers n&apos;ont pas pu être renommés.</source>
+        <translation>Some files could not be renamed.</translation>
+    </message>
+</context>
+<context>
     <name>StorageOpener</name>
     <message>
         <source>%1 : impossible de mettre en place le stockage récupéré : %2</source>
@@ -430,7 +546,7 @@
     </message>
     <message>
         <source>c&apos;est un répertoire</source>
-        <translation>is a folder</translation>
+        <translation>this is a folder</translation>
     </message>
     <message>
         <source>ce n&apos;est pas un fichier de stockage de vignettes : %1 manque</source>

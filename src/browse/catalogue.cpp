@@ -87,9 +87,9 @@ bool refuseLink(const QString &fileName, QString *errorString)
     if (!QFileInfo(fileName).isSymLink())
         return true;
     if (errorString)
-        *errorString
-            = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName),
-                                           QCoreApplication::translate("Browse", "is a symbolic link, not opened"));
+        *errorString = QStringLiteral("%1: %2").arg(
+            QDir::toNativeSeparators(fileName),
+            QCoreApplication::translate("Browse", "c'est un lien symbolique, il n'est pas ouvert"));
     return false;
 }
 } // namespace
@@ -109,8 +109,9 @@ bool Catalogue::load(const QString &fileName, QString *errorString)
     std::error_code code;
     if (!std::filesystem::is_regular_file(QFile::encodeName(fileName).toStdString(), code)) {
         if (errorString)
-            *errorString = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName),
-                                                        QCoreApplication::translate("Browse", "not a regular file"));
+            *errorString = QStringLiteral("%1: %2").arg(
+                QDir::toNativeSeparators(fileName),
+                QCoreApplication::translate("Browse", "ce n'est pas un fichier ordinaire"));
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {

@@ -27,7 +27,7 @@ OpenFolderResult openPlannedStorage(const OpenFolderPlan &plan, const ThumbMakin
     const QString path = plan.storagePath();
     if (plan.action != OpenFolderPlan::Action::Open || plan.storageName.isEmpty()) {
         failWith(result, ThumbStorage::ErrorKind::Refused,
-                 QCoreApplication::translate("Browse", "nothing to open for %1").arg(plan.folder));
+                 QCoreApplication::translate("Browse", "rien à ouvrir pour %1").arg(plan.folder));
         return result;
     }
 

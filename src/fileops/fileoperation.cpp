@@ -120,12 +120,12 @@ FileResult FileOperation::deleteOne(const QString &source)
     FileResult result{source, QString(), FileStatus::Failed, QString()};
     const QFileInfo info(source);
     if (!info.exists() && !info.isSymLink()) {
-        result.error = tr("the file does not exist");
+        result.error = tr("le fichier n'existe pas");
         return result;
     }
     const bool folder = info.isDir() && !info.isSymLink();
     if (folder && !m_foldersAllowed) {
-        result.error = tr("this is a folder");
+        result.error = tr("c'est un répertoire");
         return result;
     }
     QFile file(source);
@@ -133,8 +133,8 @@ FileResult FileOperation::deleteOne(const QString &source)
     if (done)
         result.status = FileStatus::Done;
     else
-        result.error = m_allowUndo ? tr("cannot move the file to the trash: %1").arg(file.errorString())
-                                   : tr("cannot delete the file: %1").arg(file.errorString());
+        result.error = m_allowUndo ? tr("impossible de mettre le fichier à la corbeille : %1").arg(file.errorString())
+                                   : tr("impossible de supprimer le fichier : %1").arg(file.errorString());
     return result;
 }
 
@@ -144,19 +144,19 @@ FileResult FileOperation::transferOne(const QString &source)
     const QFileInfo info(source);
     const bool folder = m_foldersAllowed && info.isDir() && !info.isSymLink();
     if (!info.isFile() && !folder) {
-        result.error = info.exists() ? tr("this is not a file") : tr("the file does not exist");
+        result.error = info.exists() ? tr("ce n'est pas un fichier") : tr("le fichier n'existe pas");
         return result;
     }
     const QDir destination(m_destination);
     if (m_destination.isEmpty() || !QFileInfo(m_destination).isDir()) {
-        result.error = tr("the destination folder does not exist");
+        result.error = tr("le répertoire de destination n'existe pas");
         return result;
     }
     QString target = destination.filePath(info.fileName());
     if (folder) {
         const QString from = info.canonicalFilePath() + u'/';
         if ((QFileInfo(m_destination).canonicalFilePath() + u'/').startsWith(from)) {
-            result.error = tr("a folder cannot go into itself");
+            result.error = tr("un répertoire ne peut pas aller dans lui-même");
             return result;
         }
     }
@@ -191,7 +191,7 @@ FileResult FileOperation::transferOne(const QString &source)
             break;
         case ConflictChoice::Replace:
             if (QFileInfo(target).isDir() || folder) {
-                result.error = tr("a folder of that name is at the destination");
+                result.error = tr("un répertoire de ce nom existe à la destination");
                 return result;
             }
             replace = true;
@@ -206,7 +206,7 @@ FileResult FileOperation::transferOne(const QString &source)
             : folder               ? QDir().rename(source, target)
                                    : QFile::rename(source, target);
         if (!moved) {
-            result.error = error.isEmpty() ? tr("cannot move the file") : error;
+            result.error = error.isEmpty() ? tr("impossible de déplacer le fichier") : error;
             return result;
         }
         result.status = FileStatus::Done;
@@ -221,7 +221,7 @@ FileResult FileOperation::transferOne(const QString &source)
     }
     if (m_kind == FileOperationKind::Move && !(folder ? QDir(source).removeRecursively() : QFile::remove(source))) {
         // The copy is whole: keep it, and the original too, rather than lose either.
-        result.error = tr("copied, but the original cannot be removed");
+        result.error = tr("copié, mais l'original ne peut pas être supprimé");
         return result;
     }
     result.status = FileStatus::Done;
@@ -232,24 +232,24 @@ bool FileOperation::copyFile(const QString &source, const QString &destination, 
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        *error = tr("cannot read the file: %1").arg(in.errorString());
+        *error = tr("impossible de lire le fichier : %1").arg(in.errorString());
         return false;
     }
     QSaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly)) {
-        *error = tr("cannot write into the destination: %1").arg(out.errorString());
+        *error = tr("impossible d'écrire dans la destination : %1").arg(out.errorString());
         return false;
     }
     QByteArray buffer;
     while (!in.atEnd()) {
         buffer = in.read(m_chunkSize);
         if (buffer.isEmpty() && in.error() != QFileDevice::NoError) {
-            *error = tr("cannot read the file: %1").arg(in.errorString());
+            *error = tr("impossible de lire le fichier : %1").arg(in.errorString());
             out.cancelWriting();
             return false;
         }
         if (out.write(buffer) != buffer.size()) {
-            *error = tr("cannot write into the destination: %1").arg(out.errorString());
+            *error = tr("impossible d'écrire dans la destination : %1").arg(out.errorString());
             out.cancelWriting();
             return false;
         }
@@ -263,7 +263,7 @@ bool FileOperation::copyFile(const QString &source, const QString &destination, 
     const QFileDevice::Permissions permissions = in.permissions();
     in.close();
     if (!out.commit()) {
-        *error = tr("cannot write into the destination: %1").arg(out.errorString());
+        *error = tr("impossible d'écrire dans la destination : %1").arg(out.errorString());
         return false;
     }
     // The copy keeps the original's date, and its permissions unless it
@@ -289,7 +289,7 @@ bool FileOperation::copyFolder(const QString &source, const QString &destination
 {
     const QDir from(source);
     if (!QDir().mkdir(destination)) {
-        *error = tr("cannot create the folder %1").arg(destination);
+        *error = tr("impossible de créer le répertoire %1").arg(destination);
         return false;
     }
     bool ok = true;
@@ -302,11 +302,11 @@ bool FileOperation::copyFolder(const QString &source, const QString &destination
         if (entry.isSymLink()) {
             ok = QFile::link(entry.symLinkTarget(), target);
             if (!ok)
-                *error = tr("cannot copy the link %1").arg(entry.filePath());
+                *error = tr("impossible de copier le lien %1").arg(entry.filePath());
         } else if (entry.isDir()) {
             ok = QDir().mkpath(target);
             if (!ok)
-                *error = tr("cannot create the folder %1").arg(target);
+                *error = tr("impossible de créer le répertoire %1").arg(target);
         } else {
             ok = copyFile(entry.filePath(), target, error);
         }
@@ -326,18 +326,18 @@ bool FileOperation::renameReplacing(const QString &source, const QString &destin
         QTemporaryFile probe(target.absolutePath() + QStringLiteral("/.") + target.fileName()
                              + QStringLiteral(".replaced-XXXXXX"));
         if (!probe.open()) {
-            *error = tr("cannot replace the file at the destination: %1").arg(probe.errorString());
+            *error = tr("impossible de remplacer le fichier à la destination : %1").arg(probe.errorString());
             return false;
         }
         aside = probe.fileName();
     }
     if (!QFile::rename(destination, aside)) {
-        *error = tr("cannot replace the file at the destination");
+        *error = tr("impossible de remplacer le fichier à la destination");
         return false;
     }
     if (!QFile::rename(source, destination)) {
         static_cast<void>(QFile::rename(aside, destination));
-        *error = tr("cannot move the file");
+        *error = tr("impossible de déplacer le fichier");
         return false;
     }
     QFile::remove(aside);

@@ -26,13 +26,13 @@ QString FolderVerbs::createNewFolder(const QString &parent, const QString &baseN
 {
     if (!QFileInfo(parent).isDir()) {
         if (error)
-            *error = tr("The folder %1 does not exist.").arg(parent);
+            *error = tr("Le répertoire %1 n'existe pas.").arg(parent);
         return QString();
     }
     const QString path = QDir(parent).filePath(newFolderName(parent, baseName));
     if (!QDir().mkdir(path)) {
         if (error)
-            *error = tr("Cannot create a folder in %1.").arg(parent);
+            *error = tr("Impossible de créer un répertoire dans %1.").arg(parent);
         return QString();
     }
     return path;

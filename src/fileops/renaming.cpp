@@ -24,9 +24,9 @@ QString Renaming::bareName(const QString &answer)
 QString Renaming::prefixError(const QString &prefix)
 {
     if (!ThumbRecord::isStorableText(prefix))
-        return tr("A file name cannot hold \"|\" or a line break.");
+        return tr("Un nom de fichier ne peut pas contenir \"|\" ni de saut de ligne.");
     if (prefix == QLatin1String(".") || prefix == QLatin1String(".."))
-        return tr("\"%1\" cannot be a file name.").arg(prefix);
+        return tr("\"%1\" ne peut pas être un nom de fichier.").arg(prefix);
     return QString();
 }
 
@@ -62,8 +62,8 @@ RenameOutcome RenameCurrentFile(ChangeTarget &grid, int index, const QString &an
     // QFile::rename never replaces a file that is there.
     if (newPath == path || !QFile::rename(path, newPath)) {
         outcome.status = RenameStatus::Failed;
-        outcome.error = QFileInfo::exists(newPath) ? Renaming::tr("A file of that name already exists.")
-                                                   : Renaming::tr("The file cannot be renamed.");
+        outcome.error = QFileInfo::exists(newPath) ? Renaming::tr("Un fichier de ce nom existe déjà.")
+                                                   : Renaming::tr("Le fichier ne peut pas être renommé.");
         return outcome;
     }
     outcome.status = RenameStatus::Done;
@@ -148,7 +148,7 @@ RenameOutcome RenameSelectedFiles(ChangeTarget &grid, const RenameSelection &sel
             outcome.changes.add(grid.browserFileName(), selection.indices.at(k), ChangeCode::Renamed, newPath);
             outcome.newPaths.append(newPath);
         } else {
-            outcome.error = Renaming::tr("Some files could not be renamed.");
+            outcome.error = Renaming::tr("Certains fichiers n'ont pas pu être renommés.");
         }
     }
     outcome.status = outcome.changes.isEmpty() ? RenameStatus::Failed : RenameStatus::Done;

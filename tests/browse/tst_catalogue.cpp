@@ -1,5 +1,6 @@
 #include "browse/catalogue.h"
 #include "browse/cataloguetree.h"
+#include "coretexts/coretexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@ class CatalogueTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The messages checked below are the English ones.
+    void initTestCase() { QVERIFY(CoreTexts::setEnglish(true)); }
     void savesSevenFieldsWithCrLfAndReadsThemBack()
     {
         QTemporaryDir dir;

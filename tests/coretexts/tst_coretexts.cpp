@@ -2,6 +2,7 @@
 #include "coretexts/coretexts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,7 +16,7 @@ namespace
 {
 
 // The folders whose texts the English catalogue of the libraries holds.
-const char *const translatedFolders[] = {"src/compoundfile", "src/thumbs", "src/imaging"};
+const char *const translatedFolders[] = {"src/compoundfile", "src/thumbs", "src/imaging", "src/browse", "src/fileops"};
 
 struct Entry {
     QString context;
@@ -129,8 +130,12 @@ private slots:
         const QString fresh = dir.filePath(QStringLiteral("fresh.ts"));
         QStringList arguments{QStringLiteral("-source-language"), QStringLiteral("fr"), QStringLiteral("-locations"),
                               QStringLiteral("none"), QStringLiteral("-silent")};
-        for (const char *folder : translatedFolders)
-            arguments.append(m_sourceDir + QLatin1Char('/') + QLatin1String(folder));
+        // Each folder's own files: the widgets below it belong to the window's catalogue.
+        for (const char *folder : translatedFolders) {
+            const QDir dir(m_sourceDir + QLatin1Char('/') + QLatin1String(folder));
+            for (const QString &name : dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files))
+                arguments.append(dir.filePath(name));
+        }
         arguments << QStringLiteral("-ts") << fresh;
         QProcess lupdate;
         lupdate.start(QStringLiteral(LUPDATE_PATH), arguments);

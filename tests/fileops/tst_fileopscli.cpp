@@ -3,6 +3,7 @@
 #include "fileopsfixtures.h"
 
 #include "cliverbs.h"
+#include "coretexts/coretexts.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,8 @@ private:
 void TestFileOpsCli::initTestCase()
 {
     qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
+    // The messages checked below are the English ones.
+    QVERIFY(CoreTexts::setEnglish(true));
 }
 
 void TestFileOpsCli::actsOnTheFilesAndTheStorageFollows()
