@@ -1184,4 +1184,109 @@ File brought: %2</translation>
         <translation>Keywords</translation>
     </message>
 </context>
+<context>
+    <name>Prefs::ColourButton</name>
+    <message>
+        <source>&amp;Autres</source>
+        <translation>&amp;Other</translation>
+    </message>
+</context>
+<context>
+    <name>TPictavoSetUpForm</name>
+    <message>
+        <source>Ce fichier n&apos;est pas un programme exécutable.</source>
+        <translation>This file is not an executable program.</translation>
+    </message>
+    <message>
+        <source>Applications (*)</source>
+        <translation>Applications (*)</translation>
+    </message>
+    <message>
+        <source>Préférences</source>
+        <translation>Preference</translation>
+    </message>
+    <message>
+        <source>Général</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Vignettes</source>
+        <translation>Thumbnails</translation>
+    </message>
+    <message>
+        <source>Editeur d&apos;images par défaut (appelé par un double click)</source>
+        <translation>Default image editor (called with double click)</translation>
+    </message>
+    <message>
+        <source>Afficher le libellé des boutons</source>
+        <translation>show Buttons labels</translation>
+    </message>
+    <message>
+        <source>Désactiver mise à jour à chaque ouverture</source>
+        <translation>Desactivate automatic directory update</translation>
+    </message>
+    <message>
+        <source>Si cette case est cochée,
+le programme ne vérifie pas les fichiers 
+à l&apos;ouverture du répertoire et les
+éventuels changements ne seront 
+pas reflétés.
+Vous pourrez faire cette mise à jour
+manuellement en appuyant sur le
+bouton &quot;Rafraîchir&quot; ou sur F5.</source>
+        <translation>if checked,
+there is no verification for new or updated files
+Changes are not reflected.
+You can press F5 to update diectory.</translation>
+    </message>
+    <message>
+        <source>Ajouter Vistello au menu Explorateur</source>
+        <translation>Add to the Explorer context menu</translation>
+    </message>
+    <message>
+        <source>Ajoute une ligne au menu contextuel
+de Explorateur</source>
+        <translation>Add a line to the Explorer context menu</translation>
+    </message>
+    <message>
+        <source>Grille d&apos;affichage vignettes</source>
+        <translation>Thumbnails grid</translation>
+    </message>
+    <message>
+        <source>Couleur fond griile d&apos;affichage:</source>
+        <translation>Grid color</translation>
+    </message>
+    <message>
+        <source>Couleur sélection vignette:</source>
+        <translation>Selection color</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Créer les vignettes avec une taille de</source>
+        <translation>Create thumbnails with a size of</translation>
+    </message>
+    <message>
+        <source>Stocker les vignettes au format</source>
+        <translation>Store thumbnails with format:</translation>
+    </message>
+    <message>
+        <source>Réduire vignettes à 256 couleurs</source>
+        <translation>Reduce thumbnails to 256 colors</translation>
+    </message>
+    <message>
+        <source>Défaut</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

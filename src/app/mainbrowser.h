@@ -4,6 +4,7 @@
 #include "app/listfiles.h"
 #include "app/mainsettings.h"
 #include "catalogue/tagrules.h"
+#include "prefs/preferences.h"
 #include "thumbs/stgthumbgrd.h"
 #include "thumbs/stgthumbtypes.h"
 #include "ui/appicons.h"
@@ -29,6 +30,7 @@ class QMenu;
 struct MainBrowserUi;
 class PrintingController;
 class BatchCommands;
+class TPictavoSetUpForm;
 
 namespace Browse
 {
@@ -168,6 +170,9 @@ public:
     /// Every message box of the window goes through here; tests catch them
     /// so that no modal box waits for a click. Unset: a real message box.
     std::function<void(QMessageBox::Icon icon, const QString &text)> messageHook;
+    /// Stands in for the preferences dialog's modal loop: edits the dialog
+    /// and answers true for OK. Unset: the dialog is shown.
+    std::function<bool(TPictavoSetUpForm &form)> preferencesHook;
 
 public slots:
     /// Closes the window, as Fichier › Quitter does.
@@ -190,6 +195,7 @@ private slots:
     void MenuItemStayOnTopClick();
     void Widget1Click();
     void MenuItemVersionClick();
+    void MenuItemsPreferenceClick(); // mainbrowser_prefs.cpp
     void MenuItemLanguageClick();
     void MenuItemPgImageStretchClick();
     void MenuItemSortNameClick();
@@ -275,6 +281,8 @@ private:
     void applyStoredProperties();
     void SaveFormStorage();
     void applyThumbSize(int size);
+    Prefs::PreferenceState preferenceState() const;
+    void applyPreferenceState(const Prefs::PreferenceState &state);
     void sortActiveGrid(TListOrder order);
     void setActiveGrid(TStorageThumbGrid *grid);
     void retranslateUi();

@@ -297,7 +297,9 @@ const std::vector<Command> &commands()
          .exclusive = Exclusive::Language,
          .data = int(AppLanguage::Language::English),
          .options = Checkable | FixedText},
-        {.name = "MenuItemsPreference", .text = QT_TRANSLATE_NOOP("TMainBrowserForm", "Préférences")},
+        {.name = "MenuItemsPreference",
+         .text = QT_TRANSLATE_NOOP("TMainBrowserForm", "Préférences"),
+         .handler = &F::MenuItemsPreferenceClick},
         // The folder verb's choice: kept in the settings, not shown.
         {.name = "MenuItemAddExplorer",
          .text = QT_TRANSLATE_NOOP("TMainBrowserForm", "Ajouter au menu Explorateur"),
