@@ -196,6 +196,40 @@ private slots:
         QCOMPARE(shownColour(), colourOf(1));
     }
 
+    // "Ajuster l'image au cadre" draws the picture as large as the pane holds,
+    // proportions kept and without scroll bars, following the pane's size;
+    // unchecked, the picture is back at its own size.
+    void imagePaneFitsItsFrame()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        form.resize(1000, 700);
+        form.show();
+        const QString photos = makeImageFolder(browsing.path(QStringLiteral("fit")), 1);
+        form.OpenFolder(photos, -1);
+        child<QAction>(form, "MenuItemViewImage")->trigger();
+        auto *label = child<QLabel>(form, "PGImage1");
+        auto *scroll = child<QScrollArea>(form, "ScrollBoxPgImage");
+        QCOMPARE(label->pixmap().size(), QSize(16, 12));
+
+        child<QAction>(form, "MenuItemPgImageStretch")->trigger();
+        const QSize room = scroll->viewport()->size();
+        const QSize fitted = label->pixmap().size();
+        QVERIFY2(fitted == QSize(16, 12).scaled(room, Qt::KeepAspectRatio),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(fitted.width())
+                                .arg(fitted.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        QVERIFY(fitted.width() > 16);
+
+        form.resize(1200, 800);
+        QTRY_VERIFY(label->pixmap().size() == QSize(16, 12).scaled(scroll->viewport()->size(), Qt::KeepAspectRatio));
+
+        child<QAction>(form, "MenuItemPgImageStretch")->trigger();
+        QCOMPARE(label->pixmap().size(), QSize(16, 12));
+    }
+
     // A folder without images leaves no storage and no entry; the grid stays closed.
     void fixedFolderWithoutImages()
     {

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -52,6 +53,17 @@ BrowsingController::BrowsingController(WindowContext &window, Catalogue &catalog
                                        const BrowsingViews &views, QObject *parent)
     : QObject(parent), m_window(window), m_catalogue(catalogue), m_dataFolder(dataFolder), m_views(views)
 {
+    // A fitted picture follows the pane's size.
+    if (m_views.imageScroll)
+        m_views.imageScroll->viewport()->installEventFilter(this);
+}
+
+bool BrowsingController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_views.imageScroll && watched == m_views.imageScroll->viewport()
+        && m_views.imageStretch->isChecked())
+        fitImagePane();
+    return QObject::eventFilter(watched, event);
 }
 
 bool BrowsingController::saveLists()
@@ -403,11 +415,12 @@ void BrowsingController::loadImagePane(const QString &path)
 {
     QImage picture;
     if (path.isEmpty() || !Imaging::loadPictureForDisplay(path, &picture)) {
+        m_imagePanePicture = QPixmap();
         m_views.image->clear();
         fitImagePane();
         return;
     }
-    m_views.image->setPixmap(QPixmap::fromImage(picture));
+    m_imagePanePicture = QPixmap::fromImage(picture);
     fitImagePane();
 }
 
@@ -472,10 +485,21 @@ void BrowsingController::refresh()
 
 void BrowsingController::fitImagePane()
 {
-    const bool stretch = m_views.imageStretch->isChecked();
-    m_views.image->setScaledContents(stretch);
-    m_views.imageScroll->setWidgetResizable(stretch);
-    if (!stretch)
+    // Fitted, the picture is drawn at the largest size the pane holds with its
+    // proportions kept, and no scroll bar shows; otherwise at its own size.
+    const bool fit = m_views.imageStretch->isChecked();
+    m_views.imageScroll->setWidgetResizable(fit);
+    if (m_imagePanePicture.isNull()) {
+        m_views.image->clear();
+    } else if (fit) {
+        const QSize room = m_views.imageScroll->viewport()->size();
+        m_views.image->setPixmap(
+            m_imagePanePicture.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_views.image->setMinimumSize(1, 1);
+    } else {
+        m_views.image->setPixmap(m_imagePanePicture);
+    }
+    if (!fit)
         m_views.image->adjustSize();
 }
 

@@ -5,6 +5,7 @@
 #include "thumbs/stgthumbtypes.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -113,6 +114,7 @@ public:
 private:
     /** The index of the one selected thumbnail of grid (its focus when none is). */
     static int onlySelected(const TStorageThumbGrid *grid);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     OpenFolderResult openPlan(const OpenFolderPlan &plan, TStorageThumbGrid *grid);
     OpenFolderResult openStorage(const QString &fileName, TStorageThumbGrid *grid, TPerformOperation mode,
                                  bool forceNoUpdate, bool readOnly = false);
@@ -126,6 +128,8 @@ private:
     Catalogue &m_catalogue;
     const QString m_dataFolder;
     const BrowsingViews m_views;
+    /** The image pane's picture at its own size; the pane shows it fitted or not. */
+    QPixmap m_imagePanePicture;
 
     QString m_currentPath;
     bool m_folderPresent = false;
