@@ -9,13 +9,13 @@ TMediaPlayerBar::TMediaPlayerBar(QWidget *parent) : QWidget(parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    struct Spec {
+    struct ButtonRow {
         MediaSession::PlayerButton which;
         QStyle::StandardPixmap icon;
         const char *name;
         const char *hint;
     };
-    const Spec specs[] = {
+    const ButtonRow rows[] = {
         {MediaSession::btPlay, QStyle::SP_MediaPlay, "ButtonPlay", QT_TR_NOOP("Lecture")},
         {MediaSession::btPause, QStyle::SP_MediaPause, "ButtonPause", QT_TR_NOOP("Pause")},
         {MediaSession::btStop, QStyle::SP_MediaStop, "ButtonStop", QT_TR_NOOP("Arrêt")},
@@ -25,14 +25,14 @@ TMediaPlayerBar::TMediaPlayerBar(QWidget *parent) : QWidget(parent)
         {MediaSession::btBack, QStyle::SP_MediaSeekBackward, "ButtonBack", QT_TR_NOOP("Reculer")},
         {MediaSession::btEject, QStyle::SP_DriveCDIcon, "ButtonEject", QT_TR_NOOP("Éjecter")},
     };
-    for (const Spec &spec : specs) {
+    for (const ButtonRow &row : rows) {
         auto *button = new QToolButton(this);
-        button->setObjectName(QLatin1String(spec.name));
-        button->setIcon(style()->standardIcon(spec.icon));
-        button->setToolTip(tr(spec.hint));
+        button->setObjectName(QLatin1String(row.name));
+        button->setIcon(style()->standardIcon(row.icon));
+        button->setToolTip(tr(row.hint));
         button->setAutoRaise(false);
         button->setEnabled(false);
-        const MediaSession::PlayerButton which = spec.which;
+        const MediaSession::PlayerButton which = row.which;
         connect(button, &QToolButton::clicked, this, [this, which] { emit Click(which); });
         layout->addWidget(button);
         m_buttons.insert(which, button);
