@@ -2,33 +2,16 @@
 
 #include "fileopsfixtures.h"
 
-#include "cliverbs.h"
 #include "coretexts/coretexts.h"
+#include "support/inprocesscli.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace FileOpsFixtures;
 
-namespace
-{
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run run(const QStringList &arguments)
-{
-    Run result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.status = VistelloCli::run(QStringList{QStringLiteral("vistello-cli")} + arguments, out, err);
-    return result;
-}
-
-} // namespace
+using InProcessCli::Run;
+using InProcessCli::run;
 
 class TestFileOpsCli : public QObject
 {
