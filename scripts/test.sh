@@ -30,8 +30,20 @@ echo "== tests"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# The two builds together take about 7 GB. Where the disk is short, the plain
+# build's objects and programs go before the sanitizer build starts (its
+# tests have passed; its configuration stays for the next build).
+free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
+if [ "${free_kb:-0}" -lt $((8 * 1024 * 1024)) ]; then
+    echo "== little disk left ($((free_kb / 1024)) MB): cleaning the plain build"
+    cmake --build build --target clean
+fi
+
 echo "== tests under the sanitizers"
+# Line tables (-g1) are all the sanitizers' reports need, at a third of the
+# size of full debugging information.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVISTELLO_SANITIZE=ON \
+      -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
       -DVISTELLO_TESTS=ON -DVISTELLO_APPS=ON -DVISTELLO_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 # The sanitizer and leak options are set on each test by cmake/Vistello.cmake.
