@@ -2,6 +2,284 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>Batch</name>
+    <message>
+        <source>Sélectionnez les images à traiter</source>
+        <translation>Select the pictures to process</translation>
+    </message>
+    <message>
+        <source>Choisissez un format de conversion</source>
+        <translation>Choose a conversion format</translation>
+    </message>
+    <message>
+        <source>Choisissez la résolution d&apos;image qui sera appliquée à toutes les images</source>
+        <translation>Choose the color resolution to apply to every picture</translation>
+    </message>
+    <message>
+        <source>Réechantilloner les images. Saisissez les dimensions applicables à toutes les images</source>
+        <translation>Resample the pictures. Enter the size that applies to every picture</translation>
+    </message>
+    <message>
+        <source>Choisissez un répertoire de destination dans lequel seront stockées les images converties</source>
+        <translation>Choose a destination folder for the converted pictures</translation>
+    </message>
+    <message>
+        <source>Choisissez un filtre</source>
+        <translation>Choose a filter</translation>
+    </message>
+    <message>
+        <source>Aucun fichier sélectionné</source>
+        <translation>No file selected</translation>
+    </message>
+    <message>
+        <source>Aucun répertoire de destination n&apos;a été défini</source>
+        <translation>No destination folder has been set</translation>
+    </message>
+    <message>
+        <source>Vous n&apos;avez pas défini d&apos;&apos;actions</source>
+        <translation>You have not set any actions</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Le répertoire source et destination des images à traiter sont identiques</source>
+        <translation>The source and destination folders are the same</translation>
+    </message>
+    <message>
+        <source>Les images existantes seront remplacées sans autre avertissement</source>
+        <translation>Existing pictures will be replaced without further warning</translation>
+    </message>
+    <message>
+        <source>Continuer quand même</source>
+        <translation>Continue anyway</translation>
+    </message>
+    <message>
+        <source>Traitement image</source>
+        <translation>Processing picture</translation>
+    </message>
+    <message>
+        <source>sur</source>
+        <translation>of</translation>
+    </message>
+    <message>
+        <source>Impossible de lire le fichier</source>
+        <translation>Cannot read file</translation>
+    </message>
+    <message>
+        <source>Filtrage en cours</source>
+        <translation>Filtering</translation>
+    </message>
+    <message>
+        <source>Erreur lors du filtrage</source>
+        <translation>Error while filtering</translation>
+    </message>
+    <message>
+        <source>Echantillonnage en cours</source>
+        <translation>Resampling</translation>
+    </message>
+    <message>
+        <source>Erreur lors du réechantillonage</source>
+        <translation>Error while resampling</translation>
+    </message>
+    <message>
+        <source>Résolution image en cours</source>
+        <translation>Changing color resolution</translation>
+    </message>
+    <message>
+        <source>Erreur lors du changement de la résolution couleurs</source>
+        <translation>Error while changing the color resolution</translation>
+    </message>
+    <message>
+        <source>Changement format en cours</source>
+        <translation>Changing format</translation>
+    </message>
+    <message>
+        <source>Ecriture image en cours</source>
+        <translation>Writing picture</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;écrire le fichier</source>
+        <translation>Cannot write file</translation>
+    </message>
+    <message>
+        <source>Conversion terminée</source>
+        <translation>Conversion finished</translation>
+    </message>
+    <message>
+        <source>Erreurs dans procédure Batch</source>
+        <translation>Errors in the batch procedure</translation>
+    </message>
+    <message>
+        <source>Liste des erreurs lors de la procedure de traitement par lots</source>
+        <translation>Errors met during the batch processing</translation>
+    </message>
+    <message>
+        <source>Annuler la conversion</source>
+        <translation>Cancel the conversion</translation>
+    </message>
+</context>
+<context>
+    <name>Catalogue::TkeywordListForm</name>
+    <message>
+        <source>Thèmes</source>
+        <translation>Categories</translation>
+    </message>
+    <message>
+        <source>Mots clés</source>
+        <translation>Keywords</translation>
+    </message>
+</context>
+<context>
+    <name>ContactSheet</name>
+    <message>
+        <source>Une vignette de %1 × %2 points ne tient pas dans la page (surface imprimable %3 × %4)</source>
+        <translation>A thumbnail of %1 × %2 dots does not fit on the page (printable area %3 × %4)</translation>
+    </message>
+</context>
+<context>
+    <name>FileOperationDialogs</name>
+    <message>
+        <source>Supprimer définitivement « %1 » ? Cette suppression ne peut pas être annulée.</source>
+        <translation>Delete “%1” for good? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>Supprimer définitivement ces %1 fichiers ? Cette suppression ne peut pas être annulée.</source>
+        <translation>Delete these %1 files for good? This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>Mettre « %1 » à la corbeille ?</source>
+        <translation>Move “%1” to the trash?</translation>
+    </message>
+    <message>
+        <source>Mettre ces %1 fichiers à la corbeille ?</source>
+        <translation>Move these %1 files to the trash?</translation>
+    </message>
+    <message>
+        <source>Supprimer définitivement</source>
+        <translation>Delete for good</translation>
+    </message>
+    <message>
+        <source>Mettre à la corbeille</source>
+        <translation>Move to the trash</translation>
+    </message>
+    <message>
+        <source>Copie</source>
+        <translation>Copying</translation>
+    </message>
+    <message>
+        <source>Déplacement</source>
+        <translation>Moving</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Copie de « %1 » (%2 sur %3)</source>
+        <translation>Copying “%1” (%2 of %3)</translation>
+    </message>
+    <message>
+        <source>Déplacement de « %1 » (%2 sur %3)</source>
+        <translation>Moving “%1” (%2 of %3)</translation>
+    </message>
+</context>
+<context>
+    <name>FileOps::ConflictDialog</name>
+    <message>
+        <source>%1, modifié le %2</source>
+        <translation>%1, modified %2</translation>
+    </message>
+    <message>
+        <source>Fichier déjà présent</source>
+        <translation>File already there</translation>
+    </message>
+    <message>
+        <source>Le dossier « %1 » contient déjà un fichier nommé « %2 ».</source>
+        <translation>The folder “%1” already holds a file named “%2”.</translation>
+    </message>
+    <message>
+        <source>Fichier présent : %1
+Fichier apporté : %2</source>
+        <translation>File there: %1
+File brought: %2</translation>
+    </message>
+    <message>
+        <source>Faire de même pour les fichiers suivants</source>
+        <translation>Do the same for the next files</translation>
+    </message>
+    <message>
+        <source>Remplacer</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Garder les deux</source>
+        <translation>Keep both</translation>
+    </message>
+    <message>
+        <source>Ignorer</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FileOps::FileOpsController</name>
+    <message>
+        <source>Ce nom ne peut pas être donné à un fichier : il ne peut contenir ni « | » ni retour à la ligne, ni être « . » ou « .. ».</source>
+        <translation>A file cannot take this name: it may hold no “|” and no line break, and cannot be “.” or “..”.</translation>
+    </message>
+    <message>
+        <source>... et %1 autres</source>
+        <translation>... and %1 more</translation>
+    </message>
+    <message>
+        <source>Ces fichiers n&apos;ont pas pu être traités :</source>
+        <translation>These files could not be handled:</translation>
+    </message>
+    <message>
+        <source>Nouveau dossier</source>
+        <translation>New folder</translation>
+    </message>
+</context>
+<context>
+    <name>FilterAssistantSession</name>
+    <message>
+        <source>Impossible de créer un dossier temporaire</source>
+        <translation>Cannot create a temporary folder</translation>
+    </message>
+    <message>
+        <source>Le filtre a échoué</source>
+        <translation>The filter failed</translation>
+    </message>
+</context>
+<context>
+    <name>MediaFolderModel</name>
+    <message>
+        <source>Piste audio</source>
+        <translation>Audio track</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Taille</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Modifié</source>
+        <translation>Modified</translation>
+    </message>
+</context>
+<context>
     <name>MultiStrings</name>
     <message>
         <source>Cette application a été concue pour fonctionner sur un système avec 65000 couleurs ou plus. Passez en mode 65000 couleurs ou plus et relancez l&apos;application.</source>
@@ -391,7 +669,7 @@
     <message>
         <source>Affinez vos critères de recherche</source>
         <comment>FineCriteria</comment>
-        <translation type="unfinished"></translation>
+        <translation>Narrow your search criteria</translation>
     </message>
     <message>
         <source>Choisissez le(s) disque(s) ou répertoire(s) où rechercher</source>
@@ -470,6 +748,981 @@
     </message>
 </context>
 <context>
+    <name>PagePrinter</name>
+    <message>
+        <source>Il n&apos;y a aucune page à imprimer</source>
+        <translation>There is no page to print</translation>
+    </message>
+    <message>
+        <source>L&apos;impression n&apos;a pas pu être terminée</source>
+        <translation>Printing could not be finished</translation>
+    </message>
+    <message>
+        <source>L&apos;impression ne peut pas commencer</source>
+        <translation>Printing cannot start</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>Une nouvelle page ne peut pas commencer</source>
+        <translation>A new page cannot be started</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools</name>
+    <message>
+        <source>Le filtre a été arrêté.</source>
+        <translation>The filter was stopped.</translation>
+    </message>
+    <message>
+        <source>Ce filtre ne peut pas écrire dans l&apos;image qu&apos;il lit : utilisez une nouvelle image.</source>
+        <translation>This filter cannot write into the picture it reads; use a new picture.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; n&apos;est pas une valeur correcte</source>
+        <translation>&apos;%1&apos; is not a valid value</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::ColorButton</name>
+    <message>
+        <source>&amp;Autres...</source>
+        <translation>&amp;Others...</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TBordureForm</name>
+    <message>
+        <source>Créer une bordure autour de l&apos;image</source>
+        <translation>Create a border around the picture</translation>
+    </message>
+    <message>
+        <source>Vue approximative.</source>
+        <translation>Approximate view.</translation>
+    </message>
+    <message>
+        <source>Forme de la bordure</source>
+        <translation>Border shape</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>Rectangulaire</source>
+        <translation>Rectangular</translation>
+    </message>
+    <message>
+        <source>Recharger l&apos;image</source>
+        <translation>Reload the picture</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>5 Couleurs</source>
+        <translation>5 colors</translation>
+    </message>
+    <message>
+        <source>Dégradé</source>
+        <translation>Gradient</translation>
+    </message>
+    <message>
+        <source>Bordure simple</source>
+        <translation>Simple border</translation>
+    </message>
+    <message>
+        <source>Nombre de couleurs</source>
+        <translation>Number of colors</translation>
+    </message>
+    <message>
+        <source>Epaisseur maximum</source>
+        <translation>Maximum thickness</translation>
+    </message>
+    <message>
+        <source>Epaisseur Bordures</source>
+        <translation>Border thickness</translation>
+    </message>
+    <message>
+        <source>Couleur départ</source>
+        <translation>Start color</translation>
+    </message>
+    <message>
+        <source>Couleur arrivée</source>
+        <translation>End color</translation>
+    </message>
+    <message>
+        <source>Nombre de Bordures</source>
+        <translation>Number of borders</translation>
+    </message>
+    <message>
+        <source>Taille Bordure</source>
+        <translation>Border size</translation>
+    </message>
+    <message>
+        <source>Intensité</source>
+        <translation>Intensity</translation>
+    </message>
+    <message>
+        <source>couleur %1</source>
+        <translation>color %1</translation>
+    </message>
+    <message>
+        <source>Couleur de la bordure</source>
+        <translation>Border color</translation>
+    </message>
+    <message>
+        <source>Taille de la bordure</source>
+        <translation>Border size</translation>
+    </message>
+    <message>
+        <source>Dessiner la bordure</source>
+        <translation>Draw the border</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TColorResForm</name>
+    <message>
+        <source>Résolution Image</source>
+        <translation>Color Resolution</translation>
+    </message>
+    <message>
+        <source>2 Couleurs (1 bit par pixel)</source>
+        <translation>2 colors (1 bit per pixel)</translation>
+    </message>
+    <message>
+        <source>16 Couleurs (4 bits par pixel )</source>
+        <translation>16 colors (4 bits per pixel)</translation>
+    </message>
+    <message>
+        <source>256 Couleurs (8 bits par pixel (max 256 c.))</source>
+        <translation>256 colors (8 bits per pixel, at most 256 c.)</translation>
+    </message>
+    <message>
+        <source>16 Millions de couleurs (24 bits par pixel)</source>
+        <translation>16 million colors (24 bits per pixel)</translation>
+    </message>
+    <message>
+        <source>Noir &amp;&amp; Blanc</source>
+        <translation>Black &amp;&amp; White</translation>
+    </message>
+    <message>
+        <source>Optimisée</source>
+        <translation>Optimized</translation>
+    </message>
+    <message>
+        <source>Nuancé de gris</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>Nuancé de gris 4 (système)</source>
+        <translation>Grayscale 4 (system)</translation>
+    </message>
+    <message>
+        <source>Nuancé de gris16</source>
+        <translation>Grayscale 16</translation>
+    </message>
+    <message>
+        <source>Système16</source>
+        <translation>System 16</translation>
+    </message>
+    <message>
+        <source>Coleurs (2...16)</source>
+        <translation>Colors (2...16)</translation>
+    </message>
+    <message>
+        <source>Nuancé de gris 236</source>
+        <translation>Grayscale 236</translation>
+    </message>
+    <message>
+        <source>Nuancé de gris 256 - 2</source>
+        <translation>Grayscale 256 - 2</translation>
+    </message>
+    <message>
+        <source>Spécial 125</source>
+        <translation>Special 125</translation>
+    </message>
+    <message>
+        <source>Spécial 216</source>
+        <translation>Special 216</translation>
+    </message>
+    <message>
+        <source>Spécial 252</source>
+        <translation>Special 252</translation>
+    </message>
+    <message>
+        <source>Colors (2...256)</source>
+        <translation>Colors (2...256)</translation>
+    </message>
+    <message>
+        <source>Inclure 16 coul. système </source>
+        <translation>Include the 16 system colors </translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TCombineForm</name>
+    <message>
+        <source>Fichiers Images</source>
+        <translation>Picture files</translation>
+    </message>
+    <message>
+        <source>Tous Fichiers</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>Vous pouvez également Glisser des fichiers images depuis le gestionnaire de fichiers</source>
+        <translation>You can also drag picture files from the file manager</translation>
+    </message>
+    <message>
+        <source>Image A</source>
+        <translation>Picture A</translation>
+    </message>
+    <message>
+        <source>Charger l&apos;image A...</source>
+        <translation>Load picture A...</translation>
+    </message>
+    <message>
+        <source>Image B</source>
+        <translation>Picture B</translation>
+    </message>
+    <message>
+        <source>Charger l&apos;image B...</source>
+        <translation>Load picture B...</translation>
+    </message>
+    <message>
+        <source>Permuter Images</source>
+        <translation>Swap pictures</translation>
+    </message>
+    <message>
+        <source>Inverse les images, l&apos;image A prend la place de l&apos;image B</source>
+        <translation>Swaps the pictures: picture A takes the place of picture B</translation>
+    </message>
+    <message>
+        <source>Recharger Images</source>
+        <translation>Reload pictures</translation>
+    </message>
+    <message>
+        <source>Recharge les deux images telles qu&apos;elles étaient avant modification.</source>
+        <translation>Reloads both pictures as they were before any change.</translation>
+    </message>
+    <message>
+        <source>Position Image B</source>
+        <translation>Position of picture B</translation>
+    </message>
+    <message>
+        <source>Indiquer les coordonnées de l&apos;image B.</source>
+        <translation>Enter the coordinates of picture B.</translation>
+    </message>
+    <message>
+        <source>Positionner Image</source>
+        <translation>Place picture</translation>
+    </message>
+    <message>
+        <source>Permet de positionner et retailler  l&apos;image B</source>
+        <translation>Places and resizes picture B</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>La taille de l&apos;image est de zéro Octet</source>
+        <translation>The picture file is zero bytes long</translation>
+    </message>
+    <message>
+        <source>Type fichier inconnu</source>
+        <translation>Unknown file type</translation>
+    </message>
+    <message>
+        <source>Charger une Image</source>
+        <translation>Load a picture</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; n&apos;est pas une valeur entière correcte</source>
+        <translation>&apos;%1&apos; is not a valid whole number</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TFilterAssistantForm</name>
+    <message>
+        <source>Impossible de charger l&apos;image</source>
+        <translation>Cannot load the picture</translation>
+    </message>
+    <message>
+        <source>Assistant Filtres</source>
+        <translation>Filter Assistant</translation>
+    </message>
+    <message>
+        <source>Impossible de créer un fichier temporaire</source>
+        <translation>Cannot create a temporary file</translation>
+    </message>
+    <message>
+        <source>Choisissez dans le groupe</source>
+        <translation>Choose in the group</translation>
+    </message>
+    <message>
+        <source>un effet, et son intensité.</source>
+        <translation>an effect and its intensity.</translation>
+    </message>
+    <message>
+        <source>Déplacez la sélection sur l&apos;image située en haut à droite  pour modifier les vues</source>
+        <translation>Move the selection on the picture at the top right to change the views</translation>
+    </message>
+    <message>
+        <source>Si une des images vous convient, cliquez sur elle et appuyez sur le bouton</source>
+        <translation>If one of the pictures suits you, click it and press the button</translation>
+    </message>
+    <message>
+        <source>L&apos;effet choisi sera appliqué à l&apos;image</source>
+        <translation>The chosen effect will be applied to the picture</translation>
+    </message>
+    <message>
+        <source>Réglages</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Aucun effet</source>
+        <translation>No effect</translation>
+    </message>
+    <message>
+        <source>Netteté</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>Luminosité</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Couleurs</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>Très léger</source>
+        <translation>Very light</translation>
+    </message>
+    <message>
+        <source>Léger</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Moyen</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Fort</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>Très fort</source>
+        <translation>Very strong</translation>
+    </message>
+    <message>
+        <source>Intensité du réglage</source>
+        <translation>Setting intensity</translation>
+    </message>
+    <message>
+        <source>Appliquer</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Recharger l&apos;image</source>
+        <translation>Reload the picture</translation>
+    </message>
+    <message>
+        <source>Compare Avant Après</source>
+        <translation>Compare before and after</translation>
+    </message>
+    <message>
+        <source>Sélection</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Sélection %1 x %1 pixels</source>
+        <translation>Selection %1 x %1 pixels</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TIncrustForm</name>
+    <message>
+        <source>Incrustation d&apos;image</source>
+        <translation>Picture inlay</translation>
+    </message>
+    <message>
+        <source>Incruster Image B</source>
+        <translation>Inlay picture B</translation>
+    </message>
+    <message>
+        <source>Incruster l&apos;image B</source>
+        <translation>Inlay picture B</translation>
+    </message>
+    <message>
+        <source>Veuillez patientez</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>calcul en cours</source>
+        <translation>computing</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TInfoForm</name>
+    <message>
+        <source>Fichier</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Oui</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Inconnu</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Information Image</source>
+        <translation>Picture Information</translation>
+    </message>
+    <message>
+        <source>Sauvez d&apos;abord l&apos;image pour obtenir des informations</source>
+        <translation>Save the picture first to get its information</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Fichier valide</source>
+        <translation>Valid file</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>SubType</source>
+        <translation>SubType</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Largeur</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Hauteur</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Couleurs</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>Bits par Pixel</source>
+        <translation>Bits per pixel</translation>
+    </message>
+    <message>
+        <source>Nbre image (s)</source>
+        <translation>Number of images</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TNewImageForm</name>
+    <message>
+        <source>Nouvelle Image</source>
+        <translation>New Picture</translation>
+    </message>
+    <message>
+        <source>Largeur</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Hauteur</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Couleur du fond</source>
+        <translation>Background color</translation>
+    </message>
+    <message>
+        <source>Nombre de couleurs</source>
+        <translation>Number of colors</translation>
+    </message>
+    <message>
+        <source>2 Couleurs</source>
+        <translation>2 colors</translation>
+    </message>
+    <message>
+        <source>16 Couleurs</source>
+        <translation>16 colors</translation>
+    </message>
+    <message>
+        <source>256 Couleurs</source>
+        <translation>256 colors</translation>
+    </message>
+    <message>
+        <source>16 Millions Couleurs</source>
+        <translation>16 million colors</translation>
+    </message>
+    <message>
+        <source>Type de Palette</source>
+        <translation>Palette type</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TOptionReadWriteForm</name>
+    <message>
+        <source>Options Lecture / Ecriture Images</source>
+        <translation>Picture Read / Write Options</translation>
+    </message>
+    <message>
+        <source>Général</source>
+        <translation>General</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TPositionImageBForm</name>
+    <message>
+        <source>Position de l&apos;image B</source>
+        <translation>Position of picture B</translation>
+    </message>
+    <message>
+        <source>Gauche</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Haut</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>Largeur</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Hauteur</source>
+        <translation>Height</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TPreviewFiltreExpForm</name>
+    <message>
+        <source>Image Taille  1:1</source>
+        <translation>Picture at 1:1</translation>
+    </message>
+    <message>
+        <source>Avant</source>
+        <translation>Before</translation>
+    </message>
+    <message>
+        <source>Après</source>
+        <translation>After</translation>
+    </message>
+    <message>
+        <source>Synchroniser déplacements</source>
+        <translation>Synchronize scrolling</translation>
+    </message>
+    <message>
+        <source>Fermer</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TSelectionSizeForm</name>
+    <message>
+        <source>Créer une sélection</source>
+        <translation>Create a selection</translation>
+    </message>
+    <message>
+        <source>Saisissez les dimensions de votre sélection.</source>
+        <translation>Enter the size of your selection.</translation>
+    </message>
+    <message>
+        <source>Bord Gauche :</source>
+        <translation>Left edge:</translation>
+    </message>
+    <message>
+        <source>Bord Haut :</source>
+        <translation>Top edge:</translation>
+    </message>
+    <message>
+        <source>Largeur :</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>Hauteur :</source>
+        <translation>Height:</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TSizeForm</name>
+    <message>
+        <source>&apos;%1&apos; n&apos;est pas une valeur numérique correcte</source>
+        <translation>&apos;%1&apos; is not a valid number</translation>
+    </message>
+    <message>
+        <source>Dimensionner l&apos;image</source>
+        <translation>Resize the picture</translation>
+    </message>
+    <message>
+        <source>Dimensions prédéfinies</source>
+        <translation>Preset sizes</translation>
+    </message>
+    <message>
+        <source>Dimensions Libres</source>
+        <translation>Free size</translation>
+    </message>
+    <message>
+        <source>Dimensions utilisateur</source>
+        <translation>User size</translation>
+    </message>
+    <message>
+        <source>Largeur</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Hauteur</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Maintenir les proportions</source>
+        <translation>Keep proportions</translation>
+    </message>
+    <message>
+        <source>avec le ratio de</source>
+        <translation>with a ratio of</translation>
+    </message>
+    <message>
+        <source>pour 1</source>
+        <translation>to 1</translation>
+    </message>
+    <message>
+        <source>Centrer l&apos;image</source>
+        <translation>Center the picture</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TThumbDlgForm</name>
+    <message>
+        <source>Rotation Image</source>
+        <translation>Rotate Picture</translation>
+    </message>
+    <message>
+        <source>Indiquez un Angle (-360 à + 360°</source>
+        <translation>Enter an angle (-360 to +360°</translation>
+    </message>
+    <message>
+        <source>Voir</source>
+        <translation>View</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTools::TTransparentForm</name>
+    <message>
+        <source>Fusion d&apos;images</source>
+        <translation>Picture Merge</translation>
+    </message>
+    <message>
+        <source>Position Image B</source>
+        <translation>Position of picture B</translation>
+    </message>
+    <message>
+        <source>Positionner Image</source>
+        <translation>Place picture</translation>
+    </message>
+    <message>
+        <source>Fusion images</source>
+        <translation>Merge pictures</translation>
+    </message>
+    <message>
+        <source>Crée la fusion des deux images images</source>
+        <translation>Merges the two pictures</translation>
+    </message>
+    <message>
+        <source>Ajuster l&apos;image B au cadre</source>
+        <translation>Fit picture B to the frame</translation>
+    </message>
+    <message>
+        <source>Permet de retailler avec la souris l&apos;image B</source>
+        <translation>Resizes picture B with the mouse</translation>
+    </message>
+    <message>
+        <source>Couleur transparente</source>
+        <translation>Transparent color</translation>
+    </message>
+    <message>
+        <source>Détermine la couleur qui sera transparente.
+Exemple : Si vous choisissez la couleur noire, tous les pixels noirs de l&apos;image ne seront plus visibles et donc remplacés par ceux de l&apos;image A. </source>
+        <translation>Sets the color that will be transparent.
+Example: if you choose black, every black pixel of the picture becomes invisible and is replaced by the pixel of picture A. </translation>
+    </message>
+    <message>
+        <source>Degré</source>
+        <translation>Degree</translation>
+    </message>
+    <message>
+        <source>Règle le degré de transparence.
+De 0 à 95 l&apos;image B est fusionnée vers l&apos;image A.
+De -1  à -99  l&apos;image A est fusionnée vers l&apos;imageB</source>
+        <translation>Sets the degree of transparency.
+From 0 to 95 picture B is merged into picture A.
+From -1 to -99 picture A is merged into picture B</translation>
+    </message>
+</context>
+<context>
+    <name>Prefs::ColourButton</name>
+    <message>
+        <source>&amp;Autres</source>
+        <translation>&amp;Other</translation>
+    </message>
+</context>
+<context>
+    <name>TBatchForm</name>
+    <message>
+        <source>Traitement par Lots</source>
+        <translation>Batch Processing</translation>
+    </message>
+    <message>
+        <source>Sélection Fichiers</source>
+        <translation>File Selection</translation>
+    </message>
+    <message>
+        <source>Format de conversion</source>
+        <translation>Conversion format</translation>
+    </message>
+    <message>
+        <source>Résolution image</source>
+        <translation>Color resolution</translation>
+    </message>
+    <message>
+        <source>Re-échantillonner</source>
+        <translation>Resample</translation>
+    </message>
+    <message>
+        <source>Filtres</source>
+        <translation>Filters</translation>
+    </message>
+    <message>
+        <source>Destination</source>
+        <translation>Destination</translation>
+    </message>
+    <message>
+        <source>Image en cours :</source>
+        <translation>Current picture:</translation>
+    </message>
+    <message>
+        <source>Lancer la conversion</source>
+        <translation>Start the conversion</translation>
+    </message>
+    <message>
+        <source>Annuler la conversion</source>
+        <translation>Cancel the conversion</translation>
+    </message>
+    <message>
+        <source>Fermer</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Toutes les Images</source>
+        <translation>All pictures</translation>
+    </message>
+    <message>
+        <source>Sélectionner tout</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Convertir les images avec le format :</source>
+        <translation>Convert the pictures to the format:</translation>
+    </message>
+    <message>
+        <source>Pas de changement.</source>
+        <translation>No change.</translation>
+    </message>
+    <message>
+        <source>2 Couleurs (1 bit par pixel)</source>
+        <translation>2 colors (1 bit per pixel)</translation>
+    </message>
+    <message>
+        <source>16 Couleurs (4 bits par pixel )</source>
+        <translation>16 colors (4 bits per pixel)</translation>
+    </message>
+    <message>
+        <source>256 Couleurs (8 bits par pixel (max 256 c.))</source>
+        <translation>256 colors (8 bits per pixel, at most 256 c.)</translation>
+    </message>
+    <message>
+        <source>16 Millions de couleurs (24 bits par pixel)</source>
+        <translation>16 million colors (24 bits per pixel)</translation>
+    </message>
+    <message>
+        <source>Noir et blanc</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>Optimisée</source>
+        <translation>Optimized</translation>
+    </message>
+    <message>
+        <source>4 niveaux de gris</source>
+        <translation>4 gray levels</translation>
+    </message>
+    <message>
+        <source>4 gris système</source>
+        <translation>4 system grays</translation>
+    </message>
+    <message>
+        <source>16 niveaux de gris</source>
+        <translation>16 gray levels</translation>
+    </message>
+    <message>
+        <source>Système 16 couleurs</source>
+        <translation>System 16 colors</translation>
+    </message>
+    <message>
+        <source>236 niveaux de gris</source>
+        <translation>236 gray levels</translation>
+    </message>
+    <message>
+        <source>256 niveaux de gris</source>
+        <translation>256 gray levels</translation>
+    </message>
+    <message>
+        <source>Spéciale 125 couleurs</source>
+        <translation>Special 125 colors</translation>
+    </message>
+    <message>
+        <source>Spéciale 216 couleurs</source>
+        <translation>Special 216 colors</translation>
+    </message>
+    <message>
+        <source>Spéciale 252 couleurs</source>
+        <translation>Special 252 colors</translation>
+    </message>
+    <message>
+        <source>Inclure 16 coul. système </source>
+        <translation>Include the 16 system colors </translation>
+    </message>
+    <message>
+        <source>Dithering</source>
+        <translation>Dithering</translation>
+    </message>
+    <message>
+        <source>RGB weighting</source>
+        <translation>RGB weighting</translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>Dimensions prédéfinies</source>
+        <translation>Preset sizes</translation>
+    </message>
+    <message>
+        <source>Dimensions Libres</source>
+        <translation>Free size</translation>
+    </message>
+    <message>
+        <source>Dimensions utilisateur</source>
+        <translation>User size</translation>
+    </message>
+    <message>
+        <source>Largeur</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Hauteur</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Maintenir les proportions</source>
+        <translation>Keep proportions</translation>
+    </message>
+    <message>
+        <source>Tout effacer</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>Assistant Filtres...</source>
+        <translation>Filter Assistant...</translation>
+    </message>
+    <message>
+        <source>Réglages libres</source>
+        <translation>Free settings</translation>
+    </message>
+    <message>
+        <source>&amp;Luminosité, Contraste, Gamma...</source>
+        <translation>&amp;Brightness, Contrast, Gamma...</translation>
+    </message>
+    <message>
+        <source>RGB couleurs: rouge, vert, bleu...</source>
+        <translation>RGB colors: red, green, blue...</translation>
+    </message>
+    <message>
+        <source>Accentuer détails...</source>
+        <translation>Enhance details...</translation>
+    </message>
+    <message>
+        <source>Pour activer les filtres, sélectionnez une image dans la page &quot;Sélection Fichiers&quot;.</source>
+        <translation>To enable the filters, select a picture on the &quot;File Selection&quot; page.</translation>
+    </message>
+    <message>
+        <source>Attention : les filtres sélectionnés seront appliqués avec les mêmes valeurs à toutes les images.</source>
+        <translation>Warning: the selected filters are applied with the same values to every picture.</translation>
+    </message>
+    <message>
+        <source>Conseil : Utilisez les filtres sur des images présentant les  mêmes caractéristiques,</source>
+        <translation>Tip: use the filters on pictures that share the same characteristics,</translation>
+    </message>
+    <message>
+        <source>provenant d&apos;une source unique comme un scanner par exemple.</source>
+        <translation>coming from a single source such as a scanner.</translation>
+    </message>
+    <message>
+        <source>Luminosité Contraste Gamma</source>
+        <translation>Brightness Contrast Gamma</translation>
+    </message>
+    <message>
+        <source>Rouge Vert Bleu</source>
+        <translation>Red Green Blue</translation>
+    </message>
+    <message>
+        <source>Écart type  Pourcentage</source>
+        <translation>Deviation  Percentage</translation>
+    </message>
+    <message>
+        <source>Destination des fichiers images :</source>
+        <translation>Destination of the picture files:</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Choisissez un répertoire de destination.</source>
+        <translation>Choose a destination folder.</translation>
+    </message>
+</context>
+<context>
     <name>TFormDlgDir</name>
     <message>
         <source>Actualiser</source>
@@ -502,6 +1755,118 @@
     <message>
         <source>Petites icônes</source>
         <translation>Small icons</translation>
+    </message>
+</context>
+<context>
+    <name>TMMViewerMainForm</name>
+    <message>
+        <source>No mixer present in the system !</source>
+        <translation>No mixer present in the system !</translation>
+    </message>
+    <message>
+        <source>Multimedia Viewer</source>
+        <translation>Multimedia Viewer</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>PlayList</source>
+        <translation>PlayList</translation>
+    </message>
+    <message>
+        <source>Volumes</source>
+        <translation>Volumes</translation>
+    </message>
+    <message>
+        <source>Dossier parent</source>
+        <translation>Parent folder</translation>
+    </message>
+    <message>
+        <source>Nouveau dossier</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>Grandes icônes</source>
+        <translation>Large icons</translation>
+    </message>
+    <message>
+        <source>Petites icônes</source>
+        <translation>Small icons</translation>
+    </message>
+    <message>
+        <source>Liste</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>Détails</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Ajouter</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Ajoute les éléments sélectionnés à la playlist</source>
+        <translation>Adds the selected items to the playlist</translation>
+    </message>
+    <message>
+        <source>Enlever</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Enlève l&apos;éléments sélectionné de la playlist.</source>
+        <translation>Removes the selected item from the playlist.</translation>
+    </message>
+    <message>
+        <source>Descend l&apos;élément sélectionné d&apos;un niveau.</source>
+        <translation>Moves the selected item down one place.</translation>
+    </message>
+    <message>
+        <source>Remonte l&apos;élément sélectionné d&apos;un niveau</source>
+        <translation>Moves the selected item up one place</translation>
+    </message>
+    <message>
+        <source>Efface le contenu de la playlist.</source>
+        <translation>Clears the playlist.</translation>
+    </message>
+    <message>
+        <source>Jouer playlist</source>
+        <translation>Play playlist</translation>
+    </message>
+    <message>
+        <source>Joue la playlist.<byte value="xd"/>
+Les fichiers multimédia de la playlist<byte value="xd"/>
+seront lus.</source>
+        <translation>Plays the playlist.</translation>
+    </message>
+    <message>
+        <source>Fenêtre vidéos</source>
+        <translation>Video window</translation>
+    </message>
+    <message>
+        <source>Les videos de la playlist seront lues<byte value="xd"/>
+dans une fenêtre séparée.<byte value="xd"/>
+La vidéo sera redimensionnée<byte value="xd"/>
+automatiquement.</source>
+        <translation>The playlist videos will be played</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Volume:</translation>
+    </message>
+    <message>
+        <source>Mute/Select:</source>
+        <translation>Mute/Select:</translation>
+    </message>
+    <message>
+        <source>Impossible de créer le dossier %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>Cette opération efface le contenu de la playlist</source>
+        <translation>This clears the playlist</translation>
     </message>
 </context>
 <context>
@@ -908,40 +2273,38 @@
     </message>
 </context>
 <context>
-    <name>TPictavoSplashForm</name>
+    <name>TMediaPlayerBar</name>
     <message>
-        <source>Ce programme est fourni tel quel, sans garantie d&apos;aucune sorte. Faites des copies de vos images avant de les modifier.</source>
-        <translation>This program is provided as is, without warranty of any kind. Keep copies of your pictures before changing them.</translation>
-    </message>
-</context>
-<context>
-    <name>ContactSheet</name>
-    <message>
-        <source>Une vignette de %1 × %2 points ne tient pas dans la page (surface imprimable %3 × %4)</source>
-        <translation>A thumbnail of %1 × %2 dots does not fit on the page (printable area %3 × %4)</translation>
-    </message>
-</context>
-<context>
-    <name>PagePrinter</name>
-    <message>
-        <source>Il n&apos;y a aucune page à imprimer</source>
-        <translation>There is no page to print</translation>
+        <source>Lecture</source>
+        <translation>Play</translation>
     </message>
     <message>
-        <source>L&apos;impression n&apos;a pas pu être terminée</source>
-        <translation>Printing could not be finished</translation>
+        <source>Pause</source>
+        <translation>Pause</translation>
     </message>
     <message>
-        <source>L&apos;impression ne peut pas commencer</source>
-        <translation>Printing cannot start</translation>
+        <source>Arrêt</source>
+        <translation>Stop</translation>
     </message>
     <message>
-        <source>Page %1</source>
-        <translation>Page %1</translation>
+        <source>Suivant</source>
+        <translation>Next</translation>
     </message>
     <message>
-        <source>Une nouvelle page ne peut pas commencer</source>
-        <translation>A new page cannot be started</translation>
+        <source>Précédent</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Avancer</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Reculer</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Éjecter</source>
+        <translation>Eject</translation>
     </message>
 </context>
 <context>
@@ -997,198 +2360,6 @@
     <message>
         <source>il n&apos;y a rien à imprimer</source>
         <translation>There is nothing to print</translation>
-    </message>
-</context>
-<context>
-    <name>TPrintSetUpPageForm</name>
-    <message>
-        <source>&amp;Bas</source>
-        <translation>&amp;Bottom</translation>
-    </message>
-    <message>
-        <source>&amp;Droite</source>
-        <translation>&amp;Right</translation>
-    </message>
-    <message>
-        <source>&amp;Gauche</source>
-        <translation>&amp;Left</translation>
-    </message>
-    <message>
-        <source>&amp;Haut</source>
-        <translation>&amp;Top</translation>
-    </message>
-    <message>
-        <source>&amp;Imprimer l&apos;index</source>
-        <translation>&amp;Print the index</translation>
-    </message>
-    <message>
-        <source>Config.imprimante</source>
-        <translation>Printer set-up</translation>
-    </message>
-    <message>
-        <source>Fonte titre...</source>
-        <translation>Title font...</translation>
-    </message>
-    <message>
-        <source>Marges</source>
-        <translation>Margins</translation>
-    </message>
-    <message>
-        <source>Millimètre</source>
-        <translation>Millimetre</translation>
-    </message>
-    <message>
-        <source>Optimiser colonnes</source>
-        <translation>Optimise columns</translation>
-    </message>
-    <message>
-        <source>Orientation</source>
-        <translation>Orientation</translation>
-    </message>
-    <message>
-        <source>Paysage</source>
-        <translation>Landscape</translation>
-    </message>
-    <message>
-        <source>Portrait</source>
-        <translation>Portrait</translation>
-    </message>
-    <message>
-        <source>Pouce</source>
-        <translation>Inch</translation>
-    </message>
-    <message>
-        <source>Titre de page</source>
-        <translation>Page title</translation>
-    </message>
-    <message>
-        <source>Unité</source>
-        <translation>Unit</translation>
-    </message>
-</context>
-<context>
-    <name>FileOperationDialogs</name>
-    <message>
-        <source>Supprimer définitivement « %1 » ? Cette suppression ne peut pas être annulée.</source>
-        <translation>Delete “%1” for good? This cannot be undone.</translation>
-    </message>
-    <message>
-        <source>Supprimer définitivement ces %1 fichiers ? Cette suppression ne peut pas être annulée.</source>
-        <translation>Delete these %1 files for good? This cannot be undone.</translation>
-    </message>
-    <message>
-        <source>Mettre « %1 » à la corbeille ?</source>
-        <translation>Move “%1” to the trash?</translation>
-    </message>
-    <message>
-        <source>Mettre ces %1 fichiers à la corbeille ?</source>
-        <translation>Move these %1 files to the trash?</translation>
-    </message>
-    <message>
-        <source>Supprimer définitivement</source>
-        <translation>Delete for good</translation>
-    </message>
-    <message>
-        <source>Mettre à la corbeille</source>
-        <translation>Move to the trash</translation>
-    </message>
-    <message>
-        <source>Copie</source>
-        <translation>Copying</translation>
-    </message>
-    <message>
-        <source>Déplacement</source>
-        <translation>Moving</translation>
-    </message>
-    <message>
-        <source>Annuler</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Copie de « %1 » (%2 sur %3)</source>
-        <translation>Copying “%1” (%2 of %3)</translation>
-    </message>
-    <message>
-        <source>Déplacement de « %1 » (%2 sur %3)</source>
-        <translation>Moving “%1” (%2 of %3)</translation>
-    </message>
-</context>
-<context>
-    <name>FileOps::ConflictDialog</name>
-    <message>
-        <source>%1, modifié le %2</source>
-        <translation>%1, modified %2</translation>
-    </message>
-    <message>
-        <source>Fichier déjà présent</source>
-        <translation>File already there</translation>
-    </message>
-    <message>
-        <source>Le dossier « %1 » contient déjà un fichier nommé « %2 ».</source>
-        <translation>The folder “%1” already holds a file named “%2”.</translation>
-    </message>
-    <message>
-        <source>Fichier présent : %1
-Fichier apporté : %2</source>
-        <translation>File there: %1
-File brought: %2</translation>
-    </message>
-    <message>
-        <source>Faire de même pour les fichiers suivants</source>
-        <translation>Do the same for the next files</translation>
-    </message>
-    <message>
-        <source>Remplacer</source>
-        <translation>Replace</translation>
-    </message>
-    <message>
-        <source>Garder les deux</source>
-        <translation>Keep both</translation>
-    </message>
-    <message>
-        <source>Ignorer</source>
-        <translation>Skip</translation>
-    </message>
-    <message>
-        <source>Annuler</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>FileOps::FileOpsController</name>
-    <message>
-        <source>Ce nom ne peut pas être donné à un fichier : il ne peut contenir ni « | » ni retour à la ligne, ni être « . » ou « .. ».</source>
-        <translation>A file cannot take this name: it may hold no “|” and no line break, and cannot be “.” or “..”.</translation>
-    </message>
-    <message>
-        <source>... et %1 autres</source>
-        <translation>... and %1 more</translation>
-    </message>
-    <message>
-        <source>Ces fichiers n&apos;ont pas pu être traités :</source>
-        <translation>These files could not be handled:</translation>
-    </message>
-    <message>
-        <source>Nouveau dossier</source>
-        <translation>New folder</translation>
-    </message>
-</context>
-<context>
-    <name>Catalogue::TkeywordListForm</name>
-    <message>
-        <source>Thèmes</source>
-        <translation>Categories</translation>
-    </message>
-    <message>
-        <source>Mots clés</source>
-        <translation>Keywords</translation>
-    </message>
-</context>
-<context>
-    <name>Prefs::ColourButton</name>
-    <message>
-        <source>&amp;Autres</source>
-        <translation>&amp;Other</translation>
     </message>
 </context>
 <context>
@@ -1287,6 +2458,253 @@ de Explorateur</source>
     <message>
         <source>Annuler</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TPictavoSplashForm</name>
+    <message>
+        <source>Ce programme est fourni tel quel, sans garantie d&apos;aucune sorte. Faites des copies de vos images avant de les modifier.</source>
+        <translation>This program is provided as is, without warranty of any kind. Keep copies of your pictures before changing them.</translation>
+    </message>
+</context>
+<context>
+    <name>TPrintSetUpPageForm</name>
+    <message>
+        <source>&amp;Bas</source>
+        <translation>&amp;Bottom</translation>
+    </message>
+    <message>
+        <source>&amp;Droite</source>
+        <translation>&amp;Right</translation>
+    </message>
+    <message>
+        <source>&amp;Gauche</source>
+        <translation>&amp;Left</translation>
+    </message>
+    <message>
+        <source>&amp;Haut</source>
+        <translation>&amp;Top</translation>
+    </message>
+    <message>
+        <source>&amp;Imprimer l&apos;index</source>
+        <translation>&amp;Print the index</translation>
+    </message>
+    <message>
+        <source>Config.imprimante</source>
+        <translation>Printer set-up</translation>
+    </message>
+    <message>
+        <source>Fonte titre...</source>
+        <translation>Title font...</translation>
+    </message>
+    <message>
+        <source>Marges</source>
+        <translation>Margins</translation>
+    </message>
+    <message>
+        <source>Millimètre</source>
+        <translation>Millimetre</translation>
+    </message>
+    <message>
+        <source>Optimiser colonnes</source>
+        <translation>Optimise columns</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>Paysage</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>Pouce</source>
+        <translation>Inch</translation>
+    </message>
+    <message>
+        <source>Titre de page</source>
+        <translation>Page title</translation>
+    </message>
+    <message>
+        <source>Unité</source>
+        <translation>Unit</translation>
+    </message>
+</context>
+<context>
+    <name>TReportInfoForm</name>
+    <message>
+        <source>Rapport de vérification du livre</source>
+        <translation>Verification report</translation>
+    </message>
+    <message>
+        <source>&amp;Fichier</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Nouveau</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>&amp;Ouvrir</source>
+        <translation>&amp;Open</translation>
+    </message>
+    <message>
+        <source>&amp;Fermer</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>&amp;Sauver</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>Sau&amp;ver sous...</source>
+        <translation>Save &amp;as...</translation>
+    </message>
+    <message>
+        <source>&amp;Imprimer</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>&amp;Configuration Imprimante</source>
+        <translation>P&amp;rinter Setup</translation>
+    </message>
+    <message>
+        <source>&amp;Quitter</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Edition</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>Couper</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>&amp;Copier</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>&amp;Coller</source>
+        <translation>&amp;Paste</translation>
+    </message>
+    <message>
+        <source>&amp;Effacer</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>&amp;Tout sélectionner</source>
+        <translation>Select &amp;all</translation>
+    </message>
+    <message>
+        <source>&amp;Caractères</source>
+        <translation>&amp;Characters</translation>
+    </message>
+    <message>
+        <source>&amp;Fonte...</source>
+        <translation>&amp;Font...</translation>
+    </message>
+    <message>
+        <source>&amp;Gauche</source>
+        <translation>&amp;Left</translation>
+    </message>
+    <message>
+        <source>&amp;Droit</source>
+        <translation>&amp;Right</translation>
+    </message>
+    <message>
+        <source>&amp;Centrer</source>
+        <translation>&amp;Center</translation>
+    </message>
+    <message>
+        <source>&amp;Retour à la ligne</source>
+        <translation>&amp;Word wrap</translation>
+    </message>
+    <message>
+        <source>Nouveau</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Ouvrir</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Enregistrer</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Enregistrer sous</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Imprimer</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Configuration imprimante</source>
+        <translation>Printer setup</translation>
+    </message>
+    <message>
+        <source>Défaire</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Copier</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Coller</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Quitter</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Fichiers Texte (*.txt);;Tous fichiers (*)</source>
+        <translation>Text files (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Sans nom</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>est en lecture seule</source>
+        <translation>is read-only</translation>
+    </message>
+    <message>
+        <source>L&apos;impression ne peut pas commencer</source>
+        <translation>Printing cannot start</translation>
+    </message>
+</context>
+<context>
+    <name>TScreenVideoViewForm</name>
+    <message>
+        <source>proportionnelle</source>
+        <translation>proportional</translation>
+    </message>
+    <message>
+        <source>Taille normale</source>
+        <translation>Normal size</translation>
+    </message>
+    <message>
+        <source>Ajuster à la fenêtre</source>
+        <translation>Fit to window</translation>
+    </message>
+</context>
+<context>
+    <name>TViewScreenForm</name>
+    <message>
+        <source>Voir Nom image</source>
+        <translation>Show picture name</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; n&apos;est pas un nombre entier valide</source>
+        <translation>&apos;%1&apos; is not a valid whole number</translation>
     </message>
 </context>
 </TS>

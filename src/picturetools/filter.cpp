@@ -134,10 +134,10 @@ QString filterResultText(FilterResult result)
     case FilterResult::Done:
         return {};
     case FilterResult::Aborted:
-        return QCoreApplication::translate("PictureTools", "The filter was stopped.");
+        return QCoreApplication::translate("PictureTools", "Le filtre a été arrêté.");
     case FilterResult::SameSource:
-        return QCoreApplication::translate("PictureTools",
-                                           "This filter cannot write into the picture it reads; use a new picture.");
+        return QCoreApplication::translate(
+            "PictureTools", "Ce filtre ne peut pas écrire dans l'image qu'il lit : utilisez une nouvelle image.");
     }
     return {};
 }

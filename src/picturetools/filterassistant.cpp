@@ -165,7 +165,7 @@ bool FilterAssistantSession::startWith(const Bitmap &picture)
     const QString fileName = newTemporaryFile();
     const Imaging::Picture start = picture.toPicture();
     if (fileName.isEmpty() || !start.save(fileName)) {
-        m_errorString = fileName.isEmpty() ? tr("Cannot create a temporary folder") : start.errorString();
+        m_errorString = fileName.isEmpty() ? tr("Impossible de créer un dossier temporaire") : start.errorString();
         return false;
     }
     m_startFileName = fileName;
@@ -189,13 +189,13 @@ bool FilterAssistantSession::apply(const AssistantAdjustment &adjustment)
         return true;
     Bitmap adjusted = m_picture;
     if (!adjustment.applyTo(adjusted)) {
-        m_errorString = tr("The filter failed");
+        m_errorString = tr("Le filtre a échoué");
         return false;
     }
     const QString undoFile = newTemporaryFile();
     const Imaging::Picture before = m_picture.toPicture();
     if (undoFile.isEmpty() || !before.save(undoFile)) {
-        m_errorString = undoFile.isEmpty() ? tr("Cannot create a temporary folder") : before.errorString();
+        m_errorString = undoFile.isEmpty() ? tr("Impossible de créer un dossier temporaire") : before.errorString();
         return false;
     }
     if (!m_undoFileName.isEmpty())

@@ -35,7 +35,7 @@ JpegDctMethod dctOf(int index)
 
 QString notANumber(const QString &text)
 {
-    return QCoreApplication::translate("PictureTools", "'%1' is not a valid value").arg(text);
+    return QCoreApplication::translate("PictureTools", "'%1' n'est pas une valeur correcte").arg(text);
 }
 
 } // namespace
