@@ -4,6 +4,7 @@
 #include "fileopsverbs.h"
 #include "printstorage.h"
 #include "scandisks.h"
+#include "searchverb.h"
 #include "tagverbs.h"
 #include "updatefolder.h"
 
@@ -200,7 +201,9 @@ CommandLine::CommandLine()
                                                     "                act on the image files of thumbnails "
                                                     "(VERB --help)\n"
                                                     "  tag TARGET    set the categories, keywords and description "
-                                                    "of thumbnails (tag --help)"));
+                                                    "of thumbnails (tag --help)\n"
+                                                    "  search        search the catalogue, present and absent disks "
+                                                    "(search --help)"));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOptions(verbOptions);
@@ -287,6 +290,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return runConvertVerb(arguments, out, err);
     if (isTagVerb(arguments))
         return runTagVerb(arguments, out, err);
+    if (isSearchVerb(arguments))
+        return runSearchVerb(arguments, out, err);
     CommandLine commandLine;
     QCommandLineParser &parser = commandLine.parser;
     const CommandLine &line = commandLine;
