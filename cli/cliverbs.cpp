@@ -1,5 +1,6 @@
 #include "cliverbs.h"
 
+#include "albumverbs.h"
 #include "convertverb.h"
 #include "fileopsverbs.h"
 #include "printstorage.h"
@@ -65,7 +66,6 @@ struct Verb {
 const Verb verbs[] = {
     {"list", listStorage},
     {"tree", printTree},
-    {"compact", compactStorage},
     {"salvage", salvageStorage},
 };
 /** The command line every verb shares. */
@@ -184,7 +184,9 @@ CommandLine::CommandLine()
                                                     "  list FILE     print the header lines, then the records\n"
                                                     "  tree FILE     print the element tree with stream sizes\n"
                                                     "  compact FILE  rewrite FILE without the space of deleted "
-                                                    "thumbnails\n"
+                                                    "thumbnails (--if-needed: only when it is worth it)\n"
+                                                    "  forget FOLDER erase the catalogue entry of FOLDER and its "
+                                                    "storage file\n"
                                                     "  salvage FILE  rewrite a damaged FILE with every record it "
                                                     "still holds, keeping the original as FILE.damaged\n"
                                                     "  update FOLDER make or refresh the thumbnails of FOLDER, as "
@@ -292,6 +294,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return runTagVerb(arguments, out, err);
     if (isSearchVerb(arguments))
         return runSearchVerb(arguments, out, err);
+    if (isAlbumVerb(arguments))
+        return runAlbumVerb(arguments, out, err);
     CommandLine commandLine;
     QCommandLineParser &parser = commandLine.parser;
     const CommandLine &line = commandLine;

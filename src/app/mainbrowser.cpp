@@ -58,6 +58,7 @@ TMainBrowserForm::TMainBrowserForm(const MainBrowserEnvironment &environment, QW
     createFileOps();
     createBatch();
     createTags();
+    createAlbums();
     wirePanes();
     m_operations.flagsChanged = [this] { UpdateControlsEnabled(); };
     m_operations.finished = [this] {

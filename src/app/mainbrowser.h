@@ -29,6 +29,10 @@ class QMenu;
 
 struct MainBrowserUi;
 class PrintingController;
+namespace Albums
+{
+class AlbumsController;
+}
 class BatchCommands;
 class TPictavoSetUpForm;
 
@@ -166,6 +170,8 @@ public:
     FileOps::FileOpsController &FileOperations() { return *m_fileOps; }
     /// The tag commands (the pane's tag editing, the tag dialog, the picker).
     Catalogue::TagsController &Tags() { return *m_tags; }
+    /// The album and storage-upkeep commands (tests answer their dialogs through it).
+    Albums::AlbumsController &AlbumCommands() { return *m_albums; }
 
     /// Every message box of the window goes through here; tests catch them
     /// so that no modal box waits for a click. Unset: a real message box.
@@ -250,6 +256,14 @@ private slots:
     void BitBtnValidClick();
     void MenuItemAssignKeywordClick();
 
+    // Albums and storage upkeep (mainbrowser_albums.cpp).
+    void Ouvrirunalbum1Click();
+    void MenuItemSaveAlbumThumbsOnlyClick();
+    void MenuItemDeleteActualThumbClick();
+    void MenuItemRebuildClick();
+    void MenuItemDefragStorageClick();
+    void MenuItemDeleteHistoryPaths2Click();
+
 private:
     friend const std::vector<MainBrowserCommands::Command> &MainBrowserCommands::commands();
 
@@ -265,6 +279,7 @@ private:
     void createFileOps();
     void createBatch();
     void createTags();
+    void createAlbums();
 
     // What the features' controllers ask of the window (WindowContext).
     TStorageThumbGrid *activeGrid() const override { return m_activeGrid; }
@@ -300,6 +315,7 @@ private:
     FileOps::FileOpsController *m_fileOps = nullptr;
     BatchCommands *m_batch = nullptr;
     Catalogue::TagsController *m_tags = nullptr;
+    Albums::AlbumsController *m_albums = nullptr;
     Catalogue::KnownTags m_knownTags; ///< the picker's copy of the known tags of m_lists
     QHash<QByteArray, QAction *> m_commands;
     QHash<QByteArray, QMenu *> m_menus;
