@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>Albums</name>
+    <message>
+        <source>%1 est un lien symbolique : rien n&apos;est écrit</source>
+        <translation>%1 is a symbolic link: nothing is written</translation>
+    </message>
+    <message>
+        <source>%1 est un dossier</source>
+        <translation>%1 is a folder</translation>
+    </message>
+    <message>
+        <source>%1 : la copie et l&apos;original sont le même fichier</source>
+        <translation>%1: the copy and the original are the same file</translation>
+    </message>
+    <message>
+        <source>%1 est ouvert ailleurs : il n&apos;est pas remplacé</source>
+        <translation>%1 is open elsewhere: it is not replaced</translation>
+    </message>
+    <message>
+        <source>aucune vignette à sauver</source>
+        <translation>no thumbnail to save</translation>
+    </message>
+    <message>
+        <source>aucun nom de fichier</source>
+        <translation>no file name</translation>
+    </message>
+    <message>
+        <source>%1 est ouvert ailleurs : il n&apos;est pas effacé</source>
+        <translation>%1 is open elsewhere: it is not deleted</translation>
+    </message>
+</context>
+<context>
     <name>Browse</name>
     <message>
         <source>c&apos;est un lien symbolique, il n&apos;est pas ouvert</source>

@@ -2707,4 +2707,13 @@ de Explorateur</source>
         <translation>&apos;%1&apos; is not a valid whole number</translation>
     </message>
 </context>
+<context>
+    <name>Albums::AlbumsController</name>
+    <message>
+        <source>%1 existe déjà.
+Voulez-vous le remplacer ?</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+</context>
 </TS>

@@ -16,7 +16,8 @@ namespace
 {
 
 // The folders whose texts the English catalogue of the libraries holds.
-const char *const translatedFolders[] = {"src/compoundfile", "src/thumbs", "src/imaging", "src/browse", "src/fileops"};
+const char *const translatedFolders[]
+    = {"src/compoundfile", "src/thumbs", "src/imaging", "src/browse", "src/fileops", "src/albums"};
 
 struct Entry {
     QString context;
