@@ -227,8 +227,8 @@ QList<ElementInfo> Storage::elements() const
         return list;
     const Entry &self = d->entries[m_id];
     list.reserve(qsizetype(self.children.size()));
-    for (const auto &child : self.children) {
-        const Entry &e = d->entries[child.second];
+    for (const quint32 child : self.children) {
+        const Entry &e = d->entries[child];
         ElementInfo info;
         info.name = e.name;
         info.type = e.isStorage() ? ElementType::Storage : ElementType::Stream;
@@ -266,9 +266,7 @@ bool Storage::copyTo(Storage &target) const
     while (!pending.empty()) {
         const auto [from, to] = pending.back();
         pending.pop_back();
-        children.clear();
-        for (const auto &child : d->entries[from].children)
-            children.push_back(child.second);
+        children = d->entries[from].children;
         for (const quint32 c : children) {
             const Entry &source = d->entries[c];
             quint32 id;

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <deque>
-#include <map>
 #include <vector>
 
 namespace Cfb
@@ -35,17 +34,18 @@ constexpr quint32 RangeLockSector = 0x7FFFFF00 / SectorSize - 1;
 constexpr int MaxNameLength = 31;
 } // namespace Format
 
-/** The format's name order: shorter names first, then upper-cased code units. */
-struct NameLess {
-    bool operator()(const QString &a, const QString &b) const;
-};
+/**
+ * The format's name order: shorter names first, then code units upper-cased
+ * one by one (never into several, as QString::toUpper turns ß into SS).
+ * Negative, zero or positive as a sorts before, with or after b.
+ */
+int compareNames(const QString &a, const QString &b);
 
 struct Entry {
     enum Type : quint8 { Unused = 0, StorageType = 1, StreamType = 2, RootType = 5 };
 
     quint8 type = Unused;
     QString name;
-    QString key; // name upper-cased by code unit, the index key in the parent
     quint32 parent = Format::NoStream;
     quint32 serial = 0; // tells a live handle from one to a destroyed element
     std::array<char, 16> clsid{};
@@ -56,7 +56,8 @@ struct Entry {
     // Streams: their sectors, mini sectors while size < MiniStreamCutoff.
     // Root: the regular sectors of the mini stream.
     std::vector<quint32> chain;
-    std::map<QString, quint32, NameLess> children; // storages and root
+    // Storages and root: the ids of their elements in name order (compareNames).
+    std::vector<quint32> children;
 
     bool isStorage() const { return type == StorageType || type == RootType; }
     bool isMini() const { return type == StreamType && size < Format::MiniStreamCutoff; }
@@ -106,6 +107,8 @@ public:
     /** Looking up accepts any name a file may hold, up to the length limit. */
     bool checkLookupName(const QString &name) const;
     quint32 findChild(const Entry &storage, const QString &name) const;
+    /** Where name is or would go among the children of storage. */
+    std::vector<quint32>::const_iterator childPosition(const Entry &storage, const QString &name) const;
     /** Creates an element, replacing one of that name unless it holds protectedId. */
     bool createElement(quint32 parent, const QString &name, quint8 type, quint32 *id, quint32 protectedId);
     void destroyTree(quint32 id);

@@ -65,20 +65,14 @@ quint32 nextSerial()
     return serial;
 }
 
-// Upper-cases code unit by code unit, as the format's name order asks;
-// QString::toUpper would turn one character into several (ß into SS).
-QString upperKey(const QString &name)
+char16_t upperUnit(char16_t unit)
 {
-    QString key = name;
-    for (QChar &c : key) {
-        const char16_t unit = c.unicode();
-        if (QChar::isSurrogate(unit))
-            continue;
-        const char32_t upper = QChar::toUpper(char32_t(unit));
-        if (upper <= 0xFFFF)
-            c = QChar(char16_t(upper));
-    }
-    return key;
+    if (unit < 0x80)
+        return unit >= u'a' && unit <= u'z' ? char16_t(unit - (u'a' - u'A')) : unit;
+    if (QChar::isSurrogate(unit))
+        return unit;
+    const char32_t upper = QChar::toUpper(char32_t(unit));
+    return upper <= 0xFFFF ? char16_t(upper) : unit;
 }
 
 QByteArray idsToBytes(const std::vector<quint32> &ids, size_t count)
@@ -91,13 +85,19 @@ QByteArray idsToBytes(const std::vector<quint32> &ids, size_t count)
 
 } // namespace
 
-bool NameLess::operator()(const QString &a, const QString &b) const
+int compareNames(const QString &a, const QString &b)
 {
     if (a.size() != b.size())
-        return a.size() < b.size();
-    const char16_t *pa = reinterpret_cast<const char16_t *>(a.utf16());
-    const char16_t *pb = reinterpret_cast<const char16_t *>(b.utf16());
-    return std::lexicographical_compare(pa, pa + a.size(), pb, pb + b.size());
+        return a.size() < b.size() ? -1 : 1;
+    const QChar *pa = a.constData();
+    const QChar *pb = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t ua = upperUnit(pa[i].unicode());
+        const char16_t ub = upperUnit(pb[i].unicode());
+        if (ua != ub)
+            return ua < ub ? -1 : 1;
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -167,7 +167,6 @@ void CompoundFileData::initEmpty()
     Entry root;
     root.type = Entry::RootType;
     root.name = QStringLiteral("Root Entry");
-    root.key = upperKey(root.name);
     root.serial = nextSerial();
     entries.push_back(std::move(root));
 }
@@ -389,6 +388,8 @@ bool CompoundFileData::load()
             out->resize(first);
             return false;
         };
+        if (wanted != ~quint64(0))
+            out->reserve(first + size_t(std::min<quint64>(wanted, own.size())));
         while (out->size() < wanted && s != EndOfChain) {
             if (s >= own.size() || s >= table.size() || own[s])
                 return failed();
@@ -441,7 +442,6 @@ bool CompoundFileData::load()
     Entry &root = entries[0];
     parseCommon(0);
     root.name = QStringLiteral("Root Entry");
-    root.key = upperKey(root.name);
     // Version 3 keeps sizes below 2 GB; writers that left garbage in the high
     // half of the size field exist, so only the low half counts.
     root.size = get32(raw + 0x78);
@@ -458,15 +458,16 @@ bool CompoundFileData::load()
     std::vector<quint8> miniOwned(miniCount, 0);
 
     // The directory tree, walked without recursion; an entry met twice means
-    // a loop or a shared subtree.
+    // a loop or a shared subtree. Each storage's red-black tree is walked in
+    // order, so that a well-formed file gives its children already sorted.
     std::vector<quint8> visited(entryCount, 0);
     visited[0] = 1;
-    std::vector<std::pair<quint32, quint32>> pending; // entry, parent
+    std::vector<std::pair<quint32, quint32>> trees; // root of a storage's tree, the storage
     if (get32(raw + 0x4C) != NoStream)
-        pending.emplace_back(get32(raw + 0x4C), 0);
-    while (!pending.empty()) {
-        const auto [id, parent] = pending.back();
-        pending.pop_back();
+        trees.emplace_back(get32(raw + 0x4C), 0);
+    std::vector<quint32> path;
+    // Checks and reads one entry when the walk first meets it.
+    auto enter = [&](quint32 id, quint32 parent) {
         if (id >= entryCount)
             return corrupt(tr("répertoire interne : numéro d'entrée hors limites"));
         if (visited[id])
@@ -483,26 +484,24 @@ bool CompoundFileData::load()
         Entry &e = entries[id];
         const int length = nameBytes / 2 - 1;
         e.name.resize(length);
+        QChar *name = e.name.data();
         for (int i = 0; i < length; ++i)
-            e.name[i] = QChar(get16(p + 2 * i));
-        e.key = upperKey(e.name);
+            name[i] = QChar(get16(p + 2 * i));
         e.parent = parent;
-        if (!entries[parent].children.emplace(e.key, id).second)
-            return corrupt(tr("répertoire interne : deux éléments nommés \"%1\"").arg(e.name));
-        const quint32 left = get32(p + 0x44);
-        const quint32 right = get32(p + 0x48);
-        const quint32 child = get32(p + 0x4C);
-        if (left != NoStream)
-            pending.emplace_back(left, parent);
-        if (right != NoStream)
-            pending.emplace_back(right, parent);
         if (type == Entry::StorageType) {
+            const quint32 child = get32(p + 0x4C);
             if (child != NoStream)
-                pending.emplace_back(child, id);
-            continue;
+                trees.emplace_back(child, id);
+            return true;
         }
         e.size = get32(p + 0x78);
-        const quint32 start = get32(p + 0x74);
+        return true;
+    };
+    // Claims the sectors of a stream's chain; a damaged stream is left out
+    // when salvaging.
+    auto claimChain = [&](quint32 id) {
+        Entry &e = entries[id];
+        const quint32 start = get32(raw + size_t(id) * EntrySize + 0x74);
         QString damage;
         if (e.size > MaxStreamSize)
             damage = tr("répertoire interne : taille de \"%1\"").arg(elementPath(id));
@@ -515,11 +514,63 @@ bool CompoundFileData::load()
             if (!salvage)
                 return corrupt(damage);
             // The stream is left out as if it were not there; its siblings
-            // are still reached through its links, which were taken above.
+            // are still reached through its links, which are read from the
+            // directory itself.
             damaged.append(elementPath(id));
-            entries[parent].children.erase(e.key);
+            std::vector<quint32> &siblings = entries[e.parent].children;
+            siblings.erase(std::find(siblings.begin(), siblings.end(), id));
             e = Entry();
         }
+        return true;
+    };
+    while (!trees.empty()) {
+        const auto [top, parent] = trees.back();
+        trees.pop_back();
+        std::vector<quint32> children;
+        path.clear();
+        quint32 node = top;
+        while (node != NoStream || !path.empty()) {
+            for (; node != NoStream; node = get32(raw + size_t(node) * EntrySize + 0x44)) {
+                if (!enter(node, parent))
+                    return false;
+                path.push_back(node);
+            }
+            node = path.back();
+            path.pop_back();
+            children.push_back(node);
+            node = get32(raw + size_t(node) * EntrySize + 0x48);
+        }
+        const auto less = [this](quint32 a, quint32 b) { return compareNames(entries[a].name, entries[b].name) < 0; };
+        // A writer whose trees are out of order still names each element once.
+        if (!std::is_sorted(children.begin(), children.end(), less))
+            std::sort(children.begin(), children.end(), less);
+        for (size_t i = 1; i < children.size(); ++i) {
+            if (compareNames(entries[children[i - 1]].name, entries[children[i]].name) == 0)
+                return corrupt(tr("répertoire interne : deux éléments nommés \"%1\"").arg(entries[children[i]].name));
+        }
+        entries[parent].children = std::move(children);
+    }
+    // The chains are claimed depth first, a storage's elements before its
+    // siblings, so that of two streams sharing sectors the same one is
+    // always taken for the owner.
+    std::vector<quint32> pending;
+    if (get32(raw + 0x4C) != NoStream)
+        pending.push_back(get32(raw + 0x4C));
+    while (!pending.empty()) {
+        const quint32 id = pending.back();
+        pending.pop_back();
+        const char *p = raw + size_t(id) * EntrySize;
+        const quint32 left = get32(p + 0x44);
+        const quint32 right = get32(p + 0x48);
+        const quint32 child = get32(p + 0x4C);
+        if (left != NoStream)
+            pending.push_back(left);
+        if (right != NoStream)
+            pending.push_back(right);
+        if (entries[id].type == Entry::StorageType && child != NoStream)
+            pending.push_back(child);
+        if (entries[id].type == Entry::StreamType && !claimChain(id))
+            return false;
     }
     for (quint32 id = entryCount; id-- > 1;) {
         if (!visited[id]) {
@@ -1063,10 +1114,16 @@ bool CompoundFileData::checkLookupName(const QString &name) const
     return true;
 }
 
+std::vector<quint32>::const_iterator CompoundFileData::childPosition(const Entry &storage, const QString &name) const
+{
+    return std::lower_bound(storage.children.begin(), storage.children.end(), name,
+                            [this](quint32 id, const QString &key) { return compareNames(entries[id].name, key) < 0; });
+}
+
 quint32 CompoundFileData::findChild(const Entry &storage, const QString &name) const
 {
-    const auto it = storage.children.find(upperKey(name));
-    return it == storage.children.end() ? NoStream : it->second;
+    const auto it = childPosition(storage, name);
+    return it != storage.children.end() && compareNames(entries[*it].name, name) == 0 ? *it : NoStream;
 }
 
 bool CompoundFileData::isAncestorOrSelf(quint32 ancestor, quint32 id) const
@@ -1080,16 +1137,11 @@ bool CompoundFileData::isAncestorOrSelf(quint32 ancestor, quint32 id) const
 
 bool CompoundFileData::createElement(quint32 parent, const QString &name, quint8 type, quint32 *id, quint32 protectedId)
 {
-    const QString key = upperKey(name);
-    {
-        Entry &p = entries[parent];
-        const auto it = p.children.find(key);
-        if (it != p.children.end()) {
-            const quint32 existing = it->second;
-            if (protectedId != NoStream && isAncestorOrSelf(existing, protectedId))
-                return setError(tr("Impossible de remplacer le stockage en cours de copie - \"%1\"").arg(name));
-            destroyTree(existing);
-        }
+    const quint32 existing = findChild(entries[parent], name);
+    if (existing != NoStream) {
+        if (protectedId != NoStream && isAncestorOrSelf(existing, protectedId))
+            return setError(tr("Impossible de remplacer le stockage en cours de copie - \"%1\"").arg(name));
+        destroyTree(existing);
     }
     quint32 newId;
     if (!freeEntries.empty()) {
@@ -1105,10 +1157,10 @@ bool CompoundFileData::createElement(quint32 parent, const QString &name, quint8
     e = Entry();
     e.type = type;
     e.name = name;
-    e.key = key;
     e.parent = parent;
     e.serial = nextSerial();
-    entries[parent].children.emplace(key, newId);
+    std::vector<quint32> &siblings = entries[parent].children;
+    siblings.insert(siblings.begin() + (childPosition(entries[parent], name) - siblings.begin()), newId);
     dirty = true;
     *id = newId;
     return true;
@@ -1117,14 +1169,15 @@ bool CompoundFileData::createElement(quint32 parent, const QString &name, quint8
 void CompoundFileData::destroyTree(quint32 id)
 {
     Entry &top = entries[id];
-    entries[top.parent].children.erase(top.key);
+    std::vector<quint32> &siblings = entries[top.parent].children;
+    siblings.erase(siblings.begin() + (childPosition(entries[top.parent], top.name) - siblings.begin()));
     std::vector<quint32> pending{id};
     while (!pending.empty()) {
         const quint32 x = pending.back();
         pending.pop_back();
         Entry &e = entries[x];
-        for (const auto &child : e.children)
-            pending.push_back(child.second);
+        for (const quint32 child : e.children)
+            pending.push_back(child);
         if (e.type == Entry::StreamType) {
             if (e.isMini())
                 releaseMiniTail(&e.chain, 0);
@@ -1159,14 +1212,11 @@ QByteArray CompoundFileData::serializeDirectory(quint32 count)
     links.right.assign(count, NoStream);
     links.child.assign(count, NoStream);
     links.color.assign(count, 1);
-    std::vector<quint32> ids;
     for (quint32 id = 0; id < count; ++id) {
         const Entry &e = entries[id];
         if (!e.isStorage() || e.children.empty())
             continue;
-        ids.clear();
-        for (const auto &child : e.children)
-            ids.push_back(child.second);
+        const std::vector<quint32> &ids = e.children;
         int redDepth = 0;
         while ((quint64(1) << (redDepth + 1)) <= ids.size() + 1)
             ++redDepth;

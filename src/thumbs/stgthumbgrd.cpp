@@ -285,7 +285,7 @@ void TStorageThumbGrid::DrawCell(QPainter &painter, int col, int row, const QRec
 
     QRect eventRect = rect;
     if (index < m_storage->recordCount()) {
-        const QString &line = m_storage->records().at(index);
+        const QString line = m_storage->recordLine(index);
         const QRect box = StgThumbGrd::PictureBox(rect, m_frameWidth, m_captionHeight);
         const QString streamName = recordField(line, ThumbRecord::StreamName);
         QImage picture;
@@ -769,7 +769,7 @@ int TStorageThumbGrid::DuplicateThumbnail(int index, int position)
         showMessage(QString::fromLatin1(ThumbnailExists));
         return -1;
     }
-    const QString line = m_storage->records().at(index);
+    const QString line = m_storage->recordLine(index);
     int newIndex = -1;
     if (!m_storage->duplicateThumbnail(index, addPosition(line, position, true), &newIndex)) {
         qCWarning(lcStgGrid) << "duplicating thumbnail" << index << "failed:" << m_storage->errorString();

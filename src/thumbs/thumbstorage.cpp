@@ -123,6 +123,8 @@ void ThumbStorage::reset()
     m_modified = false;
     m_headerList.clear();
     m_records.clear();
+    m_recordList.clear();
+    m_recordListBuilt = false;
     m_streamUsers.clear();
     m_streamUsersKnown = false;
     m_maxNumber = -1;
@@ -186,7 +188,7 @@ bool ThumbStorage::open(const QString &path, OpenMode mode)
     m_file = std::move(file);
     m_header = header;
     m_thumbs = thumbs;
-    QStringList records;
+    QByteArray records;
     QStringList headerLines;
     if (!readTextStream(recordsName, &records) || !readTextStream(headerListName, &headerLines)) {
         const QString error = m_error;
@@ -213,8 +215,7 @@ bool ThumbStorage::open(const QString &path, OpenMode mode)
     m_kind = kindOf(m_path);
     m_readOnly = mode == OpenMode::ReadOnly;
     m_modified = false;
-    m_records = records;
-    m_streamUsersKnown = false;
+    assignLines(ThumbStorageLines::fromBytes(std::move(records)));
     m_headerList = headerLines;
     m_maxNumber = maxNumber;
     // A compaction killed half-way leaves its copy beside the file. Holding
@@ -285,30 +286,42 @@ bool ThumbStorage::create(const QString &path, const QStringList &headerLines, i
     m_path = absolutePath;
     m_kind = kindOf(m_path);
     m_readOnly = false;
-    m_records.clear();
+    assignLines(ThumbStorageLines());
     m_maxNumber = maxNumber;
     m_modified = true;
     return true;
 }
 
-bool ThumbStorage::readTextStream(const QString &name, QStringList *lines) const
+bool ThumbStorage::readTextStream(const QString &name, QByteArray *bytes) const
 {
     Cfb::Stream stream;
-    QByteArray bytes;
-    if (!m_header.openStream(name, &stream) || !stream.readAll(&bytes))
+    if (!m_header.openStream(name, &stream) || !stream.readAll(bytes))
         return failStorage(tr("impossible de lire %1/%2").arg(headerName, name));
+    return true;
+}
+
+bool ThumbStorage::readTextStream(const QString &name, QStringList *lines) const
+{
+    QByteArray bytes;
+    if (!readTextStream(name, &bytes))
+        return false;
     *lines = TextLines::splitLines(bytes);
+    return true;
+}
+
+bool ThumbStorage::writeTextStream(const QString &name, const QByteArray &bytes)
+{
+    Cfb::Stream stream;
+    if (m_header.hasElement(name) && !m_header.destroyElement(name))
+        return failStorage(tr("impossible de remplacer %1/%2").arg(headerName, name));
+    if (!m_header.createStream(name, &stream) || !stream.writeAll(bytes))
+        return failStorage(tr("impossible d'écrire %1/%2").arg(headerName, name));
     return true;
 }
 
 bool ThumbStorage::writeTextStream(const QString &name, const QStringList &lines)
 {
-    Cfb::Stream stream;
-    if (m_header.hasElement(name) && !m_header.destroyElement(name))
-        return failStorage(tr("impossible de remplacer %1/%2").arg(headerName, name));
-    if (!m_header.createStream(name, &stream) || !stream.writeAll(TextLines::joinLines(lines)))
-        return failStorage(tr("impossible d'écrire %1/%2").arg(headerName, name));
-    return true;
+    return writeTextStream(name, TextLines::joinLines(lines));
 }
 
 QStringList ThumbStorage::headerForSave() const
@@ -336,7 +349,7 @@ bool ThumbStorage::save()
     // committed. The compound file commits atomically at flush(), so a crash or
     // a failed write in between leaves the file with its previous records and
     // header rather than without them.
-    if (!writeTextStream(recordsName, m_records) || !writeTextStream(headerListName, header))
+    if (!writeTextStream(recordsName, m_records.toBytes()) || !writeTextStream(headerListName, header))
         return false;
     if (!m_file->flush())
         return failStorage(tr("impossible d'enregistrer le fichier de stockage"));
@@ -452,8 +465,8 @@ int ThumbStorage::streamUsers(const QString &streamName) const
     // long run of deletions does not scan every record each time.
     if (!m_streamUsersKnown) {
         m_streamUsers.clear();
-        for (const QString &line : m_records) {
-            const QString name = streamNameOf(line).toLower();
+        for (qsizetype i = 0; i < m_records.size(); ++i) {
+            const QString name = m_records.field(i, ThumbRecord::StreamName).toLower();
             if (ThumbRecord::hasStream(name))
                 ++m_streamUsers[name];
         }
@@ -469,6 +482,64 @@ ThumbRecord ThumbStorage::record(int index) const
     return ThumbRecord::fromLine(m_records.at(index));
 }
 
+QString ThumbStorage::recordLine(int index) const
+{
+    if (index < 0 || index >= recordCount())
+        return QString();
+    return m_records.at(index);
+}
+
+QString ThumbStorage::recordField(int index, int field) const
+{
+    if (index < 0 || index >= recordCount())
+        return QString();
+    return m_records.field(index, field);
+}
+
+const QStringList &ThumbStorage::records() const
+{
+    if (!m_recordListBuilt) {
+        m_recordList = m_records.toStringList();
+        m_recordListBuilt = true;
+    }
+    return m_recordList;
+}
+
+// Every change of the lines goes through these, so that the list records()
+// handed out stays in step.
+void ThumbStorage::insertLine(int position, const QString &line)
+{
+    m_records.insert(position, line);
+    if (m_recordListBuilt)
+        m_recordList.insert(position, line);
+    countStreamUser(line, 1);
+}
+
+void ThumbStorage::replaceLine(int index, const QString &line)
+{
+    countStreamUser(m_records.at(index), -1);
+    m_records.replace(index, line);
+    if (m_recordListBuilt)
+        m_recordList[index] = line;
+    countStreamUser(line, 1);
+}
+
+void ThumbStorage::removeLine(int index)
+{
+    countStreamUser(m_records.at(index), -1);
+    m_records.removeAt(index);
+    if (m_recordListBuilt)
+        m_recordList.removeAt(index);
+}
+
+void ThumbStorage::assignLines(ThumbStorageLines lines)
+{
+    m_records = std::move(lines);
+    if (m_recordListBuilt)
+        m_recordList = m_records.toStringList();
+    m_streamUsersKnown = false;
+}
+
 bool ThumbStorage::insertRecord(int position, const QString &line)
 {
     if (!checkWritable())
@@ -480,11 +551,7 @@ bool ThumbStorage::insertRecord(int position, const QString &line)
     QString error;
     if (!ThumbRecord::isStorableLine(line, &error))
         return fail(ErrorKind::Refused, error);
-    if (position == -1)
-        m_records.append(line);
-    else
-        m_records.insert(position, line);
-    countStreamUser(line, 1);
+    insertLine(position == -1 ? recordCount() : position, line);
     m_modified = true;
     checkpoint();
     return true;
@@ -505,9 +572,7 @@ bool ThumbStorage::setRecord(int index, const QString &line)
     QString error;
     if (!ThumbRecord::isStorableLine(line, &error))
         return fail(ErrorKind::Refused, error);
-    countStreamUser(m_records.at(index), -1);
-    m_records[index] = line;
-    countStreamUser(line, 1);
+    replaceLine(index, line);
     m_modified = true;
     return true;
 }
@@ -529,8 +594,7 @@ bool ThumbStorage::setRecords(const QStringList &lines)
         if (!ThumbRecord::isStorableLine(line, &error))
             return fail(ErrorKind::Refused, error);
     }
-    m_records = lines;
-    m_streamUsersKnown = false;
+    assignLines(ThumbStorageLines::fromList(lines));
     m_modified = true;
     return true;
 }
@@ -540,6 +604,8 @@ bool ThumbStorage::moveRecord(int from, int to)
     if (!checkWritable() || !checkIndex(from) || !checkIndex(to))
         return false;
     m_records.move(from, to);
+    if (m_recordListBuilt)
+        m_recordList.move(from, to);
     m_modified = true;
     return true;
 }
@@ -548,16 +614,19 @@ bool ThumbStorage::removeRecord(int index)
 {
     if (!checkWritable() || !checkIndex(index))
         return false;
-    countStreamUser(m_records.at(index), -1);
-    m_records.removeAt(index);
+    removeLine(index);
     m_modified = true;
     return true;
 }
 
 int ThumbStorage::findImage(const QString &path) const
 {
+    // Equal strings have equal UTF-8 bytes; the rare match of bytes alone
+    // (a string holding a lone surrogate) is told apart by the text.
+    const QByteArray wanted = path.toUtf8();
     for (int i = 0; i < recordCount(); ++i) {
-        if (KovexStrUtil::ExtractField(m_records.at(i), ThumbRecord::Separator, ThumbRecord::ImagePath) == path)
+        if (m_records.utf8Field(i, ThumbRecord::ImagePath) == QByteArrayView(wanted)
+            && m_records.field(i, ThumbRecord::ImagePath) == path)
             return i;
     }
     return -1;
@@ -697,7 +766,7 @@ bool ThumbStorage::releaseThumbnailStream(int index)
 {
     if (!checkWritable() || !checkIndex(index))
         return false;
-    const QString name = streamNameOf(m_records.at(index));
+    const QString name = m_records.field(index, ThumbRecord::StreamName);
     // Duplicated records name one stream; it goes with the last of them.
     const bool shared = streamUsers(name) > 1;
     Cfb::ElementType type;
@@ -711,8 +780,7 @@ bool ThumbStorage::deleteThumbnail(int index)
 {
     if (!releaseThumbnailStream(index))
         return false;
-    countStreamUser(m_records.at(index), -1);
-    m_records.removeAt(index);
+    removeLine(index);
     m_modified = true;
     return true;
 }
@@ -721,7 +789,7 @@ bool ThumbStorage::readThumbnail(int index, QByteArray *picture) const
 {
     if (!checkIndex(index))
         return false;
-    const QString name = streamNameOf(m_records.at(index));
+    const QString name = m_records.field(index, ThumbRecord::StreamName);
     if (!ThumbRecord::hasStream(name))
         return fail(ErrorKind::Refused, tr("l'enregistrement %1 n'a pas de flux d'image").arg(index));
     return readThumbnailStream(name, picture);

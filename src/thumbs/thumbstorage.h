@@ -1,6 +1,7 @@
 #pragma once
 
 #include "thumbs/thumbrecord.h"
+#include "thumbs/thumbstoragelines.h"
 
 #include "compoundfile/compoundfile.h"
 
@@ -112,9 +113,19 @@ public:
     /** Increments the counter and returns the new value: the next stream number. */
     [[nodiscard]] bool takeStreamNumber(int *number);
 
-    // Records, in display order.
-    const QStringList &records() const { return m_records; }
+    // Records, in display order. They are held in compact form and decoded
+    // when asked for: recordLine() and recordField() cost one line each.
     int recordCount() const { return int(m_records.size()); }
+    /** Line index; empty when out of range. */
+    QString recordLine(int index) const;
+    /** Field field of line index, decoded alone; empty when out of range. */
+    QString recordField(int index, int field) const;
+    /**
+     * Every line as a list, built when first asked for and kept in step with
+     * every change from then on: a string per record, so the callers that
+     * need one line at a time use recordLine().
+     */
+    const QStringList &records() const;
     ThumbRecord record(int index) const;
     /** Inserts at position, or appends when position is -1 or the record count. */
     [[nodiscard]] bool insertRecord(int position, const QString &line);
@@ -207,10 +218,16 @@ private:
     bool checkIndex(int index) const;
     bool create(const QString &path, const QStringList &headerLines, int maxNumber);
     bool writeTextStream(const QString &name, const QStringList &lines);
+    bool writeTextStream(const QString &name, const QByteArray &bytes);
+    bool readTextStream(const QString &name, QByteArray *bytes) const;
     bool readTextStream(const QString &name, QStringList *lines) const;
     QStringList headerForSave() const;
     void noteStreamNumber(int number);
     void countStreamUser(const QString &line, int delta);
+    void insertLine(int position, const QString &line);
+    void replaceLine(int index, const QString &line);
+    void removeLine(int index);
+    void assignLines(ThumbStorageLines lines);
     int streamUsers(const QString &streamName) const;
     void reset();
     /** Saves a folder storage being first made when a step is due. */
@@ -224,7 +241,9 @@ private:
     bool m_readOnly = false;
     bool m_modified = false;
     QStringList m_headerList;
-    QStringList m_records;
+    ThumbStorageLines m_records;
+    mutable QStringList m_recordList; // records(), once asked for
+    mutable bool m_recordListBuilt = false;
     mutable QHash<QString, int> m_streamUsers; // lower-cased stream name -> records naming it
     mutable bool m_streamUsersKnown = false;
     int m_maxNumber = -1;

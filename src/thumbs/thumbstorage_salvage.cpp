@@ -122,7 +122,7 @@ bool ThumbStorage::salvage(const QString &path, const QString &targetPath, Salva
         }
     }
     found.records = int(records.size());
-    target.m_records = records;
+    target.assignLines(ThumbStorageLines::fromList(records));
     target.m_maxNumber = maxNumber;
     target.m_modified = true;
     if (!target.close()) {

@@ -2,6 +2,8 @@
 
 #include "compoundfile/compoundfile.h"
 #include "coretexts/coretexts.h"
+#include "util/kovexstrutil.h"
+#include "util/textlines.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -138,6 +140,7 @@ private slots:
     void compactKeepsEveryElement();
     void compactRefusesBrokenOrBusyFiles();
     void independentReaderAgrees();
+    void readsAsWholeStreams();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -753,6 +756,65 @@ print(json.dumps(out))
         QCOMPARE(QByteArray::fromHex(theirs.value(it.key()).toString().toLatin1()), it.value());
     QVERIFY(QByteArray::fromHex(theirs.value("Header/ThumbsListNames").toString().toLatin1())
                 .startsWith("/p/\xC3\xA9t\xC3\xA9/0.jpg|1.jpg|"));
+}
+
+void TestThumbStorage::readsAsWholeStreams()
+{
+    // The records are held compactly and decoded line by line; what they
+    // give must be what the whole streams give, read with the compound file
+    // alone: every line and field, every picture, and after edits the bytes
+    // a list of strings would have written.
+    Tree tree{{"Header/HeaderList", "Version=1.0\r\nMaxNumber=600\r\nFilePath=\r\n"}, {"Thumbnails/", ""}};
+    QByteArray lines = "\xEF\xBB\xBF";
+    for (int i = 0; i < 600; ++i) {
+        const QByteArray name = i % 50 == 7 ? QByteArray("/p/\xE9t\xE9 ") + QByteArray::number(i) // Windows-1252
+                                            : QByteArray("/p/\xC3\xA9t\xC3\xA9 ") + QByteArray::number(i);
+        const QByteArray stream = QByteArray::number(i) + (i % 2 ? ".jpg" : ".bmp");
+        lines += name + "|" + (i % 9 == 4 ? QByteArray("InvalidFile") : stream) + "|05/03/2024 14:07:09|"
+            + QByteArray::number(i * 31) + "|.jpg||||||||cat;" + QByteArray::number(i % 3) + (i % 4 ? "\r\n" : "\n");
+        if (i % 9 != 4)
+            tree.insert("Thumbnails/" + QString::fromLatin1(stream), picture(i, i % 3 ? 700 : 5000));
+    }
+    tree.insert("Header/ThumbsListNames", lines);
+    QVERIFY(writeTree(path("big.lta"), tree));
+    const QStringList whole = TextLines::splitLines(readTree(path("big.lta")).value("Header/ThumbsListNames"));
+    QCOMPARE(whole.size(), 600);
+
+    ThumbStorage storage;
+    QVERIFY2(storage.open(path("big.lta")), qPrintable(storage.errorString()));
+    QCOMPARE(storage.recordCount(), 600);
+    for (int i = 0; i < storage.recordCount(); ++i) {
+        QCOMPARE(storage.recordLine(i), whole.at(i));
+        for (const int field : {0, 1, 3, 12, 15})
+            QCOMPARE(storage.recordField(i, field), KovexStrUtil::ExtractField(whole.at(i), u'|', field));
+        const QString stream = KovexStrUtil::ExtractField(whole.at(i), u'|', ThumbRecord::StreamName);
+        if (stream == ThumbRecord::invalidFileName())
+            continue;
+        QByteArray bytes;
+        QVERIFY(storage.readThumbnail(i, &bytes));
+        QCOMPARE(bytes, tree.value("Thumbnails/" + stream));
+    }
+    QCOMPARE(storage.findImage(ThumbRecord::fromLine(whole.at(57)).imagePath()), 57);
+    QCOMPARE(storage.findImage(QStringLiteral("/p/nowhere")), -1);
+
+    // Edits through both ways of reading, the list handed out kept in step.
+    QStringList model = whole;
+    QVERIFY(storage.removeRecord(3));
+    model.removeAt(3);
+    QCOMPARE(storage.records(), model);
+    QVERIFY(storage.moveRecord(0, 200));
+    model.move(0, 200);
+    QVERIFY(storage.setRecord(10, QStringLiteral("/q/\u00FC.jpg|InvalidFile")));
+    model[10] = QStringLiteral("/q/\u00FC.jpg|InvalidFile");
+    QVERIFY(storage.deleteThumbnail(1));
+    model.removeAt(1);
+    QVERIFY(storage.addThumbnail(imageRecord(QStringLiteral("/q/new.jpg")), picture(9), QStringLiteral(".jpg"), 5));
+    model.insert(5, storage.recordLine(5));
+    QCOMPARE(storage.records(), model);
+    for (int i = 0; i < storage.recordCount(); ++i)
+        QCOMPARE(storage.recordLine(i), model.at(i));
+    QVERIFY(storage.close());
+    QCOMPARE(readTree(path("big.lta")).value("Header/ThumbsListNames"), TextLines::joinLines(model));
 }
 
 QTEST_GUILESS_MAIN(TestThumbStorage)
