@@ -194,8 +194,15 @@ void TStorageThumbGrid::updatePictureCacheLimit()
 
 void TStorageThumbGrid::SetLimit(int value)
 {
-    m_limit = std::max(0, value);
-    viewport()->update();
+    value = std::max(0, value);
+    if (value == m_limit)
+        return;
+    // Only the cells between the old and the new limit change: while thumbnails
+    // are made the limit moves by one at a time.
+    const int from = std::min(value, m_limit);
+    const int to = std::max(value, m_limit);
+    m_limit = value;
+    repaintIndexes(from, to);
 }
 
 // ---- Layout -------------------------------------------------------------------

@@ -14,8 +14,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 /**
  * The storage thumbnail grid: shows one thumbnail storage file as a page of
@@ -220,6 +222,13 @@ public:
     /** Clears every flag without events. */
     void ClearSelection();
     int HoverIndex() const { return m_hoverIndex; }
+    /**
+     * While thumbnails are made, the window is served and the view brought to
+     * the newest thumbnail at most once in this many milliseconds (16: once a
+     * frame); 0 serves it after every thumbnail.
+     */
+    int MakingFrameInterval() const { return m_makingFrameInterval; }
+    void SetMakingFrameInterval(int milliseconds) { m_makingFrameInterval = std::max(0, milliseconds); }
 
     // Operations.
     int ThumbIndexAt(int x, int y) const;
@@ -323,6 +332,12 @@ private:
     void listFolder();
     void updateCellSize();
     void updatePictureCacheLimit();
+    /** The thumbnail indexes [first, last) of the rows in view. */
+    std::pair<int, int> visibleIndexes() const;
+    /** Marks the cells of the indexes [from, to) that are in view for repainting. */
+    void repaintIndexes(int from, int to);
+    /** Selects a thumbnail just made as a click would, without scrolling; repaints the cells in view that changed. */
+    void selectMade(int index);
     void showMessage(const QString &text);
     int addPosition(const QString &line, int position, bool duplicateBounds) const;
     void drawBevel(QPainter &painter, const QRect &rect, bool sunken) const;
@@ -350,6 +365,7 @@ private:
     bool m_userAbort = false;
     int m_thumbMakingJobs = 0;
     bool m_making = false; // a thumbnail-making loop runs and serves the window's events
+    int m_makingFrameInterval = 16;
     int m_thumbWidth = 100;
     int m_thumbHeight = 100;
     int m_frameWidth = 3;

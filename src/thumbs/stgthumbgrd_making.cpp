@@ -4,11 +4,13 @@
 #include "util/waitcursor.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
 
 #include <exception>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcStgGrid)
 
@@ -16,7 +18,19 @@ Q_DECLARE_LOGGING_CATEGORY(lcStgGrid)
 // holds the algorithms. The grid lays out, paints, selects the new thumbnail
 // and serves its window between thumbnails.
 
-/** Shows a ThumbMaker's work in the grid. */
+/**
+ * Shows a ThumbMaker's work in the grid.
+ *
+ * Every new thumbnail is selected (the grid follows the work), but the window
+ * is served, and the view scrolled to the newest thumbnail, at most once a
+ * frame (MakingFrameInterval()): painting the grid and sending it to the
+ * display after each thumbnail made a folder many times slower than making
+ * its thumbnails. Only the cells that changed are repainted.
+ *
+ * A scroll or a click of the user while thumbnails are made is honoured: the
+ * grid stops following the work, until the user selects the newest thumbnail
+ * or scrolls back to it after it had left the view.
+ */
 class GridThumbMakerHost : public ThumbMakerHost
 {
 public:
@@ -47,13 +61,38 @@ public:
     void streamWritten(const QString &streamName) override { m_grid.pictureCache().removeStream(streamName); }
     void selectThumb(int index) override
     {
+        if (m_newest < 0) {
+            // Where the view and the current cell stand as the first thumbnail comes.
+            m_ownFocus = m_grid.Focus();
+            m_ownTop = m_grid.FirstVisibleRow();
+        }
+        noticeUser();
+        m_newest = index;
+        if (!m_following)
+            return;
         try {
-            m_grid.SelectThumb(index);
+            m_grid.selectMade(index);
         } catch (const std::exception &e) {
             qCDebug(lcStgGrid) << "selecting thumbnail" << index << "while making thumbnails:" << e.what();
         }
+        m_ownFocus = m_grid.Focus();
     }
-    void processEvents() override { QCoreApplication::processEvents(); }
+    void processEvents() override
+    {
+        if (m_frame.isValid() && m_frame.elapsed() < m_grid.m_makingFrameInterval)
+            return;
+        noticeUser();
+        showNewest();
+        QCoreApplication::processEvents();
+        noticeUser();
+        m_frame.start();
+    }
+    /** After the loops: the view ends on the newest thumbnail unless the user took it elsewhere. */
+    void finish()
+    {
+        noticeUser();
+        showNewest();
+    }
     bool takeUserAbort() override
     {
         if (!m_grid.m_userAbort)
@@ -74,8 +113,96 @@ public:
     }
 
 private:
+    bool newestInView() const
+    {
+        const int cols = std::max(1, m_grid.ColCount());
+        return m_newest >= 0 && !m_grid.CellBounds(m_newest % cols, m_newest / cols).isEmpty();
+    }
+
+    // Whether the user moved the current cell or the view since the grid last did.
+    void noticeUser()
+    {
+        if (m_newest < 0)
+            return;
+        if (m_following) {
+            if (m_grid.Focus() != m_ownFocus || m_grid.FirstVisibleRow() != m_ownTop) {
+                m_following = false;
+                m_newestLeft = !newestInView();
+            }
+            return;
+        }
+        const bool inView = newestInView();
+        if (m_grid.Focus() == m_newest || (m_newestLeft && inView)) {
+            m_following = true;
+            m_ownFocus = m_grid.Focus();
+            m_ownTop = m_grid.FirstVisibleRow();
+        } else if (!inView) {
+            m_newestLeft = true;
+        }
+    }
+
+    void showNewest()
+    {
+        if (!m_following || m_newest < 0)
+            return;
+        const int cols = std::max(1, m_grid.ColCount());
+        if (m_newest < cols * m_grid.RowCount())
+            m_grid.ScrollIntoView(m_newest % cols, m_newest / cols);
+        m_ownTop = m_grid.FirstVisibleRow();
+    }
+
     TStorageThumbGrid &m_grid;
+    QElapsedTimer m_frame; // since the window was last served
+    int m_newest = -1; // the thumbnail made last
+    bool m_following = true;
+    bool m_newestLeft = false; // the newest thumbnail was out of view since the user stopped the following
+    int m_ownFocus = -1; // the current cell and first row as the grid left them
+    int m_ownTop = -1;
 };
+
+std::pair<int, int> TStorageThumbGrid::visibleIndexes() const
+{
+    const int cols = ColCount();
+    if (cols <= 0 || RowCount() <= 0)
+        return {0, 0};
+    const int firstRow = FirstVisibleRow();
+    int row = firstRow;
+    while (row < RowCount() && !CellBounds(FirstVisibleCol(), row).isEmpty())
+        ++row;
+    return {firstRow * cols, row * cols};
+}
+
+void TStorageThumbGrid::repaintIndexes(int from, int to)
+{
+    const int cols = ColCount();
+    if (cols <= 0)
+        return;
+    const auto [first, last] = visibleIndexes();
+    for (int index = std::max(from, first); index < std::min(to, last); ++index)
+        RepaintCell(index % cols, index / cols);
+}
+
+void TStorageThumbGrid::selectMade(int index)
+{
+    const int cols = ColCount();
+    if (index < 0 || cols <= 0 || index >= cols * RowCount())
+        return;
+    const auto [first, last] = visibleIndexes();
+    const int end = std::min(last, m_selection.cellCount());
+    std::vector<bool> before;
+    for (int i = first; i < end; ++i)
+        before.push_back(m_selection.isSelected(i));
+    if (!SelectCell(index % cols, index / cols))
+        return;
+    {
+        QScopedValueRollback lock(m_selectLock, m_selectLock + 1);
+        MoveCurrentCell(index % cols, index / cols, true, false);
+    }
+    for (int i = first; i < end; ++i) {
+        if (m_selection.isSelected(i) != before[std::size_t(i - first)])
+            RepaintCell(i % cols, i / cols);
+    }
+}
 
 ThumbMakingOptions TStorageThumbGrid::makingOptions() const
 {
@@ -113,6 +240,7 @@ bool TStorageThumbGrid::openStorage(TPerformOperation operation)
             m_layoutLocked = true;
         result = StorageOpener::open(*m_storage, request, host, makingOptions());
         m_layoutLocked = false;
+        host.finish();
     }
     m_openNotice = result.notice;
     if (!result.ok()) {

@@ -244,6 +244,13 @@ void BrowsingController::thumbAdded(TStorageThumbGrid *grid, const QString &file
 {
     if (m_window.operations().searching())
         return;
+    // A folder's thumbnails come faster than anyone reads: the progress is
+    // written a few times a second, and for the last thumbnail.
+    constexpr qint64 StatusInterval = 100;
+    const bool last = grid->Storage().recordCount() >= grid->FolderFiles().size();
+    if (!last && m_thumbStatusShown.isValid() && m_thumbStatusShown.elapsed() < StatusInterval)
+        return;
+    m_thumbStatusShown.start();
     const QString files = QString::number(grid->FolderFiles().size());
     m_window.setStatusText(
         1, PathParts::folderPart(fileName) + u' ' + files + u' ' + m_window.messageText(QStringLiteral("Files")));

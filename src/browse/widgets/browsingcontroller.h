@@ -4,6 +4,7 @@
 #include "browse/folderplacement.h"
 #include "thumbs/stgthumbtypes.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPixmap>
 #include <QPoint>
@@ -140,6 +141,7 @@ private:
     QString m_lastFolderWithImages;
     int m_foldersScanned = 0;
     int m_filesFound = 0;
+    QElapsedTimer m_thumbStatusShown; // when the making's progress was last written
 };
 
 } // namespace Browse
