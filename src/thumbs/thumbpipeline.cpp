@@ -6,9 +6,11 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 namespace
@@ -32,14 +34,29 @@ ThumbnailPipeline::ThumbnailPipeline(const Imaging::ThumbnailOptions &options, i
 
 ThumbnailPipeline::~ThumbnailPipeline()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        dropAnnounced();
-    }
-    m_workReady.notify_all();
-    for (std::thread &thread : m_threads)
-        thread.join();
+    std::unique_lock lock(m_mutex);
+    m_stopping = true;
+    dropAnnounced();
+    // The pool's threads outlive the pipeline; its own runs must end first.
+    m_workersDone.wait(lock, [this] { return m_workers == 0; });
+}
+
+QThreadPool &ThumbnailPipeline::workerPool(int threads)
+{
+    // One pool for the life of the process: a scan opens thousands of small
+    // folders, and starting and stopping threads for each cost more than
+    // making their thumbnails.
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setExpiryTimeout(-1);
+        made->setMaxThreadCount(defaultJobs());
+        return made;
+    }();
+    static std::mutex sizing;
+    std::lock_guard lock(sizing);
+    if (threads > pool->maxThreadCount())
+        pool->setMaxThreadCount(threads);
+    return *pool;
 }
 
 int ThumbnailPipeline::defaultJobs()
@@ -101,29 +118,39 @@ MadeThumbnail ThumbnailPipeline::make(const QString &path, const Imaging::Thumbn
     return made;
 }
 
-void ThumbnailPipeline::startWorkers()
+int ThumbnailPipeline::workersToStart() const
 {
-    if (m_jobs <= 1 || !m_threads.empty())
+    // No more runs than files that may be started now: a folder of one picture takes one thread.
+    const std::size_t end = std::min(m_slots.size(), m_taken + m_window);
+    const std::size_t startable = end > m_next ? end - m_next : 0;
+    const std::size_t idle = std::size_t(m_jobs) > std::size_t(m_workers) ? std::size_t(m_jobs - m_workers) : 0;
+    return int(std::min(startable, idle));
+}
+
+void ThumbnailPipeline::startWorkers(int count)
+{
+    if (count <= 0)
         return;
-    m_threads.reserve(std::size_t(m_jobs));
-    for (int i = 0; i < m_jobs; ++i)
-        m_threads.emplace_back([this] { work(); });
+    QThreadPool &pool = workerPool(m_jobs);
+    for (int i = 0; i < count; ++i)
+        pool.start([this] { work(); });
 }
 
 void ThumbnailPipeline::prefetch(const QStringList &paths)
 {
     if (m_jobs <= 1)
         return;
+    int start = 0;
     {
         std::lock_guard lock(m_mutex);
         dropAnnounced();
         m_slots.resize(std::size_t(paths.size()));
         for (qsizetype i = 0; i < paths.size(); ++i)
             m_slots[std::size_t(i)].path = paths.at(i);
+        start = workersToStart();
+        m_workers += start;
     }
-    if (!paths.isEmpty())
-        startWorkers();
-    m_workReady.notify_all();
+    startWorkers(start);
 }
 
 void ThumbnailPipeline::cancel()
@@ -192,9 +219,14 @@ void ThumbnailPipeline::work()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_workReady.wait(lock, [this] { return m_stopping || hasStartableSlot(); });
-        if (m_stopping)
+        // A run ends when nothing may be started: the pool's thread goes back to the pool,
+        // and take() starts a run again once the consumer has made room.
+        if (m_stopping || !hasStartableSlot()) {
+            --m_workers;
+            if (m_workers == 0)
+                m_workersDone.notify_all();
             return;
+        }
         const std::size_t index = m_next++;
         const quint64 generation = m_generation;
         Slot &slot = m_slots[index];
@@ -255,10 +287,12 @@ MadeThumbnail ThumbnailPipeline::take(const QString &path, const std::function<v
     ++m_taken;
     // Taking a slot lets the window move on by one file: one worker can start it.
     // A busy worker looks for work before it waits, so no other one needs waking.
-    const bool startable = hasStartableSlot();
+    // Taking a slot lets the window move on by one file: a run is started for it unless
+    // every job already has one.
+    const int start = workersToStart();
+    m_workers += start;
     lock.unlock();
-    if (startable)
-        m_workReady.notify_one();
+    startWorkers(start);
     return made;
 }
 

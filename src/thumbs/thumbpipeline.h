@@ -5,12 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+class QThreadPool;
+
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <vector>
 
 /** One image file made into a thumbnail, with what its record says about the file. */
@@ -38,8 +39,11 @@ struct MadeThumbnail {
  * drops the announced sequence and is made on the spot, so a caller that
  * changes its plan only loses the work done ahead.
  *
- * With one job there are no workers: take() makes every file on the calling
- * thread. The file's size and date are read by whoever decodes it, together
+ * The workers are runs on the process's one pool of threads (workerPool()):
+ * at most jobs of them at once and never more than the files that may be
+ * started, so a folder of one picture wakes one thread and creates none once
+ * the pool has it. With one job there are no workers: take() makes every file
+ * on the calling thread. The file's size and date are read by whoever decodes it, together
  * with its bytes.
  *
  * The workers share a decoding budget, so that many cores decoding large
@@ -58,12 +62,17 @@ public:
      * decodeBudget: the bytes the workers' decodes may hold at once; 0 or less means defaultDecodeBudget().
      */
     explicit ThumbnailPipeline(const Imaging::ThumbnailOptions &options, int jobs = 0, qint64 decodeBudget = 0);
-    ~ThumbnailPipeline(); // drops the work ahead and joins the workers
+    ~ThumbnailPipeline(); // drops the work ahead and waits for its runs on the pool to end
     ThumbnailPipeline(const ThumbnailPipeline &) = delete;
     ThumbnailPipeline &operator=(const ThumbnailPipeline &) = delete;
 
     /** One per hardware thread. */
     static int defaultJobs();
+    /**
+     * The threads every pipeline of the process works on, never fewer than
+     * threads; they are started as work comes and kept for the life of the process.
+     */
+    static QThreadPool &workerPool(int threads = 0);
     int jobs() const { return m_jobs; }
     const Imaging::ThumbnailOptions &options() const { return m_options; }
 
@@ -110,7 +119,8 @@ private:
     };
 
     void work();
-    void startWorkers();
+    int workersToStart() const; // with m_mutex held: runs to start for the files that may be started now
+    void startWorkers(int count);
     void dropAnnounced(); // with m_mutex held
     bool hasStartableSlot() const; // with m_mutex held: a worker may start slot m_next
     // With m_mutex held: takes bytes of the budget for slot index, waiting for its turn and
@@ -125,7 +135,8 @@ private:
     const qint64 m_budget;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_workReady; // idle workers: a slot may be started
+    int m_workers = 0; // runs of work() started on the pool and not yet ended
+    std::condition_variable m_workersDone; // the destructor: the last run ended
     std::condition_variable m_resultReady; // the consumer: slot m_taken is done, or the sequence was dropped
     std::vector<Slot> m_slots;
     std::size_t m_next = 0; // first slot no worker has taken
@@ -136,5 +147,4 @@ private:
     std::set<std::size_t> m_budgetWaiters; // slots whose workers wait for the budget; the first has the turn
     qint64 m_bytesInFlight = 0;
     qint64 m_peakBytesInFlight = 0;
-    std::vector<std::thread> m_threads;
 };
