@@ -6,8 +6,6 @@
 
 #include <blkid/blkid.h>
 
-#include <cstdlib>
-
 namespace Platform::LinuxVolumes
 {
 
@@ -76,11 +74,33 @@ QString udevLinkNameFor(const QString &folder, const QString &canonicalDevice)
     return {};
 }
 
-QString takeTag(char *value)
+/**
+ * The tags libblkid's cache file holds for device, looked up without probing
+ * or verifying anything: the cache is only read, so it is never written back
+ * (a lookup that verifies rewrites the whole file, for every device, as root).
+ */
+void readCachedTags(const QByteArray &device, FileSystemProbe *result)
 {
-    const QString text = value ? QString::fromUtf8(value) : QString();
-    std::free(value);
-    return text;
+    blkid_cache cache = nullptr;
+    if (blkid_get_cache(&cache, nullptr) != 0 || !cache)
+        return;
+    if (blkid_dev dev = blkid_get_dev(cache, device.constData(), BLKID_DEV_FIND)) {
+        blkid_tag_iterate tags = blkid_tag_iterate_begin(dev);
+        const char *name = nullptr;
+        const char *value = nullptr;
+        while (tags && blkid_tag_next(tags, &name, &value) == 0) {
+            const QString text = QString::fromUtf8(value);
+            if (qstrcmp(name, "TYPE") == 0)
+                result->type = text;
+            else if (qstrcmp(name, "LABEL") == 0)
+                result->label = text;
+            else if (qstrcmp(name, "UUID") == 0)
+                result->uuid = text;
+        }
+        blkid_tag_iterate_end(tags);
+    }
+    // Nothing was probed, so nothing changed: freeing the cache writes no file.
+    blkid_put_cache(cache);
 }
 
 } // namespace
@@ -143,10 +163,8 @@ FileSystemProbe probeFileSystem(const QString &deviceOrImage)
     if (!deviceOrImage.startsWith(QLatin1String("/dev/")))
         return result;
 
-    // Not readable by this user: libblkid's cache, then udev's links.
-    result.type = takeTag(blkid_get_tag_value(nullptr, "TYPE", path.constData()));
-    result.label = takeTag(blkid_get_tag_value(nullptr, "LABEL", path.constData()));
-    result.uuid = takeTag(blkid_get_tag_value(nullptr, "UUID", path.constData()));
+    // Not readable by this user: what libblkid's cache file holds, then udev's links.
+    readCachedTags(path, &result);
     const QString canonical = QFileInfo(deviceOrImage).canonicalFilePath();
     if (!canonical.isEmpty()) {
         if (result.label.isEmpty())

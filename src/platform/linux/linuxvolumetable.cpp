@@ -1,5 +1,6 @@
 #include "platform/linux/blockdevice.h"
 #include "platform/linux/mountinfo.h"
+#include "platform/linux/volumecache.h"
 #include "platform/volumes.h"
 
 #include <QDir>
@@ -17,21 +18,25 @@ using namespace LinuxVolumes;
 /**
  * The volumes of this system: the mounts of /proc/self/mountinfo, their
  * devices as sysfs describes them and their labels and UUIDs through
- * libblkid. Nothing is cached: a disc swapped in the same drive can come
- * back with the same mount id, device and device number.
+ * libblkid. What a mount is learnt once and kept until the mount table
+ * changes: a disc swapped in the same drive can come back with the same
+ * mount id, device and device number, but it is unmounted and mounted again
+ * on the way, which the table reports.
  */
 class LinuxVolumeTable : public VolumeTable
 {
 public:
+    LinuxVolumeTable() : m_cache(QStringLiteral("/proc/self/mountinfo"), &LinuxVolumeTable::describe) { }
+
     QList<VolumeInfo> volumes() const override
     {
         QList<VolumeInfo> result;
-        const QList<MountEntry> mounts = readMounts();
+        const QList<MountEntry> mounts = m_cache.mounts();
         for (qsizetype i = 0; i < mounts.size(); ++i) {
             const MountEntry &mount = mounts[i];
             if (!isListedMount(mount) || isHidden(mounts, i) || !QFileInfo(mount.mountPoint).isDir())
                 continue;
-            result.append(describe(mount));
+            result.append(m_cache.describe(mount));
         }
         return result;
     }
@@ -44,23 +49,14 @@ public:
             absent.driveType = DriveType::NoRootFolder;
             return absent;
         }
-        const QList<MountEntry> mounts = readMounts();
+        const QList<MountEntry> mounts = m_cache.mounts();
         const MountEntry *mount = mountFor(mounts, canonical);
         if (!mount)
             return {};
-        return describe(*mount);
+        return m_cache.describe(*mount);
     }
 
 private:
-    static QList<MountEntry> readMounts()
-    {
-        QFile file(QStringLiteral("/proc/self/mountinfo"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        // A proc file reports no size: read until the end.
-        return parseMountInfo(file.readAll());
-    }
-
     // A later mount on the same point covers this one.
     static bool isHidden(const QList<MountEntry> &mounts, qsizetype index)
     {
@@ -89,6 +85,8 @@ private:
         info.driveType = driveTypeFor(mount.fileSystemType, facts);
         return info;
     }
+
+    mutable MountVolumeCache m_cache;
 };
 
 } // namespace

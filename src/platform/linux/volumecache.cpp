@@ -15,7 +15,8 @@ namespace Platform::LinuxVolumes
 MountTableWatch::MountTableWatch(const QString &fileName) : m_fileName(fileName)
 {
     m_fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    struct statfs fs{};
+    struct statfs fs {
+    };
     m_pollable = m_fd >= 0 && ::fstatfs(m_fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
@@ -77,8 +78,7 @@ QByteArray MountTableWatch::readIfChanged()
 }
 
 MountVolumeCache::MountVolumeCache(const QString &mountInfoFile, Describe describe)
-    : m_watch(mountInfoFile)
-    , m_describe(std::move(describe))
+    : m_watch(mountInfoFile), m_describe(std::move(describe))
 {
 }
 
