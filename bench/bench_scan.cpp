@@ -2,7 +2,7 @@
 // `vistello-cli scan`) on a generated tree of folders, most of them without
 // pictures, some with 1 to 50 small JPEGs:
 //   bench_scan [--cache DIR] [--folders N] [--seed S] [--jobs N] [--runs R]
-//              [--modes fixed,removable,bare,lookup]
+//              [--modes fixed,removable,bare,lookup,small] [--small-folders N]
 // fixed:     the tree on its own (fixed) disk: storages in the folders, then a
 //            rescan of the unchanged tree (a pure update walk);
 // removable: the same tree declared removable: storages in a data folder,
@@ -10,7 +10,10 @@
 // bare:      the thumbnail pipeline alone (ThumbnailPipeline, the same jobs)
 //            on the same pictures, with no storage, catalogue or walk;
 // lookup:    one volume lookup of the system table (what each folder asks
-//            several times).
+//            several times);
+// small:     a tree of dated folders (5 000 by default) holding one small
+//            JPEG each, as a user's disk of photographs sorted by day: its
+//            first scan (the goal: within 10 s) and its rescan, on a fixed disk.
 // The tree is made once into DIR (default /tmp/benchcache-scan) and reused;
 // storages a fixed run writes into it are removed before and after each run.
 
@@ -125,6 +128,37 @@ bool makeTree(const QString &root, const TreeShape &shape)
         pool.emplace_back([&] {
             for (int i = next++; i < int(pictures.size()); i = next++) {
                 if (!drawPicture(shape.seed * 100003u + unsigned(i)).save(pictures.at(i), "JPEG", 85))
+                    ok = false;
+            }
+        });
+    }
+    for (std::thread &thread : pool)
+        thread.join();
+    return ok;
+}
+
+/** count folders root/YYYY/MM-DD-N, each with one 320 x 240 JPEG. */
+bool makeSmallTree(const QString &root, int count)
+{
+    QStringList pictures;
+    for (int i = 0; i < count; ++i) {
+        const QString folder = QStringLiteral("%1/%2/%3-%4-%5")
+                                   .arg(root)
+                                   .arg(2000 + i / 365)
+                                   .arg(1 + i % 365 / 31, 2, 10, QLatin1Char('0'))
+                                   .arg(1 + i % 31, 2, 10, QLatin1Char('0'))
+                                   .arg(i);
+        if (!QDir().mkpath(folder))
+            return false;
+        pictures << folder + QStringLiteral("/IMG_0001.jpg");
+    }
+    std::atomic<int> next{0};
+    std::atomic<bool> ok{true};
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
+        pool.emplace_back([&] {
+            for (int i = next++; i < int(pictures.size()); i = next++) {
+                if (!drawPicture(7919u * unsigned(i + 1)).scaled(320, 240).save(pictures.at(i), "JPEG", 85))
                     ok = false;
             }
         });
@@ -360,8 +394,9 @@ int main(int argc, char *argv[])
     TreeShape shape;
     int jobs = 0;
     int runs = 3;
+    int smallFolders = 5000;
     QStringList modes{QStringLiteral("fixed"), QStringLiteral("removable"), QStringLiteral("bare"),
-                      QStringLiteral("lookup")};
+                      QStringLiteral("lookup"), QStringLiteral("small")};
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &arg = args.at(i);
@@ -378,10 +413,12 @@ int main(int argc, char *argv[])
             runs = std::max(1, value.toInt());
         else if (arg == QLatin1String("--modes"))
             modes = value.split(u',', Qt::SkipEmptyParts);
+        else if (arg == QLatin1String("--small-folders"))
+            smallFolders = std::max(1, value.toInt());
         else {
             std::fprintf(stderr,
                          "usage: bench_scan [--cache DIR] [--folders N] [--seed S] [--jobs N] [--runs R] "
-                         "[--modes fixed,removable,bare,lookup]\n");
+                         "[--modes fixed,removable,bare,lookup,small] [--small-folders N]\n");
             return 2;
         }
         ++i;
@@ -423,5 +460,22 @@ int main(int argc, char *argv[])
         timeBare(facts.images, jobs, runs);
     if (modes.contains(QLatin1String("lookup")))
         timeLookup(root);
+    if (modes.contains(QLatin1String("small"))) {
+        const QString smallTree = QStringLiteral("%1/small-%2").arg(cache).arg(smallFolders);
+        const QString smallRoot = smallTree + QStringLiteral("/root");
+        const QString smallDone = smallTree + QStringLiteral("/complete");
+        if (!QFileInfo::exists(smallDone)) {
+            QDir(smallTree).removeRecursively();
+            std::fprintf(stderr, "making the tree in %s\n", qPrintable(smallRoot));
+            QFile mark(smallDone);
+            if (!makeSmallTree(smallRoot, smallFolders) || !mark.open(QIODevice::WriteOnly)) {
+                std::fprintf(stderr, "cannot make the tree in %s\n", qPrintable(smallRoot));
+                return 1;
+            }
+        }
+        std::printf("# %d folders of one 320x240 JPEG each, fixed disk; goal: the first scan within 10 s\n",
+                    smallFolders);
+        timeScan("scan-small", "rescan-small", smallRoot, jobs, runs, true);
+    }
     return 0;
 }
