@@ -47,6 +47,17 @@ bool readNumber(const QCommandLineParser &parser, const QCommandLineOption &opti
     *message = QStringLiteral("--%1 takes a whole number, %2 or more").arg(option.names().constFirst()).arg(low);
     return false;
 }
+// A paper by its name, whatever its case ("a4", "Letter"); an invalid size for an unknown name.
+QPageSize pageSizeNamed(const QString &name)
+{
+    for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+        const auto pageId = QPageSize::PageSizeId(id);
+        if (pageId != QPageSize::Custom && QPageSize::key(pageId).compare(name, Qt::CaseInsensitive) == 0)
+            return QPageSize(pageId);
+    }
+    return {};
+}
+
 } // namespace
 
 int printStorage(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -84,7 +95,13 @@ int printStorage(const QStringList &arguments, QTextStream &out, QTextStream &er
     const QCommandLineOption settingsFile{QStringLiteral("settings"),
                                           QStringLiteral("The settings file to take the page set-up from."),
                                           QStringLiteral("FILE")};
-    parser.addOptions({help, pdf, title, columns, index, selectedOnly, select, thumbSize, resolution, settingsFile});
+    const QCommandLineOption paper{
+        QStringLiteral("paper"),
+        QStringLiteral("The paper, by its name: A4, A3, A5, Letter, Legal, ... (default: the settings file's, else the "
+                       "locale's)."),
+        QStringLiteral("NAME")};
+    parser.addOptions(
+        {help, pdf, title, columns, index, selectedOnly, select, thumbSize, resolution, paper, settingsFile});
     parser.addPositionalArgument(QStringLiteral("print"), QStringLiteral("the verb"));
     parser.addPositionalArgument(QStringLiteral("STORAGE"), QStringLiteral("a thumbnail storage file"));
     if (!parser.parse(arguments))
@@ -136,6 +153,12 @@ int printStorage(const QStringList &arguments, QTextStream &out, QTextStream &er
     if (QFileInfo(settingsPath).isFile()) {
         QSettings settings(settingsPath, QSettings::IniFormat);
         printer.RestoreSettings(settings);
+    }
+    if (parser.isSet(paper)) {
+        const QPageSize named = pageSizeNamed(parser.value(paper));
+        if (!named.isValid())
+            return usage(err, QStringLiteral("--paper: no paper is named '%1'").arg(parser.value(paper)));
+        printer.SetPageSize(named);
     }
     printer.Refresh();
 

@@ -24,6 +24,28 @@ QString key(const char *name)
 {
     return QStringLiteral("Prn.") + QLatin1String(name);
 }
+
+// The paper of the settings' group: by its name, else by its size in
+// points; an unknown name or a size out of reason keeps fallback.
+QPageSize storedPageSize(const QSettings &settings, const QPageSize &fallback)
+{
+    const QString name = settings.value(key("PaperSize")).toString();
+    if (!name.isEmpty()) {
+        for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+            if (QPageSize::key(QPageSize::PageSizeId(id)) == name)
+                return QPageSize(QPageSize::PageSizeId(id));
+        }
+    }
+    bool okWidth = false;
+    bool okHeight = false;
+    const int width = settings.value(key("PaperWidth")).toInt(&okWidth);
+    const int height = settings.value(key("PaperHeight")).toInt(&okHeight);
+    // Between a stamp (72 pt) and a poster of two metres (5670 pt).
+    const auto reasonable = [](int points) { return points >= 72 && points <= 5670; };
+    if (okWidth && okHeight && reasonable(width) && reasonable(height))
+        return QPageSize(QSize(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    return fallback;
+}
 } // namespace
 
 PagePrinter::PagePrinter()
@@ -59,6 +81,17 @@ void PagePrinter::Refresh()
     const int offset = int(std::lround(BorderOffset * m_resolution));
     m_headerHeight = QFontMetrics(PrinterFont(m_headerFont)).height() + 2 * offset;
     m_footerHeight = QFontMetrics(PrinterFont(m_footerFont)).height() + 2 * offset;
+}
+
+void PagePrinter::SetPageSize(const QPageSize &size)
+{
+    if (size.isValid())
+        m_pageSize = size;
+}
+
+QPageSize PagePrinter::DefaultPageSize(const QLocale &locale)
+{
+    return QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
 }
 
 QSize PagePrinter::PagePixels() const
@@ -233,7 +266,17 @@ PagePrinter::PrintResult PagePrinter::Print(QPagedPaintDevice &device,
         return PrintResult::Failed;
     }
     // Our pixels to the device's: the paper's corner is the origin of both.
-    painter.scale(double(device.logicalDpiX()) / m_resolution, double(device.logicalDpiY()) / m_resolution);
+    // Another paper than the layout's gets the page scaled to fit it, centred.
+    const double scaleX = double(device.logicalDpiX()) / m_resolution;
+    const double scaleY = double(device.logicalDpiY()) / m_resolution;
+    const QSizeF layout(PagePixels().width() * scaleX, PagePixels().height() * scaleY);
+    const QSizeF paper = device.pageLayout().fullRectPixels(device.logicalDpiX()).size();
+    const double fit = std::min(paper.width() / layout.width(), paper.height() / layout.height());
+    if (std::abs(fit - 1.0) > 0.01 || std::abs(paper.width() - layout.width()) > 0.01 * paper.width()) {
+        painter.translate((paper.width() - layout.width() * fit) / 2, (paper.height() - layout.height() * fit) / 2);
+        painter.scale(fit, fit);
+    }
+    painter.scale(scaleX, scaleY);
     const int total = last - first + 1;
     for (int page = first; page <= last; ++page) {
         if (progress && !progress(page - first, total)) {
@@ -263,6 +306,10 @@ void PagePrinter::SaveSettings(QSettings &settings) const
     settings.setValue(key("HeaderFont"), m_headerFont.toString());
     settings.setValue(key("ShowMargins"), m_showMargins);
     settings.setValue(key("Orientation"), int(m_orientation));
+    // The paper by its name where it has one (A4, Letter, ...), else by its size in points.
+    settings.setValue(key("PaperSize"), m_pageSize.id() == QPageSize::Custom ? QString() : m_pageSize.key());
+    settings.setValue(key("PaperWidth"), m_pageSize.sizePoints().width());
+    settings.setValue(key("PaperHeight"), m_pageSize.sizePoints().height());
     settings.setValue(key("MeasureUnit"), int(m_unit));
     settings.setValue(key("MarginTop"), MarginTop());
     settings.setValue(key("MarginRight"), MarginRight());
@@ -306,5 +353,6 @@ void PagePrinter::RestoreSettings(QSettings &settings)
     readDouble(key("MarginRight"), &m_margins[2]);
     readDouble(key("MarginLeft"), &m_margins[0]);
     readDouble(key("MarginBottom"), &m_margins[3]);
+    m_pageSize = storedPageSize(settings, m_pageSize);
     settings.endGroup();
 }

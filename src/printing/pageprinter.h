@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QList>
+#include <QLocale>
 #include <QPageSize>
 #include <QRect>
 #include <QSize>
@@ -76,8 +77,11 @@ public:
     /** The title of the pages begun from now on. */
     QString Title() const { return m_title; }
     void SetTitle(const QString &title) { m_title = title; }
+    /** The paper the pages are laid out on; kept in the settings file. */
     QPageSize PageSize() const { return m_pageSize; }
-    void SetPageSize(const QPageSize &size) { m_pageSize = size; }
+    void SetPageSize(const QPageSize &size);
+    /** The paper of a new settings file: Letter where the locale measures in inches the US way, else A4. */
+    static QPageSize DefaultPageSize(const QLocale &locale = QLocale());
     /** Printer pixels per inch of the layout; printing scales to the device's own. */
     int Resolution() const { return m_resolution; }
     void SetResolution(int dotsPerInch);
@@ -120,7 +124,9 @@ public:
      * Draws pages first to last (1-based, inclusive; 0 for the last page) on
      * the device, one device page each, scaled to its resolution. progress
      * is told (pages done, pages to do) before each page and cancels the
-     * print by returning false.
+     * print by returning false. Where the device's paper is not the
+     * layout's (another paper chosen in the print dialog), each page is
+     * scaled to fit the device's paper and centred on it, never cut.
      */
     PrintResult Print(QPagedPaintDevice &device, const std::function<bool(int done, int total)> &progress = {},
                       int first = 1, int last = 0) const;
@@ -148,7 +154,7 @@ private:
     bool m_collate = false;
     bool m_showMargins = false;
     QString m_title;
-    QPageSize m_pageSize{QPageSize::A4};
+    QPageSize m_pageSize = DefaultPageSize();
     int m_resolution = 300;
     int m_headerHeight = 0;
     int m_footerHeight = 0;

@@ -20,6 +20,7 @@ PageSetUpValues Read(const PagePrinter &printer, const TPrintOptions &options, c
     values.marginBottom = number(printer.MarginBottom());
     values.unit = printer.MeasureUnit();
     values.orientation = printer.Orientation();
+    values.paper = printer.PageSize();
     values.printIndex = options.PrintIndex;
     values.maxColumns = options.PrintMaxColumns;
     return values;
@@ -47,6 +48,7 @@ bool Write(const PageSetUpValues &values, PagePrinter &printer, TPrintOptions &o
     }
     printer.SetMeasureUnit(values.unit);
     printer.SetOrientation(values.orientation);
+    printer.SetPageSize(values.paper);
     options.PrintIndex = values.printIndex;
     options.PrintMaxColumns = values.maxColumns;
     printer.Refresh();

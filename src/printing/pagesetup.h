@@ -11,8 +11,8 @@
 
 /**
  * What the page set-up dialog shows and edits: the title with its font,
- * the four margins as the user types them, the unit, the orientation and
- * the two choices of the contact sheet. The dialog is a form over these
+ * the four margins as the user types them, the unit, the orientation, the
+ * paper and the two choices of the contact sheet. The dialog is a form over these
  * values; the rules of filling and writing them back live here.
  */
 struct PageSetUpValues {
@@ -24,6 +24,8 @@ struct PageSetUpValues {
     QString marginBottom;
     TMeasureUnit unit = TMeasureUnit::muInches;
     TPrinterOrientation orientation = TPrinterOrientation::poPortrait;
+    /** The paper, chosen in the printer set-up dialog the page set-up opens. */
+    QPageSize paper = PagePrinter::DefaultPageSize();
     bool printIndex = false;
     bool maxColumns = true;
 };
@@ -42,7 +44,7 @@ PageSetUpValues Read(const PagePrinter &printer, const TPrintOptions &options, c
 /**
  * Writes accepted values back in the dialog's order: title, title font,
  * the margins left, top, right, bottom, then unit, orientation, index and
- * columns, and refreshes the page printer. The margins are set before the
+ * columns (the paper with the orientation), and refreshes the page printer. The margins are set before the
  * unit, so typed numbers count in the unit the dialog opened with and the
  * unit change then converts them. A margin that is not a number stops the
  * writing there, silently: what was written before it stays, the rest is

@@ -44,6 +44,7 @@ private slots:
     void previewUnitIsNotSaved();
     void printedTitle();
     void previewState();
+    void paperIsKept();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -251,6 +252,43 @@ void TestPageSetUp::previewState()
     state.SetPageCount(0);
     QCOMPARE(state.CurrentPage(), 0);
     QVERIFY(!state.CanGoNext());
+}
+
+void TestPageSetUp::paperIsKept()
+{
+    // The paper chosen in the printer set-up comes back with the settings
+    // and lays the pages out: Letter at 300 dpi is 2550 x 3300 pixels.
+    TPrintOptions options;
+    PageSetUp::Run(m_ini, options, QString(), [](PageSetUpValues &values) {
+        values.paper = QPageSize(QPageSize::Letter);
+        return true;
+    });
+    PagePrinter letter = restored(m_ini);
+    QCOMPARE(letter.PageSize().id(), QPageSize::Letter);
+    letter.SetResolution(300);
+    QCOMPARE(letter.PagePixels(), QSize(2550, 3300));
+
+    // A paper without a name comes back by its size.
+    PagePrinter custom;
+    custom.SetPageSize(QPageSize(QSizeF(100, 150), QPageSize::Millimeter));
+    {
+        QSettings settings(m_ini, QSettings::IniFormat);
+        custom.SaveSettings(settings);
+    }
+    QCOMPARE(restored(m_ini).PageSize().sizePoints(), custom.PageSize().sizePoints());
+
+    // An unknown name and a size out of reason keep the default.
+    {
+        QSettings settings(m_ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("TPagePrintPreviewForm/Prn.PaperSize"), QStringLiteral("Z9"));
+        settings.setValue(QStringLiteral("TPagePrintPreviewForm/Prn.PaperWidth"), 3);
+    }
+    QCOMPARE(restored(m_ini).PageSize().id(), PagePrinter::DefaultPageSize().id());
+
+    // The default follows the locale's measures.
+    QCOMPARE(PagePrinter::DefaultPageSize(QLocale(QLocale::English, QLocale::UnitedStates)).id(), QPageSize::Letter);
+    QCOMPARE(PagePrinter::DefaultPageSize(QLocale(QLocale::French, QLocale::France)).id(), QPageSize::A4);
+    QCOMPARE(PagePrinter::DefaultPageSize(QLocale(QLocale::English, QLocale::UnitedKingdom)).id(), QPageSize::A4);
 }
 
 QTEST_MAIN(TestPageSetUp)

@@ -32,6 +32,7 @@ class TestPrintPdf : public QObject
 private slots:
     void initTestCase();
     void contactSheetToPdf();
+    void otherPaperIsFitted();
     void commandLine();
     void commandLineErrors_data();
     void commandLineErrors();
@@ -63,6 +64,7 @@ void TestPrintPdf::contactSheetToPdf()
     look.ThumbHeight = 150;
     StoragePrintSource source(storage, look);
     PagePrinter printer;
+    printer.SetPageSize(QPageSize(QPageSize::A4));
     printer.SetResolution(150);
     TPrintOptions options;
     options.PageTitle = QStringLiteral("Planche de contact");
@@ -124,6 +126,53 @@ void TestPrintPdf::contactSheetToPdf()
     QCOMPARE(page1.pixelColor(options.PrintX + W + I / 2, options.PrintY + W / 2), QColor(Qt::white));
 }
 
+void TestPrintPdf::otherPaperIsFitted()
+{
+    // Pages laid out on A4 and printed on A5 (another paper chosen in the
+    // print dialog) are scaled down to the paper and centred: the last
+    // column and the footer stay on the paper.
+    ThumbStorage storage;
+    QVERIFY2(storage.open(m_storage, ThumbStorage::OpenMode::ReadOnly), qPrintable(storage.errorString()));
+    ThumbPrintLook look;
+    look.ThumbWidth = 150;
+    look.ThumbHeight = 150;
+    StoragePrintSource source(storage, look);
+    PagePrinter printer;
+    printer.SetPageSize(QPageSize(QPageSize::A4));
+    printer.SetResolution(150);
+    TPrintOptions options;
+    QString error;
+    QVERIFY2(BuildPrintPages(source, options, printer, 96, {}, &error), qPrintable(error));
+    ContactSheet sheet(source, options, PrintScale{150, 150, 96});
+    QVERIFY(sheet.DrawPrintPages(nullptr, nullptr, false, 0, Thumbnails - 1));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("a5.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(printer.Resolution());
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF()));
+        QCOMPARE(printer.Print(writer, {}, 1, 1), PagePrinter::PrintResult::Printed);
+    }
+    QVERIFY(!poppler(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf,
+                      m_dir.filePath(QStringLiteral("a5"))})
+                 .isNull());
+    QImage page(m_dir.filePath(QStringLiteral("a5-1.png")));
+    QVERIFY(!page.isNull());
+    const QSize a4 = printer.PagePixels();
+    const double fit = std::min(double(page.width()) / a4.width(), double(page.height()) / a4.height());
+    QVERIFY(fit < 0.75);
+    const QPointF offset((page.width() - a4.width() * fit) / 2, (page.height() - a4.height() * fit) / 2);
+    const int W = options.PrintThumbWidth;
+    const int I = options.PrintThumbInterval;
+    for (int col : {0, sheet.ColumnsPerRow() - 1}) {
+        const QPointF centre(options.PrintX + col * (W + I + 1) + W / 2.0,
+                             options.PrintY + options.PrintThumbHeight / 2.0 - 5);
+        QVERIFY2(colouredAt(page, (centre * fit + offset).toPoint()), qPrintable(QStringLiteral("column %1").arg(col)));
+    }
+    QVERIFY(pdfText(pdf, 1).contains(QStringLiteral("Page 1")));
+}
+
 void TestPrintPdf::commandLine()
 {
     // vistello-cli print writes the same contact sheet without a window.
@@ -134,7 +183,8 @@ void TestPrintPdf::commandLine()
     cli.start(qEnvironmentVariable("VISTELLO_BINARY_DIR") + QStringLiteral("/cli/vistello-cli"),
               {QStringLiteral("print"), m_storage, QStringLiteral("--pdf"), pdf, QStringLiteral("--title"),
                QStringLiteral("Été à la mer"), QStringLiteral("--index"), QStringLiteral("--thumb-size"),
-               QStringLiteral("150"), QStringLiteral("--settings"), settings});
+               QStringLiteral("150"), QStringLiteral("--paper"), QStringLiteral("a4"), QStringLiteral("--settings"),
+               settings});
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 0);
     QVERIFY(cli.readAllStandardOutput().contains("4 pages written"));
@@ -167,6 +217,9 @@ void TestPrintPdf::commandLineErrors_data()
     QTest::newRow("bad columns") << QStringList{QStringLiteral("STORAGE"), QStringLiteral("--pdf"),
                                                 QStringLiteral("OUT"), QStringLiteral("--columns"), QStringLiteral("0")}
                                  << 2 << QStringLiteral("--columns");
+    QTest::newRow("unknown paper") << QStringList{
+        QStringLiteral("STORAGE"), QStringLiteral("--pdf"), QStringLiteral("OUT"), QStringLiteral("--paper"),
+        QStringLiteral("A13")} << 2 << QStringLiteral("--paper");
     QTest::newRow("no storage") << QStringList{QStringLiteral("MISSING"), QStringLiteral("--pdf"),
                                                QStringLiteral("OUT")}
                                 << 1 << QStringLiteral("missing.lts");

@@ -124,10 +124,18 @@ TPrintSetUpPageForm::TPrintSetUpPageForm(QWidget *parent)
             font = chosen;
         return ok;
     };
+    // The desktop's page set-up: its paper and orientation become the dialog's.
     printerSetUp = [this] {
         QPrinter printer;
+        const bool landscape = RadioLandscape->isChecked();
+        printer.setPageLayout(
+            QPageLayout(m_paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPageSetupDialog dialog(&printer, this);
-        dialog.exec();
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        m_paper = printer.pageLayout().pageSize();
+        (printer.pageLayout().orientation() == QPageLayout::Landscape ? RadioLandscape : RadioPortrait)
+            ->setChecked(true);
     };
 
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -187,6 +195,7 @@ void TPrintSetUpPageForm::setValues(const PageSetUpValues &values)
     (values.orientation == TPrinterOrientation::poLandscape ? RadioLandscape : RadioPortrait)->setChecked(true);
     CheckBoxIndex->setChecked(values.printIndex);
     CheckBoxMaxColumns->setChecked(values.maxColumns);
+    m_paper = values.paper;
     RadioGroupOrientationClick();
 }
 
@@ -204,6 +213,7 @@ PageSetUpValues TPrintSetUpPageForm::values() const
         = RadioLandscape->isChecked() ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait;
     values.printIndex = CheckBoxIndex->isChecked();
     values.maxColumns = CheckBoxMaxColumns->isChecked();
+    values.paper = m_paper;
     return values;
 }
 

@@ -33,7 +33,7 @@ public:
 
     /** Asks for the title's font; a font dialog unless replaced (tests answer without one). */
     std::function<bool(QFont &font)> fontChooser;
-    /** Shows the desktop's printer set-up; its answer is not read. */
+    /** Shows the desktop's page set-up; the paper and orientation chosen there become the dialog's. */
     std::function<void()> printerSetUp;
 
     QLineEdit *HeaderEdit;
@@ -70,6 +70,7 @@ private:
     QGroupBox *m_titleGroup;
     QGroupBox *m_marginGroup;
     QLabel *m_marginLabels[4];
+    QPageSize m_paper = PagePrinter::DefaultPageSize();
 };
 
 /**
