@@ -4,14 +4,16 @@
 #   build   to build the programs and run them (compilers, Qt, the picture
 #           and sound libraries, and what the running program calls: Qt's
 #           image plugins and French texts, a font, xdg-open, GStreamer's
-#           players with a MIDI sound font)
+#           players with a MIDI sound font, SANE for scanners, Xlib for
+#           the screen capture)
 #   test    to run the tests and the checks of CI: the format check, the
 #           independent compound-file readers, poppler's PDF tools and a
 #           CUPS PDF queue for the printed pages, libtiff's and netpbm's
 #           tools for the written pictures, a sound server, ALSA's mixer,
 #           sox and GStreamer's tools for the media tests, clang for the
 #           fuzz targets, and Xvfb, xdotool and ImageMagick to drive the
-#           real window (the screenshots of docs/)
+#           real window (the screenshots of docs/) and the screen capture,
+#           SANE's scanimage to check the scanner's pictures
 #   bench   the tools the benchmarks of bench/ measure us against
 #
 # Usage: install-deps.sh [build] [test] [bench]   (no argument: all three)
@@ -27,6 +29,7 @@ build_packages=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
     gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio gstreamer1.0-gl libasound2-plugins
     fluid-soundfont-gm libgl1-mesa-dri
+    libsane-dev libx11-dev
 )
 test_packages=(
     clang-format
@@ -34,6 +37,7 @@ test_packages=(
     clang libclang-rt-14-dev
     pulseaudio pulseaudio-utils alsa-utils sox gstreamer1.0-tools
     xvfb xauth xdotool imagemagick desktop-file-utils
+    sane-utils
 )
 bench_packages=(
     imagemagick graphicsmagick libvips-tools libgdk-pixbuf2.0-bin libjpeg-turbo-progs time bc

@@ -1,0 +1,8 @@
+#include "platform/scanner.h"
+
+namespace Platform
+{
+
+Scanner::~Scanner() = default;
+
+} // namespace Platform

@@ -1,0 +1,8 @@
+#include "platform/screencapture.h"
+
+namespace Platform
+{
+
+ScreenCapture::~ScreenCapture() = default;
+
+} // namespace Platform
