@@ -4,7 +4,7 @@
 #include "compoundfile/fileaccess_p.h"
 
 #include <array>
-#include <deque>
+#include <memory>
 #include <vector>
 
 namespace Cfb
@@ -54,13 +54,47 @@ struct Entry {
     quint64 modified = 0;
     quint64 size = 0;
     // Streams: their sectors, mini sectors while size < MiniStreamCutoff.
-    // Root: the regular sectors of the mini stream.
+    // Root: the regular sectors of the mini stream. A stream read from the
+    // file keeps only its first sector until it is changed: its chain is
+    // then taken from the committed tables (CompoundFileData::loadChain).
     std::vector<quint32> chain;
+    quint32 start = Format::EndOfChain;
+    bool chainLoaded = true;
     // Storages and root: the ids of their elements in name order (compareNames).
     std::vector<quint32> children;
 
     bool isStorage() const { return type == StorageType || type == RootType; }
     bool isMini() const { return type == StreamType && size < Format::MiniStreamCutoff; }
+};
+
+/**
+ * The directory entries by id, in blocks of a thousand: references stay
+ * valid as the table grows, and a directory of 100 000 entries is made in a
+ * hundred allocations, not one per few entries as a deque does.
+ */
+class EntryTable
+{
+public:
+    size_t size() const { return m_size; }
+    Entry &operator[](size_t id) { return m_blocks[id >> Shift][id & Mask]; }
+    const Entry &operator[](size_t id) const { return m_blocks[id >> Shift][id & Mask]; }
+    Entry &back() { return (*this)[m_size - 1]; }
+    /** Grows with empty entries, or drops the last ones. */
+    void resize(size_t count);
+    Entry &emplace_back()
+    {
+        resize(m_size + 1);
+        return back();
+    }
+    void pop_back() { resize(m_size - 1); }
+    void clear();
+
+private:
+    static constexpr size_t Shift = 10;
+    static constexpr size_t BlockSize = size_t(1) << Shift;
+    static constexpr size_t Mask = BlockSize - 1;
+    std::vector<std::unique_ptr<Entry[]>> m_blocks;
+    size_t m_size = 0;
 };
 
 /**
@@ -114,6 +148,8 @@ public:
     void destroyTree(quint32 id);
     bool isAncestorOrSelf(quint32 ancestor, quint32 id) const;
 
+    /** Makes e.chain hold the stream's sectors, before it is changed. */
+    void loadChain(Entry &e);
     bool readStream(const Entry &e, quint64 offset, char *out, quint64 size);
     bool writeStream(Entry &e, quint64 offset, const char *data, quint64 size);
     bool replaceStream(Entry &e, const char *data, quint64 size);
@@ -135,12 +171,16 @@ public:
     bool salvage = false; // load() leaves out damaged streams instead of failing
     QStringList damaged; // what the last salvaging load left out
 
-    std::deque<Entry> entries; // by directory id; a deque keeps references stable
+    EntryTable entries;
     std::vector<quint32> freeEntries;
     std::vector<quint8> sectors; // SectorFlag bits per sector of the file
     quint32 allocHint = 0; // no sector below it can be allocated
     std::vector<quint8> miniUsed; // one byte per mini sector of the mini stream
     quint32 miniHint = 0;
+    // The FAT and mini FAT of the committed state: the chains of the streams
+    // not changed since are read from them.
+    std::vector<quint32> fatTable;
+    std::vector<quint32> miniFatTable;
 
 private:
     struct Links {
@@ -172,6 +212,8 @@ private:
     bool readMini(const std::vector<quint32> &miniChain, quint64 offset, char *out, quint64 size);
     bool writeMini(const std::vector<quint32> &miniChain, quint64 offset, const char *data, quint64 size, Undo *log);
     bool zeroChain(std::vector<quint32> &chain, bool mini, quint64 from, quint64 to, Undo *log);
+    /** The chain of e: its own once loaded, otherwise followed in the committed tables into *scratch. */
+    const std::vector<quint32> &chainOf(const Entry &e, std::vector<quint32> *scratch) const;
 
     QByteArray serializeDirectory(quint32 count);
     quint32 buildTree(const std::vector<quint32> &ids, size_t lo, size_t hi, int depth, int redDepth, Links *links);
