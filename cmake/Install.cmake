@@ -21,6 +21,11 @@ if(VISTELLO_APPS)
                    ${PROJECT_BINARY_DIR}/vistello-folder.desktop @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/vistello-folder.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # The editor alone (vistello --editor FILE), named as its window names itself.
+    configure_file(${PROJECT_SOURCE_DIR}/resources/vistello-editor.desktop.in
+                   ${PROJECT_BINARY_DIR}/vistello-editor.desktop @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/vistello-editor.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${VISTELLO_ICON_FILE}
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 endif()

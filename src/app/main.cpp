@@ -1,5 +1,7 @@
+#include "app/applanguage.h"
 #include "app/mainbrowser.h"
 #include "app/pictavosplash.h"
+#include "editor/widgets/calbrunmainform.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
 #include "ui/appicons.h"
@@ -38,6 +40,30 @@ void setUpCommandLine(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder to show at start"),
                                  QStringLiteral("[FOLDER]"));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("editor"), QStringLiteral("Open the picture editor alone, with the picture FILE if given")));
+}
+
+// The editor alone: its own process, outside the browser's single-instance
+// guard, so that it opens beside a running browser and as often as asked.
+int runEditor(QApplication &app, const QStringList &arguments)
+{
+    QApplication::setDesktopFileName(QStringLiteral("vistello-editor"));
+    (void)AppLanguage::setLanguage(AppLanguage::defaultFor(QLocale::system()));
+    TerminationSignals terminationSignals;
+    Calbrun::TCalbrunMainForm editor;
+    editor.languageChosen = [](bool english) {
+        (void)AppLanguage::setLanguage(english ? AppLanguage::Language::English : AppLanguage::Language::French);
+    };
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &app, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+        QTimer::singleShot(0, &app, &QApplication::quit);
+    });
+    editor.show();
+    if (!arguments.isEmpty() && !QFileInfo(arguments.first()).fileName().isEmpty())
+        editor.LoadPgImage1FromFile(QDir::current().absoluteFilePath(arguments.first()));
+    return app.exec();
 }
 
 void setApplicationNames()
@@ -76,6 +102,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     setUpCommandLine(parser);
     parser.process(app);
+    if (parser.isSet(QStringLiteral("editor")))
+        return runEditor(app, parser.positionalArguments());
 
     // SIGTERM and SIGINT close the window as Quitter does, so that its files
     // are saved; one that arrives before the window exists closes it at once.

@@ -57,6 +57,7 @@ TMainBrowserForm::TMainBrowserForm(const MainBrowserEnvironment &environment, QW
     createPrinting();
     createFileOps();
     createBatch();
+    createEditor();
     createTags();
     createAlbums();
     wirePanes();

@@ -34,6 +34,10 @@ namespace Albums
 class AlbumsController;
 }
 class BatchCommands;
+namespace Calbrun
+{
+class EditorCommands;
+}
 class TPictavoSetUpForm;
 
 namespace Browse
@@ -164,6 +168,7 @@ public:
     QString LastFolderWithImages() const;
     /// The browsing commands (opening folders, the panes, the disk scan, its chooser).
     Browse::BrowsingController &Browsing() { return *m_browsing; }
+    Calbrun::EditorCommands &Editor() { return *m_editor; }
     /// The printing commands (tests stand in for their dialogs through it).
     PrintingController &Printing() { return *m_printing; }
     /// The file commands (delete, drag and drop, renaming, editor, clipboard, folder commands).
@@ -220,6 +225,11 @@ private slots:
     // Batch conversion and quick retouch (mainbrowser_batch.cpp).
     void MenuItemBatchClick();
     void MenuItemQuickRetouchClick();
+
+    // The built-in editor (mainbrowser_editor.cpp).
+    void MenuItemOpenCalbrunClick();
+    void MenuItemREsizeClick();
+    void MenuItemResolutionChangeClick();
 
     // The multimedia viewer (mainbrowser_media.cpp).
     void ToolbarButtonMMviewerClick();
@@ -278,6 +288,7 @@ private:
     void createPrinting();
     void createFileOps();
     void createBatch();
+    void createEditor();
     void createTags();
     void createAlbums();
 
@@ -314,6 +325,7 @@ private:
     PrintingController *m_printing = nullptr;
     FileOps::FileOpsController *m_fileOps = nullptr;
     BatchCommands *m_batch = nullptr;
+    Calbrun::EditorCommands *m_editor = nullptr;
     Catalogue::TagsController *m_tags = nullptr;
     Albums::AlbumsController *m_albums = nullptr;
     Catalogue::KnownTags m_knownTags; ///< the picker's copy of the known tags of m_lists

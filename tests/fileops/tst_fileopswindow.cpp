@@ -130,7 +130,8 @@ void TestFileOpsWindow::gridPopupRules()
     QVERIFY(w.command("MenuItemRenameOneFile")->isEnabled());
     QVERIFY(!w.command("MenuItemRenameManyFiles")->isEnabled());
     QVERIFY(w.command("MenuItemDefaultEditor")->isEnabled());
-    QVERIFY(!w.command("MenuItemOpenCalbrun")->isEnabled()); // the editor is not there yet
+    QVERIFY(w.command("MenuItemOpenCalbrun")->isEnabled());
+    QVERIFY(w.command("MenuItemREsize")->isEnabled());
     w.select({0, 1});
     emit popup->aboutToShow();
     QVERIFY(!w.command("MenuItemRenameOneFile")->isEnabled());

@@ -434,14 +434,12 @@ void FileOpsController::updateGridPopup(QMenu *popup, const std::function<QActio
             action->setEnabled(on);
     };
     for (const char *name : {"MenuThumbSizes", "MenuItemBatch", "MenuItemQuickRetouch", "MenuItemDefaultEditor",
-                             "MenuItemAssignKeyword", "MenuItemDeleteActualThumb", "MenuItemDefragStorage"})
+                             "MenuItemAssignKeyword", "MenuItemDeleteActualThumb", "MenuItemDefragStorage",
+                             "MenuItemOpenCalbrun", "MenuItemREsize", "MenuItemResolutionChange"})
         set(name, enabled.general);
     set("MenuItemRenameOneFile", enabled.renameOne);
     set("MenuItemRenameManyFiles", enabled.renameMany);
     set("MenuItemRebuild", enabled.rebuild);
-    // The built-in editor's commands wait for the editor.
-    for (const char *name : {"MenuItemOpenCalbrun", "MenuItemREsize", "MenuItemResolutionChange"})
-        set(name, false);
 }
 
 // ---- Dragging -------------------------------------------------------------
