@@ -7,6 +7,7 @@
 #include "app/browsingfixture.h"
 #include "fileops/widgets/fileopdialogs.h"
 #include "fileops/widgets/fileopscontroller.h"
+#include "search/searchrun.h"
 #include "ui/messagetable.h"
 
 #include <QAction>
@@ -108,17 +109,18 @@ void TestAlbumsWindow::savedSearchResultKeepsItsLinks()
     w.form->OpenFolder(folder, -1);
     QCOMPARE(w.grid()->Storage().recordCount(), 3);
     w.form->OpenFolder(makeImageFolder(w.path("other"), 1), -1);
-    // The search's result, made as the search makes it: copies that remember their storage.
-    const QString result = w.dataFolder() + "TempSearchResult.lts";
+    // The search's result: the folder's thumbnails whose name holds "img".
+    QDir().mkpath(w.dataFolder());
+    const QString result = w.dataFolder() + Search::SearchResultFile::FileName;
     {
-        QDir().mkpath(w.dataFolder());
-        ThumbStorage source;
-        QVERIFY(source.open(folder + "ZZBrwse.ltb", ThumbStorage::OpenMode::ReadOnly));
-        ThumbStorage selection;
-        QVERIFY(selection.createUserStorage(result, 100, true));
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(selection.copyThumbnailFrom(source, i));
-        QVERIFY(selection.close());
+        Search::SearchCriteria criteria;
+        criteria.namePattern = "*img*";
+        Search::SearchRun run(criteria, {folder + "ZZBrwse.ltb"});
+        Search::SearchResultFile file;
+        QVERIFY(file.create(result, 100, true));
+        run.result = [&file](const Search::SearchHit &hit) { return file.add(hit); };
+        QCOMPARE(run.run().results, 3);
+        QVERIFY2(file.finish(), qPrintable(file.errorString()));
     }
     w.form->OpenFolder(result, -1);
     QCOMPARE(w.grid()->Storage().recordCount(), 3);
