@@ -312,6 +312,7 @@ void TestAlbumsWindow::erasingOneEntryClosesTheGrid()
     QCOMPARE(w.catalogue().count(), 1);
     QVERIFY(w.dataStorages().isEmpty());
     QVERIFY(!w.grid()->Active());
+    QVERIFY(w.form->statusText(1).isEmpty()); // it named a thumbnail of the grid just closed
     QVERIFY(QFileInfo::exists(shown + "/ZZBrwse.ltb"));
     // The folder shown before opens again.
     w.form->OpenFolder(shown, -1);

@@ -119,13 +119,10 @@ bool AlbumsController::DeleteCurrentStorage(TStorageThumbGrid *grid)
     current.searchDirectory = grid->SearchDirectory();
     current.driveType = grid->DriveType();
     current.diskSerial = grid->DiskSerial();
-    grid->SetActive(false); // saves a modified storage first
+    closeGrid(grid); // saves a modified storage first
     const DeleteCurrentOutcome outcome = Albums::DeleteCurrentStorage(current, m_catalogue);
     if (!outcome.file.deleted)
         qCInfo(lcAlbums).noquote() << "storage not deleted:" << current.fileName << outcome.file.errorString;
-    // The folder shown is opened again when it is chosen again.
-    m_browsing.setForceReopen(true);
-    m_browsing.fillFileNameList();
     if (outcome.removedEntry >= 0)
         catalogueChanged(outcome.removedEntry);
     return outcome.file.deleted;
@@ -211,14 +208,16 @@ void AlbumsController::deleteActiveStorage()
 
 // ---- The catalogue tree -------------------------------------------------------------
 
-void AlbumsController::closeActiveGrid()
+void AlbumsController::closeGrid(TStorageThumbGrid *grid)
 {
-    TStorageThumbGrid *grid = m_window.activeGrid();
     if (!grid || grid->LayoutLocked())
         return;
     grid->SetActive(false);
     m_browsing.setForceReopen(true);
     m_browsing.fillFileNameList();
+    // The status bar told of a thumbnail of the storage just closed.
+    m_window.setStatusText(1, QString());
+    m_window.setStatusText(2, QString());
     m_window.updateControlsEnabled();
 }
 
@@ -263,7 +262,7 @@ void AlbumsController::eraseSelectedEntries()
         const LongOperation operation(m_window.operations(), LongOperations::Working);
         if (!operation.started())
             return;
-        closeActiveGrid();
+        closeGrid(m_window.activeGrid());
         if (EraseCatalogueEntry(m_catalogue, index, m_dataFolder))
             catalogueChanged(index);
         return;
@@ -281,7 +280,7 @@ void AlbumsController::eraseSelectedEntries()
     QList<int> indices;
     for (QTreeWidgetItem *item : std::as_const(folders))
         indices.append(tree->entryIndexOf(item));
-    closeActiveGrid();
+    closeGrid(m_window.activeGrid());
     eraseCatalogueEntries(m_catalogue, indices, m_dataFolder);
     catalogueChanged(-1);
 }

@@ -70,8 +70,8 @@ public:
 
 private:
     QMessageBox::StandardButton ask(const QString &text, QMessageBox::StandardButtons buttons);
-    /// Closes the active grid, as erasing an entry does whatever it shows.
-    void closeActiveGrid();
+    /// Closes grid (erasing an entry closes the active grid whatever it shows); the lists and status follow.
+    void closeGrid(TStorageThumbGrid *grid);
     /// The tree and the lists after entries went; rebuilt when another program's entries came in.
     void catalogueChanged(int removedEntry);
 
