@@ -62,9 +62,9 @@ QByteArray CompoundFile::memoryImage() const
     return d->lastImage;
 }
 
-bool CompoundFile::flush()
+bool CompoundFile::flush(Sync sync)
 {
-    return d->commit();
+    return d->commit(sync == Sync::Durable);
 }
 
 bool CompoundFile::close()

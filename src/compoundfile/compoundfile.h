@@ -141,7 +141,8 @@ public:
     CompoundFile &operator=(const CompoundFile &) = delete;
 
     /**
-     * Creates a new, empty compound file, replacing any file of that name,
+     * Creates a new, empty compound file, replacing any file of that name
+     * (committed unsynced: nothing in it could be lost),
      * unless another holder has that file open ("in use") or the name is a
      * symbolic link (refused, so that no file elsewhere is overwritten).
      */
@@ -165,8 +166,18 @@ public:
     [[nodiscard]] bool openMemory(const QByteArray &image, OpenMode mode = OpenMode::ReadWrite);
     /** The image of a file opened with openMemory(), also after close(). */
     QByteArray memoryImage() const;
+    /**
+     * How a commit reaches the disk. Durable: the new sectors are synced
+     * before the header that names them and the header after them, so that a
+     * crash of the system leaves the file with the old state or the new one.
+     * Unsynced: the same writes without the syncs, for a file created since
+     * it was last committed durably (if ever): a killed process loses
+     * nothing, but a crash of the system may leave a file that does not
+     * open. The next durable commit syncs what the unsynced ones wrote.
+     */
+    enum class Sync { Durable, Unsynced };
     /** Commits pending changes so that the file opens with them after a crash. */
-    [[nodiscard]] bool flush();
+    [[nodiscard]] bool flush(Sync sync = Sync::Durable);
     /**
      * Commits and closes; handles become invalid. The file is closed even when
      * the commit fails (false), and then keeps its last committed content.

@@ -127,7 +127,8 @@ public:
     bool createFile(const QString &path);
     bool openFile(const QString &path, bool readOnly, bool salvage = false);
     bool openMemory(const QByteArray &image, bool readOnly);
-    bool commit();
+    /** durable: sync the new sectors before the header and the header after (CompoundFile::Sync). */
+    bool commit(bool durable = true);
     bool closeFile();
     void abandonFile();
 

@@ -204,8 +204,9 @@ bool CompoundFileData::createFile(const QString &filePath)
     initEmpty();
     dirty = true;
     // The empty file is committed at once, so that it opens even if we are
-    // killed before the first flush.
-    if (!commit()) {
+    // killed before the first flush; it holds nothing a crash could lose, so
+    // nothing is synced for it.
+    if (!commit(false)) {
         reset();
         return false;
     }
@@ -961,7 +962,7 @@ QByteArray CompoundFileData::serializeDirectory(quint32 count)
 // ---------------------------------------------------------------------------
 // Commit
 
-bool CompoundFileData::commit()
+bool CompoundFileData::commit(bool durable)
 {
     if (!isOpen)
         return setError(tr("Aucun fichier composé ouvert"));
@@ -1055,7 +1056,7 @@ bool CompoundFileData::commit()
         releaseMeta();
         return false;
     }
-    if (!file.sync()) {
+    if (durable && !file.sync()) {
         releaseMeta();
         return ioError(true);
     }
@@ -1079,7 +1080,7 @@ bool CompoundFileData::commit()
         put32(header + 0x4C + 4 * i, i < fatList.size() ? fatList[i] : FreeSect);
 
     const FileAccess::Piece piece{header, SectorSize};
-    if (!file.write(0, &piece, 1) || !file.sync()) {
+    if (!file.write(0, &piece, 1) || (durable && !file.sync())) {
         // The header may or may not have reached the disk: keep both the old
         // and the new state out of reach until a later commit succeeds.
         for (auto *list : {&dirChain, &miniFatChain, &fatList, &difatList}) {

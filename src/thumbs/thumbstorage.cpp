@@ -276,7 +276,7 @@ bool ThumbStorage::create(const QString &path, const QStringList &headerLines, i
     m_maxNumber = maxNumber;
     if (!root.createStorage(headerName, &m_header) || !root.createStorage(thumbnailsName, &m_thumbs)
         || !writeTextStream(recordsName, QStringList()) || !writeTextStream(headerListName, headerForSave())
-        || !m_file->flush()) {
+        || !m_file->flush(Cfb::CompoundFile::Sync::Unsynced)) {
         failStorage(tr("impossible de créer le fichier de stockage"));
         static_cast<void>(m_file->close());
         reset();
@@ -369,7 +369,10 @@ void ThumbStorage::checkpoint()
     if (!m_checkpoints)
         return;
     ++m_recordsSinceSave;
-    if (m_recordsSinceSave < CheckpointRecords && m_sinceSave.elapsed() < CheckpointMilliseconds)
+    // At most one a second however fast thumbnails come: each one rewrites the
+    // records and syncs the file twice.
+    const qint64 since = m_sinceSave.elapsed();
+    if (since < m_checkpointGap || (m_recordsSinceSave < CheckpointRecords && since < CheckpointMilliseconds))
         return;
     // A failed checkpoint costs nothing that was saved: the file keeps its last
     // commit, and the caller's own save reports the failure.

@@ -34,8 +34,10 @@ enum class StorageKind {
  * compound file commits atomically, so a crash leaves the last saved records
  * with their pictures. A folder storage being made for the first time saves
  * itself every CheckpointRecords records or CheckpointMilliseconds, whichever
- * comes first, until the caller's first save() or the close, so that a kill
- * during a long first making keeps most of it.
+ * comes first but never within CheckpointMinimumGap of the last save
+ * (thumbnails come by the thousand a second), until the caller's first
+ * save() or the close, so that a kill during a long first making keeps most
+ * of it.
  *
  * This is the model under the storage thumbnail grid and the command-line
  * tool; it knows nothing of widgets or image decoding. Every call that can
@@ -51,6 +53,9 @@ public:
     /** How often a folder storage saves itself while it is first made. */
     static constexpr int CheckpointRecords = 50;
     static constexpr qint64 CheckpointMilliseconds = 3000;
+    static constexpr qint64 CheckpointMinimumGap = 1000;
+    /** The least time between two saves of a first making; CheckpointMinimumGap unless set (0 for tests). */
+    void setCheckpointGap(qint64 milliseconds) { m_checkpointGap = milliseconds; }
     /**
      * Why the last call failed. Format means the file is damaged or no storage
      * file: only then may a caller delete and rebuild it. InUse means another
@@ -251,6 +256,7 @@ private:
     bool m_inCheckpoint = false;
     int m_recordsSinceSave = 0;
     QElapsedTimer m_sinceSave;
+    qint64 m_checkpointGap = CheckpointMinimumGap;
     mutable QString m_error;
     mutable ErrorKind m_errorKind = ErrorKind::None;
 };

@@ -318,6 +318,7 @@ void TestThumbStorageOpener::firstMakingIsSavedAsItGoes()
 {
     // A copy of the file taken while it is being made is what a kill leaves.
     ThumbStorage storage;
+    storage.setCheckpointGap(0); // as many records as a slow disk makes in a second
     QVERIFY(storage.createFolderStorage(m_storage, m_folder, 100, true));
     QVERIFY(QFile::copy(m_storage, m_folder + "killed0.ltb"));
     const QByteArray picture(5000, 'p');
