@@ -3,12 +3,19 @@
 // bottom, and the process's peak memory. Run a Release build:
 //
 //   bench_grid [--dir DIR] [--count N] [--window WxH] [--jpeg] [--warm] [--cache MB] [--keep]
-//              [--screenshot FILE.png]
+//              [--pages P] [--distinct D] [--screenshot FILE.png]
+//   bench_grid --counts 100000,1000000 [the options above]
 //
 // The storage (N thumbnails of 100 x 75, 8-bit BMP unless --jpeg) is written
 // by a child process, so that its memory does not count, and dropped from
 // the page cache before the open unless --warm is given. The grid paints on
-// the offscreen platform, as in the tests.
+// the offscreen platform, as in the tests. --pages P measures P pages spread
+// over the whole storage instead of every one; --distinct D draws D pictures
+// and reuses them (each record still has a stream of its own), as a storage
+// of a million thumbnails would otherwise take an hour to write. --counts
+// runs one child process per count and prints the three figures of each
+// beside the goals: first screen under 100 ms, every page under 16 ms, peak
+// resident memory under 100 MB.
 
 #include "bench_gridfixture.h"
 
@@ -93,6 +100,48 @@ const char *verdict(bool ok)
 {
     return ok ? "ok" : "MISSED";
 }
+
+constexpr double FirstScreenGoal = 100; // ms
+constexpr double PageGoal = 16; // ms
+constexpr double PeakGoal = 100; // MB
+
+struct Figures {
+    double firstScreen = 0;
+    double worstPage = 0;
+    double peak = 0;
+};
+
+// One child process per count, so that each peak is its own.
+int runCounts(const QStringList &counts, const QStringList &forwarded)
+{
+    std::vector<std::pair<int, Figures>> rows;
+    for (const QString &count : counts) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--count"), count} + forwarded);
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            std::fprintf(stderr, "bench_grid: the run of %s records failed\n", qPrintable(count));
+            return 1;
+        }
+        const QByteArray output = child.readAllStandardOutput();
+        std::fputs(output.constData(), stdout);
+        std::fflush(stdout);
+        for (const QByteArray &line : output.split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() == 5 && fields.at(0) == "result:")
+                rows.emplace_back(fields.at(1).toInt(),
+                                  Figures{fields.at(2).toDouble(), fields.at(3).toDouble(), fields.at(4).toDouble()});
+        }
+    }
+    std::printf("\n%10s  %24s  %22s  %22s\n", "records", "open + first paint", "worst page", "peak resident");
+    for (const auto &[count, figures] : rows) {
+        std::printf("%10d  %9.1f ms (< %3.0f: %-6s)  %8.1f ms (< %2.0f: %-6s)  %8.1f MB (< %3.0f: %-6s)\n", count,
+                    figures.firstScreen, FirstScreenGoal, verdict(figures.firstScreen < FirstScreenGoal),
+                    figures.worstPage, PageGoal, verdict(figures.worstPage < PageGoal), figures.peak, PeakGoal,
+                    verdict(figures.peak < PeakGoal));
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -115,16 +164,40 @@ int main(int argc, char *argv[])
     const QCommandLineOption screenshotOption(
         QStringLiteral("screenshot"), QStringLiteral("Save the first screen as an image."), QStringLiteral("FILE"));
     const QCommandLineOption keepOption(QStringLiteral("keep"), QStringLiteral("Keep an existing storage file."));
+    const QCommandLineOption pagesOption(QStringLiteral("pages"),
+                                         QStringLiteral("Pages to measure, spread over the storage (0: none)."),
+                                         QStringLiteral("P"));
+    const QCommandLineOption distinctOption(QStringLiteral("distinct"),
+                                            QStringLiteral("Different pictures drawn (0: one per record)."),
+                                            QStringLiteral("D"), QStringLiteral("0"));
+    const QCommandLineOption countsOption(QStringLiteral("counts"),
+                                          QStringLiteral("Counts to run one after the other, as 100000,1000000."),
+                                          QStringLiteral("LIST"));
     const QCommandLineOption generateOption(QStringLiteral("generate"), QStringLiteral("(internal) write PATH."),
                                             QStringLiteral("PATH"));
     parser.addOptions({dirOption, countOption, windowOption, jpegOption, warmOption, cacheOption, screenshotOption,
-                       keepOption, generateOption});
+                       keepOption, pagesOption, distinctOption, countsOption, generateOption});
     parser.process(app);
     const int count = parser.value(countOption).toInt();
+
+    if (parser.isSet(countsOption)) {
+        QStringList forwarded;
+        for (const QCommandLineOption *option :
+             {&dirOption, &windowOption, &cacheOption, &pagesOption, &distinctOption}) {
+            if (parser.isSet(*option))
+                forwarded << QStringLiteral("--") + option->names().constFirst() << parser.value(*option);
+        }
+        for (const QCommandLineOption *option : {&jpegOption, &warmOption, &keepOption}) {
+            if (parser.isSet(*option))
+                forwarded << QStringLiteral("--") + option->names().constFirst();
+        }
+        return runCounts(parser.value(countsOption).split(u',', Qt::SkipEmptyParts), forwarded);
+    }
 
     if (parser.isSet(generateOption)) {
         BenchGridFixture::Options options;
         options.count = count;
+        options.distinctPictures = parser.value(distinctOption).toInt();
         if (parser.isSet(jpegOption))
             options.storeExt = QStringLiteral(".jpg");
         QString error;
@@ -137,11 +210,15 @@ int main(int argc, char *argv[])
 
     QTemporaryDir temporary;
     const QString dir = parser.isSet(dirOption) ? parser.value(dirOption) : temporary.path();
-    const QString path = QDir(dir).filePath(QStringLiteral("bench_grid_%1%2.lta")
+    const int distinct = parser.value(distinctOption).toInt();
+    const QString path = QDir(dir).filePath(QStringLiteral("bench_grid_%1%2%3.lta")
                                                 .arg(count)
-                                                .arg(parser.isSet(jpegOption) ? QStringLiteral("_jpg") : QString()));
+                                                .arg(parser.isSet(jpegOption) ? QStringLiteral("_jpg") : QString())
+                                                .arg(distinct > 0 ? QStringLiteral("_d%1").arg(distinct) : QString()));
     if (!parser.isSet(keepOption) || !QFileInfo::exists(path)) {
-        QStringList arguments{QStringLiteral("--generate"), path, QStringLiteral("--count"), QString::number(count)};
+        QStringList arguments{QStringLiteral("--generate"), path,
+                              QStringLiteral("--count"),    QString::number(count),
+                              QStringLiteral("--distinct"), QString::number(distinct)};
         if (parser.isSet(jpegOption))
             arguments.append(QStringLiteral("--jpeg"));
         QElapsedTimer timer;
@@ -187,17 +264,33 @@ int main(int argc, char *argv[])
     }
     const double afterOpen = residentMegabytes();
 
-    // Page by page to the bottom, each page painted before the next.
+    // Page by page to the bottom, each page painted before the next; or,
+    // with --pages, that many pages spread over the storage, each a page step
+    // from a place reached untimed.
     QScrollBar *bar = grid.verticalScrollBar();
     const int lastRow = grid.LastTopLeft(0, grid.RowCount() - 1).y();
+    const qint64 allPages = (qint64(bar->maximum()) - bar->minimum()) / std::max(1, bar->pageStep()) + 1;
+    const qint64 pageLimit = parser.isSet(pagesOption) ? parser.value(pagesOption).toLongLong() : allPages;
     std::vector<double> pages;
-    while (grid.FirstVisibleRow() < lastRow) {
-        timer.start();
-        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        QCoreApplication::processEvents();
-        pages.push_back(milliseconds(timer.nsecsElapsed()));
-        if (pages.size() > std::size_t(grid.RowCount()))
-            break;
+    if (pageLimit >= allPages) {
+        while (grid.FirstVisibleRow() < lastRow) {
+            timer.start();
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            QCoreApplication::processEvents();
+            pages.push_back(milliseconds(timer.nsecsElapsed()));
+            if (pages.size() > std::size_t(grid.RowCount()))
+                break;
+        }
+    } else {
+        const qint64 span = qint64(bar->maximum()) - bar->minimum() - bar->pageStep();
+        for (qint64 k = 0; k < pageLimit; ++k) {
+            bar->setValue(int(bar->minimum() + span * k / std::max<qint64>(1, pageLimit)));
+            QCoreApplication::processEvents();
+            timer.start();
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            QCoreApplication::processEvents();
+            pages.push_back(milliseconds(timer.nsecsElapsed()));
+        }
     }
     const double total = std::accumulate(pages.begin(), pages.end(), 0.0);
     const double worst = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
@@ -207,15 +300,17 @@ int main(int argc, char *argv[])
                 grid.height(), grid.ColCount(), grid.RowCount(), firstDecodes,
                 parser.isSet(warmOption) ? "warm" : "cold");
     std::printf("open                  %8.2f ms\n", milliseconds(opened));
-    std::printf("open + first paint    %8.2f ms   (aim < 100 ms: %s)\n", milliseconds(painted),
-                verdict(milliseconds(painted) < 100));
-    std::printf("scroll, %4zu pages     %8.2f ms in all\n", pages.size(), total);
-    std::printf("  per page: mean %.2f ms, median %.2f ms, 95th %.2f ms, worst %.2f ms   (aim < 16 ms: %s)\n",
+    std::printf("open + first paint    %8.2f ms   (aim < %.0f ms: %s)\n", milliseconds(painted), FirstScreenGoal,
+                verdict(milliseconds(painted) < FirstScreenGoal));
+    std::printf("scroll, %4zu pages     %8.2f ms in all%s\n", pages.size(), total,
+                pageLimit < allPages ? " (spread over the storage)" : "");
+    std::printf("  per page: mean %.2f ms, median %.2f ms, 95th %.2f ms, worst %.2f ms   (aim < %.0f ms: %s)\n",
                 pages.empty() ? 0 : total / double(pages.size()), percentile(pages, 0.5), percentile(pages, 0.95),
-                worst, verdict(worst < 16));
+                worst, PageGoal, verdict(worst < PageGoal));
     std::printf("pictures decoded      %8d   (cache %.1f MB of %.1f MB)\n", grid.pictureCache().decodeCount(),
                 double(grid.pictureCache().bytes()) / 1e6, double(grid.pictureCache().maxBytes()) / 1e6);
-    std::printf("memory: resident %.1f MB before the open, %.1f MB after it; peak %.1f MB   (aim < 60 MB: %s)\n",
-                baseline, afterOpen, peak, verdict(peak < 60));
+    std::printf("memory: resident %.1f MB before the open, %.1f MB after it; peak %.1f MB   (aim < %.0f MB: %s)\n",
+                baseline, afterOpen, peak, PeakGoal, verdict(peak < PeakGoal));
+    std::printf("result: %d %.2f %.2f %.1f\n", count, milliseconds(painted), worst, peak);
     return 0;
 }

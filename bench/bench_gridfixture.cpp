@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -132,6 +133,7 @@ bool writeStorage(const QString &path, const Options &options, QString *error)
     QString folderPath = options.imageFolder;
     if (!folderPath.endsWith(u'/'))
         folderPath += u'/';
+    QHash<int, QByteArray> pictures; // by drawn index and orientation, when pictures are reused
     for (int i = 0; i < options.count; ++i) {
         const QString name = QStringLiteral("IMG_%1.JPG").arg(i + 1, 5, 10, QLatin1Char('0'));
         ThumbRecord record;
@@ -152,7 +154,20 @@ bool writeStorage(const QString &path, const Options &options, QString *error)
         if (i % 11 == 0)
             record.setField(ThumbRecord::Keywords, QStringLiteral("plage;soleil"));
         const QSize size = portrait ? options.thumbSize.transposed() : options.thumbSize;
-        if (!storage.addThumbnail(record, encode(drawThumbnail(i, size, name), options), options.storeExt)) {
+        QByteArray bytes;
+        if (options.distinctPictures <= 0) {
+            bytes = encode(drawThumbnail(i, size, name), options);
+        } else {
+            // Kept apart by orientation, so that a portrait record shows a portrait.
+            const int drawn = i % options.distinctPictures;
+            const int key = drawn * 2 + (portrait ? 1 : 0);
+            bytes = pictures.value(key);
+            if (bytes.isEmpty()) {
+                bytes = encode(drawThumbnail(drawn, size, name), options);
+                pictures.insert(key, bytes);
+            }
+        }
+        if (!storage.addThumbnail(record, bytes, options.storeExt)) {
             *error = storage.errorString();
             return false;
         }

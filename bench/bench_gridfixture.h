@@ -21,6 +21,12 @@ struct Options {
     int bitsPerPixel = 8;
     /** ".bmp" or ".jpg". */
     QString storeExt = QStringLiteral(".bmp");
+    /**
+     * How many different pictures are drawn; thumbnail i shows picture i
+     * modulo this (each still in a stream of its own). 0 draws every one;
+     * a million-record storage is written in minutes with a few thousand.
+     */
+    int distinctPictures = 0;
     /** The folder the records name; a ".ltb" file becomes the storage of that folder. */
     QString imageFolder = QStringLiteral("/home/demo/Pictures/Holidays 2023/");
 };
