@@ -10,6 +10,7 @@
 #include "updatefolder.h"
 
 #include "compoundfile/compoundfile.h"
+#include "imaging/embeddedpreview.h"
 #include "platform/terminal.h"
 #include "thumbs/storageopener.h"
 #include "thumbs/thumbstorage.h"
@@ -97,14 +98,19 @@ struct CommandLine {
         QStringLiteral("FORMAT")};
     const QCommandLineOption fullColourOption{QStringLiteral("full-colour"),
                                               QStringLiteral("update, scan: bitmaps are not reduced to 236 colours.")};
+    const QCommandLineOption noEmbeddedOption{
+        QStringLiteral("no-embedded"),
+        QStringLiteral("update, scan: decode every picture, never the preview a JPEG, TIFF, HEIF or raw file carries "
+                       "(default: the window's setting, else previews are used where they fit the picture).")};
     const QCommandLineOption progressOption{
         QStringLiteral("progress"), QStringLiteral("update, scan: show a progress line (default: on a terminal).")};
     const QCommandLineOption noProgressOption{QStringLiteral("no-progress"),
                                               QStringLiteral("update, scan: no progress line.")};
-    const QList<QCommandLineOption> makingOptions{jobsOption,       sizeOption,     formatOption,
-                                                  fullColourOption, progressOption, noProgressOption};
-    const QList<QCommandLineOption> verbOptions{storageOption, dataOption,       jobsOption,     sizeOption,
-                                                formatOption,  fullColourOption, progressOption, noProgressOption};
+    const QList<QCommandLineOption> makingOptions{jobsOption,       sizeOption,     formatOption,    fullColourOption,
+                                                  noEmbeddedOption, progressOption, noProgressOption};
+    const QList<QCommandLineOption> verbOptions{storageOption,    dataOption,     jobsOption,
+                                                sizeOption,       formatOption,   fullColourOption,
+                                                noEmbeddedOption, progressOption, noProgressOption};
 };
 
 /**
@@ -131,6 +137,9 @@ void readWindowMaking(const QString &dataFolder, ThumbMakingOptions *choice)
         choice->thumb256Colors = false;
     else if (colours.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         choice->thumb256Colors = true;
+    const QString previews = settings.value(QStringLiteral("Thumbnails.EmbeddedPreviews")).toString();
+    if (previews.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        Imaging::setEmbeddedPreviewsAllowed(false);
 }
 
 /** Reads the making options over the window's, and the progress choice; an empty text, or the usage error. */
@@ -157,6 +166,9 @@ QString readMaking(const CommandLine &line, const QString &dataFolder, ThumbMaki
     }
     if (parser.isSet(line.fullColourOption))
         choice->thumb256Colors = false;
+    // Process-wide: every thumbnail this run makes follows it.
+    if (parser.isSet(line.noEmbeddedOption))
+        Imaging::setEmbeddedPreviewsAllowed(false);
     *progress = parser.isSet(line.progressOption)
         || (!parser.isSet(line.noProgressOption) && Platform::standardErrorIsTerminal());
     return QString();
@@ -179,33 +191,39 @@ QString refusedOption(const CommandLine &line, const QString &verb, const QList<
 
 CommandLine::CommandLine()
 {
-    parser.setApplicationDescription(QStringLiteral("Reads and maintains Vistello thumbnail storage files.\n\n"
-                                                    "Verbs:\n"
-                                                    "  list FILE     print the header lines, then the records\n"
-                                                    "  tree FILE     print the element tree with stream sizes\n"
-                                                    "  compact FILE  rewrite FILE without the space of deleted "
-                                                    "thumbnails (--if-needed: only when it is worth it)\n"
-                                                    "  forget FOLDER erase the catalogue entry of FOLDER and its "
-                                                    "storage file\n"
-                                                    "  salvage FILE  rewrite a damaged FILE with every record it "
-                                                    "still holds, keeping the original as FILE.damaged\n"
-                                                    "  update FOLDER make or refresh the thumbnails of FOLDER, as "
-                                                    "opening it in the window does\n"
-                                                    "  scan PATH...  catalogue PATH and every folder below it, as the "
-                                                    "window's disk scan does\n"
-                                                    "  catalogue     list the catalogue's entries, disk by disk\n"
-                                                    "  print FILE    write the contact sheet of FILE to a PDF file "
-                                                    "(see print --help)\n"
-                                                    "  convert FILE|FOLDER... --to EXT\n"
-                                                    "                convert pictures as the batch window does "
-                                                    "(see convert --help)\n"
-                                                    "  delete, copy, move, rename, rename-many\n"
-                                                    "                act on the image files of thumbnails "
-                                                    "(VERB --help)\n"
-                                                    "  tag TARGET    set the categories, keywords and description "
-                                                    "of thumbnails (tag --help)\n"
-                                                    "  search        search the catalogue, present and absent disks "
-                                                    "(search --help)"));
+    parser.setApplicationDescription(
+        QStringLiteral("Reads and maintains Vistello thumbnail storage files.\n\n"
+                       "Verbs:\n"
+                       "  list FILE     print the header lines, then the records\n"
+                       "  tree FILE     print the element tree with stream sizes\n"
+                       "  compact FILE  rewrite FILE without the space of deleted "
+                       "thumbnails (--if-needed: only when it is worth it)\n"
+                       "  forget FOLDER erase the catalogue entry of FOLDER and its "
+                       "storage file\n"
+                       "  salvage FILE  rewrite a damaged FILE with every record it "
+                       "still holds, keeping the original as FILE.damaged\n"
+                       "  update FOLDER make or refresh the thumbnails of FOLDER, as "
+                       "opening it in the window does\n"
+                       "  scan PATH...  catalogue PATH and every folder below it, as the "
+                       "window's disk scan does\n"
+                       "  catalogue     list the catalogue's entries, disk by disk\n"
+                       "  print FILE    write the contact sheet of FILE to a PDF file "
+                       "(see print --help)\n"
+                       "  convert FILE|FOLDER... --to EXT\n"
+                       "                convert pictures as the batch window does "
+                       "(see convert --help)\n"
+                       "  delete, copy, move, rename, rename-many\n"
+                       "                act on the image files of thumbnails "
+                       "(VERB --help)\n"
+                       "  tag TARGET    set the categories, keywords and description "
+                       "of thumbnails (tag --help)\n"
+                       "  search        search the catalogue, present and absent disks "
+                       "(search --help)\n\n"
+                       "Pictures read: JPEG, PNG, BMP, GIF, TIFF, PBM/PGM/PPM, PCX, TGA, "
+                       "ICO, PhotoCD, WMF, EMF, WebP, HEIF/HEIC, AVIF, JPEG XL and camera "
+                       "raw files (CR2, CR3, NEF, ARW, DNG, ORF, RW2, RAF, PEF, ...).\n"
+                       "Pictures written (convert): BMP, GIF, JPEG, PNG, TIFF, PBM/PGM/PPM, "
+                       "WebP and AVIF."));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOptions(verbOptions);

@@ -24,6 +24,7 @@ build_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-svg-dev
     libgl-dev libxkbcommon-dev
     libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libblkid-dev libgraphicsmagick++1-dev libemf2svg-dev
+    libwebp-dev libheif-dev libjxl-dev libraw-dev liblcms2-dev
     qt6-multimedia-dev libasound2-dev libcdio-dev libcdio-paranoia-dev
     qt6-image-formats-plugins qt6-translations-l10n fonts-dejavu-core xdg-utils
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
@@ -38,9 +39,11 @@ test_packages=(
     pulseaudio pulseaudio-utils alsa-utils sox gstreamer1.0-tools
     xvfb xauth xdotool imagemagick desktop-file-utils
     sane-utils
+    webp libheif-examples libavif-bin libjxl-tools libimage-exiftool-perl liblcms2-utils libgs-common
 )
 bench_packages=(
     imagemagick graphicsmagick libvips-tools libgdk-pixbuf2.0-bin libjpeg-turbo-progs time bc
+    libheif-examples libraw-bin libimage-exiftool-perl
 )
 
 sets=("$@")

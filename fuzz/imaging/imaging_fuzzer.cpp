@@ -14,8 +14,9 @@
 namespace
 {
 
-const char *const extensions[] = {"bmp", "dib", "gif", "jif", "jpeg", "jpg", "pbm", "pgm", "ppm",
-                                  "pcx", "png", "tif", "tga", "wmf",  "emf", "ico", "pcd", "xyz"};
+const char *const extensions[]
+    = {"bmp", "dib", "gif", "jif", "jpeg", "jpg", "pbm",  "pgm",  "ppm",  "pcx", "png", "tif",
+       "tga", "wmf", "emf", "ico", "pcd",  "xyz", "webp", "heic", "avif", "jxl", "dng", "cr2"};
 
 } // namespace
 
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray file(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
     Imaging::ThumbnailOptions options;
+    options.embeddedPreview = (data[0] & 0x40) == 0; // EXIF previews, HEIF thumbnails, or the pictures
     options.boxSize = 1 + data[0] % 3 * 60; // 1, 61 and 121
     options.storeExt = data[0] & 0x80 ? QStringLiteral(".jpg") : QStringLiteral(".bmp");
     const Imaging::ThumbnailResult result = Imaging::makeThumbnailFromData(file, extension, options);

@@ -56,6 +56,11 @@ int main(int argc, char **argv)
         || !write(12, tga(small, true)) || !write(13, wmf()) || !write(14, emf()) || !write(0, bmp(9, 5, 4))
         || !write(0, bmp(9, 5, 16, true)))
         return 1;
+    // A JPEG with an EXIF preview of its own ratio, and a WebP (index 18).
+    const QImage wide = halves(160, 120, red, blue);
+    if (!write(5, withExifPreview(encodedByQt(wide, "JPEG"), encodedByQt(wide.scaled(40, 30), "JPEG"), 6))
+        || !write(18, encodedByQt(small, "WEBP")))
+        return 1;
     for (const auto &seed : seeds) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);

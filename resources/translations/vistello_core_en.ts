@@ -338,6 +338,50 @@
 <context>
     <name>Imaging</name>
     <message>
+        <source>fichier WebP tronqué</source>
+        <translation>truncated WebP file</translation>
+    </message>
+    <message>
+        <source>image trop grande</source>
+        <translation>picture too large</translation>
+    </message>
+    <message>
+        <source>le codeur AVIF a échoué</source>
+        <translation>the AVIF encoder failed</translation>
+    </message>
+    <message>
+        <source>fichier JPEG XL tronqué</source>
+        <translation>truncated JPEG XL file</translation>
+    </message>
+    <message>
+        <source>aucun codeur AVIF n&apos;est installé</source>
+        <translation>no AVIF encoder is installed</translation>
+    </message>
+    <message>
+        <source>fichier JPEG XL endommagé</source>
+        <translation>damaged JPEG XL file</translation>
+    </message>
+    <message>
+        <source>fichier WebP endommagé</source>
+        <translation>damaged WebP file</translation>
+    </message>
+    <message>
+        <source>fichier WebP d&apos;un type non pris en charge</source>
+        <translation>unsupported kind of WebP file</translation>
+    </message>
+    <message>
+        <source>fichier raw endommagé</source>
+        <translation>damaged raw file</translation>
+    </message>
+    <message>
+        <source>fichier HEIF endommagé</source>
+        <translation>damaged HEIF file</translation>
+    </message>
+    <message>
+        <source>le codeur WebP a échoué</source>
+        <translation>the WebP encoder failed</translation>
+    </message>
+    <message>
         <source>mémoire insuffisante</source>
         <translation>out of memory</translation>
     </message>

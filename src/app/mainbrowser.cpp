@@ -8,6 +8,7 @@
 #include "browse/widgets/browsingcontroller.h"
 #include "browse/widgets/catalogueview.h"
 #include "fileops/widgets/fileopscontroller.h"
+#include "imaging/embeddedpreview.h"
 #include "platform/explorerverb.h"
 #include "ui/appicons.h"
 #include "ui/messagetable.h"
@@ -325,6 +326,7 @@ void TMainBrowserForm::applyStoredProperties()
     ui->StorageThumbGrid1->SetThumbHeight(m_settings.thumbHeight);
     ui->StorageThumbGrid1->SetDrawTransparent(m_settings.drawTransparent);
     ui->StorageThumbGrid1->SetForceNoUpdate(m_settings.forceNoUpdate);
+    Imaging::setEmbeddedPreviewsAllowed(m_settings.embeddedPreviews);
     ui->StorageThumbGrid1->Loaded();
     m_toolbarDisplayMode = m_settings.toolbarDisplayMode;
     ui->SplitterPanelDirectory->setVisible(m_settings.folderPaneVisible);

@@ -51,6 +51,7 @@ const StoredProperty StoredProperties[] = {
     {"StorageThumbGrid1.ForceNoUpdate", &S::forceNoUpdate},
     {"EditDefaultImageEditor.Text", &S::defaultImageEditor},
     {"MenuItemAddExplorer.Checked", &S::addExplorerVerb},
+    {"Thumbnails.EmbeddedPreviews", &S::embeddedPreviews},
 };
 
 const QString PlacementLeft = QStringLiteral("Placement.Left");

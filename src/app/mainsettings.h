@@ -47,6 +47,7 @@ public:
     bool forceNoUpdate = true; // StorageThumbGrid1.ForceNoUpdate
     QString defaultImageEditor; // EditDefaultImageEditor.Text
     bool addExplorerVerb = true; // MenuItemAddExplorer.Checked
+    bool embeddedPreviews = true; // Thumbnails.EmbeddedPreviews: thumbnails from a file's own preview when it fits
 
     // Window placement; an empty rectangle means "not stored".
     QRect placement;

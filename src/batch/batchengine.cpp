@@ -136,6 +136,8 @@ const QList<TargetFormat> &targetFormats()
         {QStringLiteral("PPM - Portable Pixelmap*.ppm"), QStringLiteral(".ppm")},
         {QStringLiteral("TGA True Targa Vision"), QStringLiteral(".tga")},
         {QStringLiteral("TIF Tagged Image FIle Format"), QStringLiteral(".tif")},
+        {QStringLiteral("WEBP - WebP*.webp"), QStringLiteral(".webp")},
+        {QStringLiteral("AVIF - AV1 Image File Format*.avif"), QStringLiteral(".avif")},
     };
     return formats;
 }

@@ -66,7 +66,7 @@ struct TargetFormat {
     QString caption;
     QString extension;
 };
-/** The twelve target formats in the order the format page lists them. */
+/** The target formats in the order the format page lists them: the twelve of old, then WebP and AVIF. */
 const QList<TargetFormat> &targetFormats();
 
 /** The preset sizes of the size page (items 0 to 4; item 5 is the free size). */

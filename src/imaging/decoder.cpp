@@ -1,16 +1,22 @@
 #include "imaging/decoder.h"
 
+#include "imaging/colourprofile.h"
 #include "imaging/composite.h"
+#include "imaging/embeddedpreview.h"
 #include "imaging/emfreader.h"
 #include "imaging/fileheader.h"
 #include "imaging/fitsize.h"
+#include "imaging/heifreader.h"
 #include "imaging/imaging_p.h"
 #include "imaging/jpegcodec.h"
+#include "imaging/jxlreader.h"
 #include "imaging/magickreader.h"
 #include "imaging/orientation.h"
 #include "imaging/pngreader.h"
+#include "imaging/rawreader.h"
 #include "imaging/readwriteoptions.h"
 #include "imaging/tgagrey.h"
+#include "imaging/webpreader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -71,9 +77,21 @@ bool readJpeg(const QByteArray &data, const DecodeOptions &options, DecodedPictu
     jpegOptions.fastDecode = options.fastDecode;
     jpegOptions.thumbnailBox = options.thumbnailBox;
     jpegOptions.dctMethod = int(readWriteOptions().jpegReadDct);
+    // A CMYK file with a press profile is converted through it.
+    const QByteArray profile = embeddedIccProfile(data, "jpeg");
+    jpegOptions.keepCmyk = !profile.isEmpty() && iccColourSpace(profile) == 'K';
     JpegPicture jpeg;
     if (!decodeJpeg(data, jpegOptions, &jpeg, errorString))
         return false;
+    if (jpeg.cmykSamples) {
+        jpeg.image = convertCmykToSrgb(jpeg.image, profile);
+        if (jpeg.image.isNull()) {
+            // A profile lcms cannot use: the plain conversion.
+            jpegOptions.keepCmyk = false;
+            if (!decodeJpeg(data, jpegOptions, &jpeg, errorString))
+                return false;
+        }
+    }
     // Phones store the picture as the sensor saw it and say in EXIF how to turn it.
     const int orientation = jpegExifOrientation(data);
     picture->image = uprightImage(jpeg.image, orientation);
@@ -189,6 +207,9 @@ bool readQt(const QByteArray &data, const QByteArray &format, DecodedPicture *pi
 
 QByteArray pictureFormat(const QByteArray &head, const QString &extension)
 {
+    // Before TIFF: most camera raw files are TIFF structures, told apart by their extension.
+    if (isRaw(head, extension))
+        return "raw";
     if (head.startsWith("\xFF\xD8\xFF"))
         return "jpeg";
     if (head.startsWith("\x89PNG\r\n\x1a\n"))
@@ -210,6 +231,12 @@ QByteArray pictureFormat(const QByteArray &head, const QString &extension)
         return "pcd";
     if (isPcx(head))
         return "pcx";
+    if (isWebp(head))
+        return "webp";
+    if (const QByteArray heif = heifFormat(head); !heif.isEmpty())
+        return heif;
+    if (isJxl(head))
+        return "jxl";
     if (head.startsWith(QByteArray("\0\0\1\0", 4)))
         return "ico";
 
@@ -223,7 +250,10 @@ QByteArray pictureFormat(const QByteArray &head, const QString &extension)
         return "tiff";
     if (ext == QLatin1String("pgm") || ext == QLatin1String("ppm"))
         return "pbm";
-    for (const char *known : {"png", "bmp", "gif", "tiff", "pbm", "pcx", "tga", "pcd", "wmf", "emf", "ico"}) {
+    if (ext == QLatin1String("heic") || ext == QLatin1String("hif"))
+        return "heif";
+    for (const char *known : {"png", "bmp", "gif", "tiff", "pbm", "pcx", "tga", "pcd", "wmf", "emf", "ico", "webp",
+                              "heif", "avif", "jxl"}) {
         if (ext == QLatin1String(known))
             return known;
     }
@@ -247,8 +277,18 @@ bool decodePicture(const QByteArray &data, const QString &extension, const Decod
         ok = !decoded.format.isEmpty() && readQt(data, decoded.format, &decoded, &reason);
         if (decoded.format.isEmpty())
             reason = QCoreApplication::translate("Imaging", "format d'image inconnu");
+    } else if (options.embeddedPreview && decodeEmbeddedPreview(data, decoded.format, options.thumbnailBox, &decoded)) {
+        ok = true; // a JPEG's or TIFF's EXIF preview
     } else if (decoded.format == "jpeg") {
         ok = readJpeg(data, options, &decoded, &reason);
+    } else if (decoded.format == "webp") {
+        ok = readWebp(data, options.thumbnailBox, &decoded, &reason);
+    } else if (decoded.format == "heif" || decoded.format == "avif") {
+        ok = readHeif(data, options.thumbnailBox, options.embeddedPreview, &decoded, &reason);
+    } else if (decoded.format == "jxl") {
+        ok = readJxl(data, &decoded, &reason);
+    } else if (decoded.format == "raw") {
+        ok = readRaw(data, options.thumbnailBox, &decoded, &reason);
     } else if ((decoded.format == "png" && pngNeedsLibpng(data)) || (decoded.format == "tga" && isGreyAlphaTga(data))) {
         ok = readOwn(data, decoded.format, &decoded, &reason);
     } else if (decoded.format == "pcx" || decoded.format == "tga" || decoded.format == "pcd"
@@ -268,6 +308,11 @@ bool decodePicture(const QByteArray &data, const QString &extension, const Decod
         reason = QCoreApplication::translate("Imaging", "aucune image");
     }
     if (ok) {
+        // Colours in another space than sRGB (Adobe RGB, Display P3, ...) are converted to it.
+        const QByteArray profile
+            = decoded.iccProfile.isEmpty() ? embeddedIccProfile(data, decoded.format) : decoded.iccProfile;
+        if (!profile.isEmpty() && iccColourSpace(profile) == 'R' && !isSrgbProfile(profile))
+            convertRgbToSrgb(&decoded.image, profile);
         decoded.image = compositedOnWhite(decoded.image);
         if (decoded.image.isNull()) {
             ok = false;

@@ -19,6 +19,13 @@ struct DecodeOptions {
      * size is reported all the same.
      */
     int thumbnailBox = 0;
+    /**
+     * With thumbnailBox above 0: a JPEG's or TIFF's EXIF preview, or a HEIF
+     * file's thumbnail image, is decoded instead of the picture when it fits
+     * the picture in the box (previewFitsPicture()). Camera raw files always
+     * give their embedded preview for a thumbnail, whatever this says.
+     */
+    bool embeddedPreview = false;
 };
 
 /** A decoded picture file. */
@@ -38,8 +45,17 @@ struct DecodedPicture {
      * metafiles, which have no depth of their own.
      */
     int fileBitsPerPixel = 0;
-    /** The reader: "jpeg", "png", "bmp", "gif", "tiff", "pbm", "ico", "pcx", "tga", "pcd", "wmf", "emf", ... */
+    /**
+     * The reader: "jpeg", "png", "bmp", "gif", "tiff", "pbm", "ico", "pcx", "tga", "pcd", "wmf", "emf", "webp",
+     * "heif", "avif", "jxl", "raw", ...
+     */
     QByteArray format;
+    /**
+     * The ICC profile of a reader that finds it itself (HEIF, AVIF); the
+     * others' come from the file's bytes (embeddedIccProfile()). The pixels
+     * are converted to sRGB after decoding.
+     */
+    QByteArray iccProfile;
 };
 
 /**
@@ -51,10 +67,12 @@ QByteArray pictureFormat(const QByteArray &head, const QString &extension);
 
 /**
  * Decodes the picture file held in data, whose name has the given extension
- * (without the dot; used only for formats without a signature). JPEG goes
- * through libjpeg, PCX, TGA, PhotoCD and WMF through GraphicsMagick, EMF
- * through the vistello-emf2svg helper and Qt's SVG renderer, every other format through Qt's
- * readers. False with a reason on any error; never throws. Thread-safe.
+ * (without the dot; used only for formats without a signature, and to tell
+ * camera raw files from TIFFs). JPEG goes through libjpeg, WebP through
+ * libwebp, HEIF and AVIF through libheif, JPEG XL through libjxl, camera raw
+ * files through LibRaw, PCX, TGA, PhotoCD and WMF through GraphicsMagick,
+ * EMF through the vistello-emf2svg helper and Qt's SVG renderer, every
+ * other format through Qt's readers. False with a reason on any error; never throws. Thread-safe.
  */
 [[nodiscard]] bool decodePicture(const QByteArray &data, const QString &extension, const DecodeOptions &options,
                                  DecodedPicture *picture, QString *errorString);

@@ -47,3 +47,23 @@ inline bool readPictureFile(const QString &path, QByteArray *data, QString *erro
 }
 
 } // namespace Imaging::Detail
+
+#include <QImageReader>
+
+namespace Imaging::Detail
+{
+
+/**
+ * Whether a width x height picture of bytesPerPixel fits Qt's image
+ * allocation limit (QImageReader::allocationLimit(), 128 MB by default), the
+ * bound every reader checks from the header before it takes memory.
+ */
+inline bool fitsAllocationLimit(qint64 width, qint64 height, int bytesPerPixel)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    return limit <= 0 || width * height * bytesPerPixel <= limit;
+}
+
+} // namespace Imaging::Detail

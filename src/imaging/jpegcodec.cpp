@@ -253,9 +253,12 @@ bool decodeJpeg(const QByteArray &data, const JpegDecodeOptions &options, JpegPi
         return fail(QCoreApplication::translate("Imaging", "taille d'image hors limites"));
 
     const bool grey = d.info.out_color_space == JCS_GRAYSCALE;
-    const bool cmyk = d.info.out_color_space == JCS_CMYK;
+    const bool samples = d.info.out_color_space == JCS_CMYK && options.keepCmyk;
+    const bool cmyk = d.info.out_color_space == JCS_CMYK && !samples;
     QImage image(int(d.info.output_width), int(d.info.output_height),
-                 grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+                 grey          ? QImage::Format_Grayscale8
+                     : samples ? QImage::Format_RGBA8888
+                               : QImage::Format_RGB32);
     if (image.isNull())
         return fail(QCoreApplication::translate("Imaging", "mémoire insuffisante"));
     QByteArray cmykRow;
@@ -269,6 +272,7 @@ bool decodeJpeg(const QByteArray &data, const JpegDecodeOptions &options, JpegPi
     picture->width = int(d.info.image_width);
     picture->height = int(d.info.image_height);
     picture->bitsPerPixel = d.info.data_precision * d.info.num_components;
+    picture->cmykSamples = samples;
     return true;
 }
 

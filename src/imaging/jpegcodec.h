@@ -22,6 +22,12 @@ struct JpegDecodeOptions {
     int thumbnailBox = 0;
     /** Without fastDecode: the libjpeg DCT method (JDCT_ISLOW 0, JDCT_IFAST 1, JDCT_FLOAT 2); -1 its default. */
     int dctMethod = -1;
+    /**
+     * A CMYK file gives its samples as stored (C, M, Y, K in the four bytes of
+     * a Format_RGBA8888 image, JpegPicture::cmykSamples set) for a colour
+     * profile to convert, instead of the plain inverted-ink conversion.
+     */
+    bool keepCmyk = false;
 };
 
 /** How a JPEG file is encoded; the codec's defaults unless set. */
@@ -42,6 +48,8 @@ struct JpegPicture {
     int height = 0;
     /** Bits per sample times components: 8 for grey, 24 for YCbCr, 32 for CMYK. */
     int bitsPerPixel = 0;
+    /** The image holds the file's CMYK samples (JpegDecodeOptions::keepCmyk). */
+    bool cmykSamples = false;
 };
 
 /**

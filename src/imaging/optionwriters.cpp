@@ -25,7 +25,8 @@ bool hasOptionWriter(const QString &extension)
     static const QStringList extensions{
         QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),  QStringLiteral("jif"),
         QStringLiteral("jfif"), QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("png"),
-        QStringLiteral("pbm"),  QStringLiteral("pgm"),  QStringLiteral("ppm"),
+        QStringLiteral("pbm"),  QStringLiteral("pgm"),  QStringLiteral("ppm"),  QStringLiteral("webp"),
+        QStringLiteral("avif"),
     };
     return extensions.contains(extension);
 }
@@ -49,6 +50,10 @@ bool encodeWithOptions(const QImage &image, int bitsPerPixel, const QString &ext
         return encodePng(image, bitsPerPixel, options, encoded, errorString);
     if (extension == QLatin1String("pbm") || extension == QLatin1String("pgm") || extension == QLatin1String("ppm"))
         return encodePnm(image, extension.toLatin1(), options, encoded, errorString);
+    if (extension == QLatin1String("webp"))
+        return encodeWebp(image, options, encoded, errorString);
+    if (extension == QLatin1String("avif"))
+        return encodeAvif(image, options, encoded, errorString);
     if (hasOptionWriter(extension))
         return encodeJpegWithOptions(image, options, encoded, errorString);
     *errorString

@@ -13,7 +13,8 @@ namespace Imaging
  * The writers that follow the read/write options: JPEG (libjpeg: quality,
  * DCT method, progressive), TIFF (libtiff: compression, RGB or CMYK, grey
  * sense, byte order, resolution), PNG (libpng: gamma) and the portable
- * formats PBM, PGM and PPM (ASCII or binary, our own). Each takes the
+ * formats PBM, PGM and PPM (ASCII or binary, our own), WebP and AVIF (quality
+ * from the JPEG quality). Each takes the
  * picture's pixels (Format_Indexed8 with its palette, or Format_RGB32) and
  * its depth, and encodes in memory.
  */
@@ -30,6 +31,12 @@ bool hasOptionWriter(const QString &extension);
                               QByteArray *encoded, QString *errorString);
 [[nodiscard]] bool encodePng(const QImage &image, int bitsPerPixel, const ReadWriteOptions &options,
                              QByteArray *encoded, QString *errorString);
+/** WebP (libwebp), lossy at the JPEG quality of the options. */
+[[nodiscard]] bool encodeWebp(const QImage &image, const ReadWriteOptions &options, QByteArray *encoded,
+                              QString *errorString);
+/** AVIF (libheif's AV1 encoder), at the JPEG quality of the options; fails when no AV1 encoder is installed. */
+[[nodiscard]] bool encodeAvif(const QImage &image, const ReadWriteOptions &options, QByteArray *encoded,
+                              QString *errorString);
 /** kind is "pbm" (black and white), "pgm" (grey) or "ppm" (colour). */
 [[nodiscard]] bool encodePnm(const QImage &image, const QByteArray &kind, const ReadWriteOptions &options,
                              QByteArray *encoded, QString *errorString);

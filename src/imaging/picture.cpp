@@ -184,7 +184,7 @@ bool Picture::save(const QString &fileName) const
     }
     const bool gif = extension == QLatin1String("gif");
     const QByteArray format = gif ? QByteArray("gif") : writerFormat(extension);
-    if (format.isEmpty()) {
+    if (format.isEmpty() && !hasOptionWriter(extension)) {
         m_errorString = QCoreApplication::translate(
                             "Imaging", "Impossible d'écrire %1 : aucun format d'écriture pour l'extension \"%2\"")
                             .arg(fileName, extension);
@@ -227,7 +227,7 @@ bool Picture::save(const QString &fileName) const
 
 QStringList Picture::writableExtensions()
 {
-    QStringList extensions{QStringLiteral("gif")};
+    QStringList extensions{QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("avif")};
     for (const char *alias : {"jpg", "jpe", "jif", "jfif", "dib", "tif"}) {
         if (!writerFormat(QLatin1String(alias)).isEmpty())
             extensions.append(QLatin1String(alias));

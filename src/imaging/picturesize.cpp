@@ -2,8 +2,12 @@
 
 #include "imaging/decoder.h"
 #include "imaging/fitsize.h"
+#include "imaging/heifreader.h"
 #include "imaging/imaging_p.h"
 #include "imaging/jpegcodec.h"
+#include "imaging/jxlreader.h"
+#include "imaging/rawreader.h"
+#include "imaging/webpreader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -129,6 +133,23 @@ bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QSt
         QSize own;
         if (readJpegFrame(file, &own, &working))
             decoded = jpegScaledSize(own, thumbnailBox);
+    } else if (format == "webp") {
+        // Decoded straight at the thumbnail's size.
+        QSize own;
+        int bits = 0;
+        if (readWebpHeader(head, &own, &bits))
+            decoded = thumbnailBox > 0 ? thumbnailSize(thumbnailBox, own.width(), own.height()) : own;
+    } else if (format == "heif" || format == "avif" || format == "jxl" || format == "raw") {
+        // Their headers lie where the container puts them: the libraries read the file whole.
+        // The picture's own size is the bound (a thumbnail image or a raw preview may be smaller).
+        const QByteArray data = file.seek(0) ? file.read(file.size()) : QByteArray();
+        int bits = 0;
+        QString ignored;
+        const bool read = format == "jxl" ? readJxlHeader(data, &decoded, &bits, &ignored)
+            : format == "raw"             ? readRawHeader(data, &decoded, &bits, &ignored)
+                                          : readHeifHeader(data, &decoded, &bits, &ignored);
+        if (!read)
+            decoded = QSize();
     } else if (format == "emf" && thumbnailBox > 0) {
         decoded = QSize(thumbnailBox, thumbnailBox); // drawn into the box, at most
     } else if (!format.isEmpty() && file.seek(0)) {

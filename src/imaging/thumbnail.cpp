@@ -72,6 +72,7 @@ ThumbnailResult makeThumbnailFromData(const QByteArray &data, const QString &ext
     decodeOptions.thumbnailBox = options.boxSize;
     DecodedPicture decoded;
     QString reason;
+    decodeOptions.embeddedPreview = options.embeddedPreview;
     if (!decodePicture(data, extension, decodeOptions, &decoded, &reason))
         return invalid(reason);
 

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include "imaging/embeddedpreview.h"
+
 namespace Imaging
 {
 
@@ -16,6 +18,12 @@ struct ThumbnailOptions {
     QString storeExt = QStringLiteral(".bmp");
     /** Reduce bitmap thumbnails of sources with 8 or more bits per pixel to at most 236 colours. */
     bool thumb256Colors = true;
+    /**
+     * Make the thumbnail from the preview the file carries when it fits the
+     * picture (previewFitsPicture()), instead of decoding the picture; by
+     * default the process-wide choice (embeddedPreviewsAllowed()).
+     */
+    bool embeddedPreview = embeddedPreviewsAllowed();
 };
 
 /** What making one thumbnail gives: the picture stream and what the record says about the file. */

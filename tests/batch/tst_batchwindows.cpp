@@ -66,7 +66,7 @@ private slots:
         QVERIFY(form.CheckBoxFormat->isChecked() && form.CheckBoxColors->isChecked()
                 && form.CheckBoxEchantillonner->isChecked());
         QVERIFY(!form.BitBtnCancelConversion->isEnabled());
-        QCOMPARE(form.RadioGroupFormat->buttons().size(), 12);
+        QCOMPARE(form.RadioGroupFormat->buttons().size(), 14); // the twelve of old, WebP and AVIF
 
         form.RadioGroupFormat->button(8)->click();
         QVERIFY(!form.CheckBoxFormat->isChecked());

@@ -489,4 +489,36 @@ inline QByteArray withExifOrientation(const QByteArray &jpeg, int orientation, b
     return jpeg.left(2) + segment + body + jpeg.mid(2);
 }
 
+// An EXIF block (a little-endian TIFF structure) whose first directory holds
+// the orientation and whose second points at the preview JPEG that follows.
+inline QByteArray exifPreviewBlock(int orientation, const QByteArray &preview)
+{
+    QByteArray tiff("II*\0", 4);
+    append32(tiff, 8);
+    auto entry = [&tiff](int tag, int type, quint32 value) {
+        append16(tiff, quint32(tag));
+        append16(tiff, quint32(type));
+        append32(tiff, 1);
+        append32(tiff, value);
+    };
+    append16(tiff, 1); // IFD0 at 8: 2 + 12 + 4 bytes
+    entry(274, 3, quint32(orientation));
+    append32(tiff, 26);
+    append16(tiff, 2); // IFD1 at 26: 2 + 24 + 4 bytes, the preview at 56
+    entry(0x201, 4, 56);
+    entry(0x202, 4, quint32(preview.size()));
+    append32(tiff, 0);
+    return tiff + preview;
+}
+
+// The JPEG file jpeg with an APP1 "Exif" segment carrying preview, right after SOI.
+inline QByteArray withExifPreview(const QByteArray &jpeg, const QByteArray &preview, int orientation = 1)
+{
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + exifPreviewBlock(orientation, preview);
+    QByteArray segment("\xFF\xE1");
+    segment.append(char((payload.size() + 2) >> 8));
+    segment.append(char((payload.size() + 2) & 0xFF));
+    return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
 } // namespace PictureFixtures

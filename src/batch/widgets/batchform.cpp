@@ -3,6 +3,7 @@
 #include "batch/widgets/reportinfoform.h"
 #include "imaging/picture.h"
 #include "imaging/picturefiles.h"
+#include "imaging/rawreader.h"
 #include "picturetools/recipe.h"
 #include "picturetools/widgets/filterassistant.h"
 
@@ -49,6 +50,14 @@ struct FileType {
     QStringList masks;
 };
 
+QStringList rawMasks()
+{
+    QStringList masks;
+    for (const QString &extension : Imaging::rawExtensions())
+        masks.append(QStringLiteral("*.") + extension);
+    return masks;
+}
+
 // The type filter's entries after "Toutes les Images".
 QList<FileType> fileTypes()
 {
@@ -72,6 +81,11 @@ QList<FileType> fileTypes()
         {"PPM - Portable Pixelmap", masks({"*.ppm"})},
         {"TIF", masks({"*.tif", "*.tiff"})},
         {"TGA", masks({"*.tga"})},
+        {"WEBP - WebP", masks({"*.webp"})},
+        {"HEIC - HEIF", masks({"*.heic", "*.heif", "*.hif"})},
+        {"AVIF - AV1 Image File Format", masks({"*.avif"})},
+        {"JXL - JPEG XL", masks({"*.jxl"})},
+        {"RAW - Camera raw", rawMasks()},
     };
 }
 

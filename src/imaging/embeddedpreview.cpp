@@ -1,0 +1,234 @@
+#include "imaging/embeddedpreview.h"
+
+#include "imaging/decoder.h"
+#include "imaging/fileheader.h"
+#include "imaging/fitsize.h"
+#include "imaging/jpegcodec.h"
+#include "imaging/orientation.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+namespace Imaging
+{
+
+namespace
+{
+
+std::atomic<bool> previewsAllowed{true};
+
+// The tags we read from an image directory.
+constexpr int TagWidth = 256, TagHeight = 257, TagOrientation = 274;
+constexpr int TagPreviewOffset = 0x201, TagPreviewLength = 0x202;
+
+// An unsigned of 2 or 4 bytes of a TIFF structure; -1 past the end.
+qint64 number(const QByteArray &tiff, qint64 at, int size, bool bigEndian)
+{
+    if (at < 0 || at + size > tiff.size())
+        return -1;
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | quint8(tiff[at + (bigEndian ? i : size - 1 - i)]);
+    return value;
+}
+
+struct Directory {
+    qint64 width = -1, height = -1, orientation = 1;
+    qint64 previewOffset = -1, previewLength = -1;
+    qint64 next = 0;
+};
+
+// One image directory at offset: the few tags we need and the next directory's offset.
+bool readDirectory(const QByteArray &tiff, qint64 offset, bool bigEndian, Directory *directory)
+{
+    const qint64 entries = number(tiff, offset, 2, bigEndian);
+    if (entries < 0 || entries > 1000)
+        return false;
+    for (qint64 i = 0; i < entries; ++i) {
+        const qint64 entry = offset + 2 + 12 * i;
+        const qint64 tag = number(tiff, entry, 2, bigEndian);
+        const qint64 type = number(tiff, entry + 2, 2, bigEndian);
+        if (tag < 0 || type < 0)
+            return false;
+        // A SHORT (3) sits in the value field's first two bytes, a LONG (4) fills it.
+        const qint64 value = type == 3 ? number(tiff, entry + 8, 2, bigEndian) : number(tiff, entry + 8, 4, bigEndian);
+        switch (tag) {
+        case TagWidth:
+            directory->width = value;
+            break;
+        case TagHeight:
+            directory->height = value;
+            break;
+        case TagOrientation:
+            directory->orientation = value >= 1 && value <= 8 ? value : 1;
+            break;
+        case TagPreviewOffset:
+            directory->previewOffset = value;
+            break;
+        case TagPreviewLength:
+            directory->previewLength = value;
+            break;
+        default:
+            break;
+        }
+    }
+    directory->next = number(tiff, offset + 2 + 12 * entries, 4, bigEndian);
+    return true;
+}
+
+ExifPreview previewOfTiff(const QByteArray &tiff)
+{
+    ExifPreview found;
+    const bool bigEndian = tiff.startsWith("MM");
+    if (tiff.size() < 8 || (!bigEndian && !tiff.startsWith("II")))
+        return found;
+    Directory first, second;
+    if (!readDirectory(tiff, number(tiff, 4, 4, bigEndian), bigEndian, &first))
+        return found;
+    found.orientation = int(first.orientation);
+    if (first.width > 0 && first.height > 0 && first.width <= 0xFFFFFF && first.height <= 0xFFFFFF)
+        found.tiffSize = QSize(int(first.width), int(first.height));
+    if (first.next <= 0 || !readDirectory(tiff, first.next, bigEndian, &second))
+        return found;
+    if (second.previewOffset > 0 && second.previewLength > 0
+        && second.previewOffset + second.previewLength <= tiff.size())
+        found.jpeg = tiff.mid(second.previewOffset, second.previewLength);
+    if (!found.jpeg.startsWith("\xFF\xD8"))
+        found.jpeg.clear();
+    return found;
+}
+
+} // namespace
+
+bool embeddedPreviewsAllowed()
+{
+    return previewsAllowed.load(std::memory_order_relaxed);
+}
+
+void setEmbeddedPreviewsAllowed(bool allowed)
+{
+    previewsAllowed.store(allowed, std::memory_order_relaxed);
+}
+
+bool previewFitsPicture(const QSize &previewSize, const QSize &pictureSize, int boxSize)
+{
+    const qint64 pw = previewSize.width(), ph = previewSize.height();
+    const qint64 w = pictureSize.width(), h = pictureSize.height();
+    if (pw <= 0 || ph <= 0 || w <= 0 || h <= 0 || boxSize <= 0)
+        return false;
+    if (std::max(pw, ph) < std::min<qint64>(boxSize, std::max(w, h)))
+        return false; // too small to fill the box
+    const QSize thumb = thumbnailSize(boxSize, int(w), int(h));
+    if (pw < thumb.width() || ph < thumb.height())
+        return false;
+    // The preview's other side as the picture's ratio gives it, rounded: one pixel off either way is rounding.
+    const qint64 heightForWidth = (pw * h * 2 + w) / (w * 2);
+    const qint64 widthForHeight = (ph * w * 2 + h) / (h * 2);
+    return std::abs(ph - heightForWidth) <= 1 && std::abs(pw - widthForHeight) <= 1;
+}
+
+QSize jpegFrameSize(const QByteArray &data)
+{
+    qsizetype at = 2;
+    if (!data.startsWith("\xFF\xD8"))
+        return {};
+    while (at + 4 <= data.size()) {
+        if (quint8(data[at]) != 0xFF)
+            return {};
+        const int marker = quint8(data[at + 1]);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9)
+            return {};
+        const int length = quint8(data[at + 2]) << 8 | quint8(data[at + 3]);
+        if (length < 2)
+            return {};
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > data.size())
+                return {};
+            const int height = quint8(data[at + 5]) << 8 | quint8(data[at + 6]);
+            const int width = quint8(data[at + 7]) << 8 | quint8(data[at + 8]);
+            return width > 0 && height > 0 ? QSize(width, height) : QSize();
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
+ExifPreview findExifPreview(const QByteArray &data, bool tiff)
+{
+    if (tiff)
+        return previewOfTiff(data);
+    qsizetype at = 2; // past SOI
+    while (at + 4 <= data.size() && quint8(data[at]) == 0xFF) {
+        const int marker = quint8(data[at + 1]);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9)
+            break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        const int length = quint8(data[at + 2]) << 8 | quint8(data[at + 3]);
+        if (length < 2)
+            break;
+        if (marker == 0xE1 && length >= 8 && data.mid(at + 4, 6) == QByteArray("Exif\0\0", 6)) {
+            ExifPreview found = previewOfTiff(data.mid(at + 10, length - 8));
+            found.tiffSize = QSize();
+            return found;
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
+bool decodeEmbeddedPreview(const QByteArray &data, const QByteArray &format, int boxSize, DecodedPicture *picture)
+{
+    if (boxSize <= 0 || (format != "jpeg" && format != "tiff"))
+        return false;
+    const bool tiff = format == "tiff";
+    const ExifPreview preview = findExifPreview(data, tiff);
+    if (preview.jpeg.isEmpty())
+        return false;
+    const QSize stored = tiff ? preview.tiffSize : jpegFrameSize(data);
+    if (!previewFitsPicture(jpegFrameSize(preview.jpeg), stored, boxSize))
+        return false;
+    JpegDecodeOptions options;
+    options.fastDecode = true;
+    options.thumbnailBox = boxSize;
+    JpegPicture decoded;
+    QString ignored;
+    if (!decodeJpeg(preview.jpeg, options, &decoded, &ignored))
+        return false; // a damaged preview: the picture itself is decoded
+    QBuffer buffer(const_cast<QByteArray *>(&data));
+    buffer.open(QIODevice::ReadOnly);
+    const int bits = fileBitsPerPixel(&buffer, format);
+    if (bits <= 0 || (tiff && bits < 24))
+        return false; // a paletted or grey TIFF keeps its own palette: decoded
+    QImage image = uprightImage(decoded.image, preview.orientation);
+    // A grey picture gives a grey thumbnail, whatever its preview holds.
+    if (bits == 8 && !tiff && image.format() != QImage::Format_Grayscale8)
+        image = image.convertToFormat(QImage::Format_Grayscale8);
+    if (image.isNull())
+        return false;
+    picture->image = std::move(image);
+    picture->fileSize = orientationSwapsSides(preview.orientation) ? stored.transposed() : stored;
+    picture->fileBitsPerPixel = bits;
+    picture->format = format;
+    return true;
+}
+
+} // namespace Imaging

@@ -1,0 +1,339 @@
+// The readers of WebP, HEIF, AVIF and JPEG XL files: a corpus made by each
+// format's own encoder (skipped when that tool is not installed), read for
+// the record's fields, thumbnailed and compared with the picture the
+// format's own decoder gives, and damaged to show a clean "InvalidFile".
+
+#include "imaging/decoder.h"
+#include "imaging/fitsize.h"
+#include "imaging/heifreader.h"
+#include "imaging/picture.h"
+#include "imaging/picturesize.h"
+#include "imaging/readwriteoptions.h"
+#include "imaging/thumbnail.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace Imaging;
+
+namespace
+{
+
+struct Format {
+    const char *name; // the reader's format name
+    const char *extension;
+    const char *encoder;
+    QStringList encodeArguments; // %in, %out
+    const char *decoder;
+    QStringList decodeArguments;
+};
+
+const QList<Format> &formats()
+{
+    static const QList<Format> all{
+        {"webp",
+         "webp",
+         "cwebp",
+         {"-quiet", "-q", "92", "%in", "-o", "%out"},
+         "dwebp",
+         {"-quiet", "%in", "-o", "%out"}},
+        {"heif", "heic", "heif-enc", {"-q", "92", "%in", "-o", "%out"}, "heif-convert", {"%in", "%out"}},
+        {"avif",
+         "avif",
+         "avifenc",
+         {"-s", "8", "--min", "4", "--max", "12", "%in", "%out"},
+         "avifdec",
+         {"%in", "%out"}},
+        {"jxl", "jxl", "cjxl", {"%in", "%out", "-d", "1", "-e", "3"}, "djxl", {"%in", "%out"}},
+    };
+    return all;
+}
+
+QStringList substituted(QStringList arguments, const QString &in, const QString &out)
+{
+    for (QString &argument : arguments)
+        argument = argument == QLatin1String("%in") ? in : argument == QLatin1String("%out") ? out : argument;
+    return arguments;
+}
+
+bool run(const QString &program, const QStringList &arguments, QString *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool done = process.waitForFinished(120000);
+    *output = QString::fromLocal8Bit(process.readAll());
+    return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A photo-like picture: smooth gradients with a few shapes and edges.
+QImage scene(int width, int height, bool alpha = false)
+{
+    QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int a = alpha ? 255 * x / width : 255;
+            image.setPixel(x, y, qRgba(255 * x / width, 255 * y / height, 60 + 120 * (x + y) / (width + height), a));
+        }
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(230, 200, 40));
+    painter.drawEllipse(QRectF(width * 0.1, height * 0.2, width * 0.3, height * 0.4));
+    painter.setBrush(QColor(30, 60, 160));
+    painter.drawRect(QRectF(width * 0.55, height * 0.5, width * 0.35, height * 0.3));
+    return image;
+}
+
+double psnr(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                sum += double(d) * d;
+        }
+    }
+    const double mse = sum / (3.0 * x.width() * x.height());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// A picture over white, as our readers give it.
+QImage onWhite(const QImage &image)
+{
+    QImage out(image.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter(&out).drawImage(0, 0, image);
+    return out;
+}
+
+} // namespace
+
+class TestFormatReaders : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    // The encoded file of the picture source for format f, or an empty path (and a skip) without its tool.
+    QString encoded(const Format &f, const QImage &source, const QString &stem, const QStringList &extra = {})
+    {
+        const QString encoder = QStandardPaths::findExecutable(QLatin1String(f.encoder));
+        if (encoder.isEmpty())
+            return {};
+        const QString png = m_dir.filePath(stem + QStringLiteral(".png"));
+        const QString out = m_dir.filePath(stem + u'.' + QLatin1String(f.extension));
+        if (!source.save(png))
+            return {};
+        QString output;
+        if (!run(encoder, extra + substituted(f.encodeArguments, png, out), &output)) {
+            qWarning("%s failed: %s", f.encoder, qPrintable(output));
+            return {};
+        }
+        return out;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void formatFields_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("alpha");
+        for (int i = 0; i < formats().size(); ++i) {
+            QTest::addRow("%s", formats()[i].name) << i << false;
+            QTest::addRow("%s with alpha", formats()[i].name) << i << true;
+        }
+    }
+    // The record's fields from the header and from the decoded file, and the thumbnail against the format's own
+    // decoder.
+    void formatFields()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, alpha);
+        const Format &f = formats()[index];
+        if (QStandardPaths::findExecutable(QLatin1String(f.encoder)).isEmpty()
+            || QStandardPaths::findExecutable(QLatin1String(f.decoder)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 or %2 is not installed").arg(f.encoder, f.decoder)));
+        if ((f.name == QByteArray("heif") || f.name == QByteArray("avif")) && !heifCanDecode(f.name))
+            QSKIP("libheif has no decoder for this format here");
+        const QImage source = scene(1200, 900, alpha);
+        const QString path = encoded(f, source, QStringLiteral("fields-%1-%2").arg(index).arg(alpha));
+        QVERIFY(!path.isEmpty());
+
+        QByteArray head;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            head = file.read(0x810);
+        }
+        QCOMPARE(pictureFormat(head, QStringLiteral("bin")), QByteArray(f.name));
+
+        QSize headerSize;
+        QString error;
+        QVERIFY2(readDecodedSize(path, 0, &headerSize, &error), qPrintable(error));
+        QCOMPARE(headerSize, QSize(1200, 900));
+
+        ThumbnailOptions options;
+        options.thumb256Colors = false;
+        options.embeddedPreview = false;
+        const ThumbnailResult result = makeThumbnail(path, options);
+        QVERIFY2(result.valid, qPrintable(result.error));
+        QCOMPARE(QSize(result.fileWidth, result.fileHeight), QSize(1200, 900));
+        QCOMPARE(result.fileBitsPerPixel, alpha ? 32 : 24);
+        QCOMPARE(result.colorClass, QStringLiteral("16000000"));
+        QCOMPARE(result.thumbSize, thumbnailSize(100, 1200, 900));
+
+        // The format's own decoder, scaled the way our thumbnails are.
+        const QString decodedPng = path + QStringLiteral(".png");
+        QString output;
+        QVERIFY2(run(QStandardPaths::findExecutable(QLatin1String(f.decoder)),
+                     substituted(f.decodeArguments, path, decodedPng), &output),
+                 qPrintable(output));
+        QImage reference(decodedPng);
+        QVERIFY(!reference.isNull());
+        reference = onWhite(reference).scaled(result.thumbSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage thumb = decodeThumbnailStream(result.streamBytes, QStringLiteral("1.bmp"));
+        QCOMPARE(thumb.size(), result.thumbSize);
+        QVERIFY2(psnr(thumb, reference) > 30, qPrintable(QString::number(psnr(thumb, reference))));
+
+        // The full picture, as the image pane gets it.
+        DecodedPicture full;
+        QVERIFY2(decodePictureFile(path, DecodeOptions{}, &full, &error), qPrintable(error));
+        QCOMPARE(full.image.size(), QSize(1200, 900));
+        QVERIFY(!full.image.hasAlphaChannel());
+    }
+
+    // A truncated or overwritten file is refused with a reason, and its neighbours still read.
+    void damagedFiles_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < formats().size(); ++i)
+            QTest::addRow("%s", formats()[i].name) << i;
+    }
+    void damagedFiles()
+    {
+        QFETCH(int, index);
+        const Format &f = formats()[index];
+        const QString path = encoded(f, scene(320, 240), QStringLiteral("damaged-%1").arg(index));
+        if (path.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(f.encoder)));
+        if ((f.name == QByteArray("heif") || f.name == QByteArray("avif")) && !heifCanDecode(f.name))
+            QSKIP("libheif has no decoder for this format here");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        ThumbnailOptions options;
+        QVERIFY(makeThumbnailFromData(whole, QLatin1String(f.extension), options).valid);
+        const QByteArray head = whole.left(0x810);
+        QByteArray scrambled = whole;
+        for (qsizetype i = scrambled.size() / 3; i < scrambled.size(); i += 7)
+            scrambled[i] = char(scrambled[i] ^ 0x5A);
+        for (const QByteArray &damaged : {whole.left(whole.size() / 2), whole.left(40), scrambled}) {
+            const ThumbnailResult result = makeThumbnailFromData(damaged, QLatin1String(f.extension), options);
+            // Some damage leaves a decodable (if wrong) picture; what matters is a clean answer.
+            if (!result.valid)
+                QVERIFY(!result.error.isEmpty());
+            else
+                QCOMPARE(QSize(result.fileWidth, result.fileHeight), QSize(320, 240));
+        }
+        QVERIFY(!makeThumbnailFromData(whole.left(40), QLatin1String(f.extension), options).valid);
+        QVERIFY(makeThumbnailFromData(whole, QLatin1String(f.extension), options).valid);
+    }
+
+    // The batch's WebP and AVIF writers: the file reads back as that format, close to the picture, and the
+    // quality of the read/write options is the one used.
+    void writers_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("webp") << QStringLiteral("webp") << QByteArray("webp");
+        QTest::newRow("avif") << QStringLiteral("avif") << QByteArray("avif");
+    }
+    void writers()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QByteArray, format);
+        if (format == "avif" && !heifCanDecode(format))
+            QSKIP("libheif has no AV1 decoder here");
+        const QImage source = scene(320, 240);
+        const ReadWriteOptions saved = readWriteOptions();
+        QMap<int, qint64> sizes;
+        for (const int quality : {30, 95}) {
+            ReadWriteOptions options = saved;
+            options.jpegQuality = quint8(quality);
+            setReadWriteOptions(options);
+            const QString path = m_dir.filePath(QStringLiteral("written%1.").arg(quality) + extension);
+            Picture picture = Picture::fromImage(source, 24);
+            const bool written = picture.save(path);
+            setReadWriteOptions(saved);
+            QVERIFY2(written, qPrintable(picture.errorString()));
+            sizes[quality] = QFileInfo(path).size();
+            DecodedPicture back;
+            QString error;
+            QVERIFY2(decodePictureFile(path, DecodeOptions{}, &back, &error), qPrintable(error));
+            QCOMPARE(back.format, format);
+            QCOMPARE(back.image.size(), source.size());
+            QVERIFY2(psnr(back.image, source) > (quality > 50 ? 33 : 25),
+                     qPrintable(QString::number(psnr(back.image, source))));
+        }
+        QVERIFY(sizes[30] < sizes[95]);
+    }
+
+    // heif-enc's thumbnail image stands in for the picture when previews are allowed and it is large enough.
+    void heifThumbnailImage_data()
+    {
+        QTest::addColumn<int>("thumbSide");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<bool>("embedded");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("large enough") << 320 << 100 << true << true;
+        QTest::newRow("previews off") << 320 << 100 << false << false;
+        QTest::newRow("smaller than the box") << 64 << 100 << true << false;
+    }
+    void heifThumbnailImage()
+    {
+        QFETCH(int, thumbSide);
+        QFETCH(int, box);
+        QFETCH(bool, embedded);
+        QFETCH(bool, used);
+        const Format &f = formats()[1];
+        if (!heifCanDecode("heif"))
+            QSKIP("libheif has no HEVC decoder here");
+        const QString path = encoded(f, scene(1600, 1200), QStringLiteral("thumb-%1").arg(thumbSide),
+                                     {QStringLiteral("-t"), QString::number(thumbSide)});
+        if (path.isEmpty())
+            QSKIP("heif-enc is not installed");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        DecodeOptions options;
+        options.fastDecode = true;
+        options.thumbnailBox = box;
+        options.embeddedPreview = embedded;
+        DecodedPicture picture;
+        QString error;
+        QVERIFY2(decodePicture(data, QStringLiteral("heic"), options, &picture, &error), qPrintable(error));
+        QCOMPARE(picture.fileSize, QSize(1600, 1200));
+        QCOMPARE(picture.image.width(), used ? thumbSide : 1600);
+
+        ThumbnailOptions thumbOptions;
+        thumbOptions.embeddedPreview = embedded;
+        thumbOptions.boxSize = box;
+        thumbOptions.thumb256Colors = false;
+        const ThumbnailResult result = makeThumbnailFromData(data, QStringLiteral("heic"), thumbOptions);
+        QVERIFY(result.valid);
+        QCOMPARE(result.thumbSize, thumbnailSize(100, 1200, 900));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormatReaders)
+#include "tst_formatreaders.moc"
