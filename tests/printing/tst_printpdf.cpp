@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace PrintFixtures;
 
 namespace
@@ -24,6 +26,26 @@ bool colouredAt(const QImage &page, QPoint point)
     const QColor colour = page.pixelColor(point);
     return colour.saturation() > 150 && colour.value() > 150;
 }
+// The fixture's storage, its thumbnails of 150 screen pixels, and a page
+// printer laid out on A4 at 150 dpi.
+struct A4Sheet {
+    ThumbStorage storage;
+    std::unique_ptr<StoragePrintSource> source;
+    PagePrinter printer;
+
+    bool open(const QString &path)
+    {
+        if (!storage.open(path, ThumbStorage::OpenMode::ReadOnly))
+            return false;
+        ThumbPrintLook look;
+        look.ThumbWidth = 150;
+        look.ThumbHeight = 150;
+        source = std::make_unique<StoragePrintSource>(storage, look);
+        printer.SetPageSize(QPageSize(QPageSize::A4));
+        printer.SetResolution(150);
+        return true;
+    }
+};
 } // namespace
 
 class TestPrintPdf : public QObject
@@ -57,15 +79,10 @@ void TestPrintPdf::contactSheetToPdf()
     // A storage of 45 thumbnails prints as three pages of thumbnails and an
     // index page: the title heads every thumbnail page, the index title and
     // every file name the last one, and each cell shows its picture.
-    ThumbStorage storage;
-    QVERIFY2(storage.open(m_storage, ThumbStorage::OpenMode::ReadOnly), qPrintable(storage.errorString()));
-    ThumbPrintLook look;
-    look.ThumbWidth = 150;
-    look.ThumbHeight = 150;
-    StoragePrintSource source(storage, look);
-    PagePrinter printer;
-    printer.SetPageSize(QPageSize(QPageSize::A4));
-    printer.SetResolution(150);
+    A4Sheet sheetFile;
+    QVERIFY2(sheetFile.open(m_storage), qPrintable(sheetFile.storage.errorString()));
+    StoragePrintSource &source = *sheetFile.source;
+    PagePrinter &printer = sheetFile.printer;
     TPrintOptions options;
     options.PageTitle = QStringLiteral("Planche de contact");
     options.PrintIndex = true;
@@ -131,15 +148,10 @@ void TestPrintPdf::otherPaperIsFitted()
     // Pages laid out on A4 and printed on A5 (another paper chosen in the
     // print dialog) are scaled down to the paper and centred: the last
     // column and the footer stay on the paper.
-    ThumbStorage storage;
-    QVERIFY2(storage.open(m_storage, ThumbStorage::OpenMode::ReadOnly), qPrintable(storage.errorString()));
-    ThumbPrintLook look;
-    look.ThumbWidth = 150;
-    look.ThumbHeight = 150;
-    StoragePrintSource source(storage, look);
-    PagePrinter printer;
-    printer.SetPageSize(QPageSize(QPageSize::A4));
-    printer.SetResolution(150);
+    A4Sheet sheetFile;
+    QVERIFY2(sheetFile.open(m_storage), qPrintable(sheetFile.storage.errorString()));
+    StoragePrintSource &source = *sheetFile.source;
+    PagePrinter &printer = sheetFile.printer;
     TPrintOptions options;
     QString error;
     QVERIFY2(BuildPrintPages(source, options, printer, 96, {}, &error), qPrintable(error));
