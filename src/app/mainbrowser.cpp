@@ -61,6 +61,7 @@ TMainBrowserForm::TMainBrowserForm(const MainBrowserEnvironment &environment, QW
     createEditor();
     createTags();
     createAlbums();
+    createSearch();
     wirePanes();
     m_operations.flagsChanged = [this] { UpdateControlsEnabled(); };
     m_operations.finished = [this] {

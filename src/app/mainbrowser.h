@@ -55,6 +55,11 @@ namespace Catalogue
 class TagsController;
 } // namespace Catalogue
 
+namespace Search
+{
+class SearchController;
+} // namespace Search
+
 /// What the main window is given by the start-up code (and by tests).
 struct MainBrowserEnvironment {
     ProgramPaths paths;
@@ -177,6 +182,10 @@ public:
     Catalogue::TagsController &Tags() { return *m_tags; }
     /// The album and storage-upkeep commands (tests answer their dialogs through it).
     Albums::AlbumsController &AlbumCommands() { return *m_albums; }
+    /// The search command (tests answer its dialog through it).
+    Search::SearchController &SearchCommands() { return *m_search; }
+    /// The search over the current file or the catalogue; the result is shown in Grid.
+    void RunSearch(TStorageThumbGrid *Grid);
 
     /// Every message box of the window goes through here; tests catch them
     /// so that no modal box waits for a click. Unset: a real message box.
@@ -196,6 +205,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
+    // Search.
+    void Chercher1Click();
     // View commands of this window.
     void TrackBarThumbsSizeChange();
     void TrackBarThumbIntervalChange();
@@ -291,6 +302,7 @@ private:
     void createEditor();
     void createTags();
     void createAlbums();
+    void createSearch();
 
     // What the features' controllers ask of the window (WindowContext).
     TStorageThumbGrid *activeGrid() const override { return m_activeGrid; }
@@ -328,6 +340,7 @@ private:
     Calbrun::EditorCommands *m_editor = nullptr;
     Catalogue::TagsController *m_tags = nullptr;
     Albums::AlbumsController *m_albums = nullptr;
+    Search::SearchController *m_search = nullptr;
     Catalogue::KnownTags m_knownTags; ///< the picker's copy of the known tags of m_lists
     QHash<QByteArray, QAction *> m_commands;
     QHash<QByteArray, QMenu *> m_menus;

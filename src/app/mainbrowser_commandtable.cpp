@@ -273,7 +273,8 @@ const std::vector<Command> &commands()
         // Chercher
         {.name = "Chercher1",
          .text = QT_TRANSLATE_NOOP("TMainBrowserForm", "Rechercher..."),
-         .key = Key(Qt::Key_F, Qt::ControlModifier)},
+         .key = Key(Qt::Key_F, Qt::ControlModifier),
+         .handler = &F::Chercher1Click},
 
     // Options
 #define VISTELLO_SIZE_ITEM(itemName, caption)                                                                          \
