@@ -9,6 +9,11 @@
 // decode: only the decode at the thumbnail's DCT scale, one thread.
 // --repeat K goes K times through each set in one measurement, so that the
 // last pictures of a pool run do not leave most threads idle.
+// Each line ends with the machine's load (the one-minute load average at the
+// end of the measurement, and the processors online): figures taken on a
+// busy machine say so. After the modes of a set, the goals are printed
+// beside the ratios they bound: one thread at least 0.95 x the bare decode,
+// the pool at least 0.85 x threads x one thread.
 
 #include "imaging/decoder.h"
 #include "imaging/thumbnail.h"
@@ -92,6 +97,17 @@ QStringList picturesIn(const QString &folder)
     return files;
 }
 
+double loadAverage()
+{
+    double load = -1;
+    if (std::FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
 void warmCache(const QStringList &files)
 {
     for (const QString &path : files) {
@@ -155,7 +171,8 @@ int main(int argc, char **argv)
 
     std::printf("# bench_thumbs: box %d, store %s, 256 colours %s, %d worker threads, runs=%d\n", options.boxSize,
                 qPrintable(options.storeExt), options.thumb256Colors ? "on" : "off", threads, runs);
-    std::printf("# tool         mode set       files    ok median_s    img/s img/cpu-s  rss_MB sprd%%\n");
+    std::printf("# tool         mode set       files    ok median_s    img/s img/cpu-s  rss_MB sprd%%  load/cpus\n");
+    const int processors = int(std::thread::hardware_concurrency());
     for (const QString &set : sets) {
         const QStringList pictures = picturesIn(set);
         if (pictures.isEmpty())
@@ -165,6 +182,7 @@ int main(int argc, char **argv)
             files += pictures;
         warmCache(files);
         const QString setName = QFileInfo(QDir::cleanPath(set)).fileName();
+        double rate[3] = {0, 0, 0}; // st, mt, decode: pictures a second
         for (const QString &mode : modes) {
             std::vector<double> walls, cpus;
             int ok = 0;
@@ -197,11 +215,20 @@ int main(int argc, char **argv)
             getrusage(RUSAGE_SELF, &usage);
             const QString tool = mode == "decode" ? "vistello-dec" : "vistello";
             const QString shownMode = mode == "decode" ? "st" : mode;
-            std::printf("%-12s %-4s %-9s %5d %5d %8.2f %8.1f %8.1f %7.0f %5.0f\n", qPrintable(tool),
+            std::printf("%-12s %-4s %-9s %5d %5d %8.2f %8.1f %8.1f %7.0f %5.0f %6.1f/%d\n", qPrintable(tool),
                         qPrintable(shownMode), qPrintable(setName.left(9)), int(files.size()), ok, wall,
-                        files.size() / wall, cpu > 0 ? files.size() / cpu : 0, usage.ru_maxrss / 1024.0, spread);
+                        files.size() / wall, cpu > 0 ? files.size() / cpu : 0, usage.ru_maxrss / 1024.0, spread,
+                        loadAverage(), processors);
             std::fflush(stdout);
+            if (wall > 0)
+                rate[mode == "st" ? 0 : mode == "mt" ? 1 : 2] = files.size() / wall;
         }
+        if (rate[0] > 0 && rate[2] > 0)
+            std::printf("# %-9s one thread / bare decode   %5.3f  (goal >= 0.95)   load %.1f/%d\n",
+                        qPrintable(setName.left(9)), rate[0] / rate[2], loadAverage(), processors);
+        if (rate[0] > 0 && rate[1] > 0)
+            std::printf("# %-9s pool / (%d x one thread)   %5.3f  (goal >= 0.85)   load %.1f/%d\n",
+                        qPrintable(setName.left(9)), threads, rate[1] / (threads * rate[0]), loadAverage(), processors);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <queue>
 #include <tuple>
 #include <vector>
 
@@ -188,76 +189,40 @@ namespace Imaging
 namespace
 {
 
-// Nearest-colour search over a palette sorted by green: the search walks
-// outwards from the entry nearest in green and stops once the green
-// distance alone exceeds the best match, so it looks at a handful of entries.
-class NearestColour
-{
-public:
-    explicit NearestColour(const QList<QRgb> &palette)
-    {
-        m_entries.reserve(palette.size());
-        for (int i = 0; i < int(palette.size()); ++i)
-            m_entries.push_back({qRed(palette[i]), qGreen(palette[i]), qBlue(palette[i]), i});
-        std::sort(m_entries.begin(), m_entries.end(),
-                  [](const Entry &a, const Entry &b) { return a.g != b.g ? a.g < b.g : a.index < b.index; });
-    }
-
-    // hint: an entry likely to be near (its distance bounds the search from the start), or -1.
-    int indexOf(int r, int g, int b, int hint = -1) const
-    {
-        const int count = int(m_entries.size());
-        int start = int(std::lower_bound(m_entries.begin(), m_entries.end(), g,
-                                         [](const Entry &e, int green) { return e.g < green; })
-                        - m_entries.begin());
-        int best = -1;
-        int bestDistance = INT_MAX;
-        if (hint >= 0) {
-            const Entry &e = m_entries[m_positionOf[hint]];
-            best = e.index;
-            bestDistance = (e.r - r) * (e.r - r) + (e.g - g) * (e.g - g) + (e.b - b) * (e.b - b);
-        }
-        auto consider = [&](const Entry &e) {
-            const int dr = e.r - r, dg = e.g - g, db = e.b - b;
-            const int distance = dr * dr + dg * dg + db * db;
-            if (distance < bestDistance || (distance == bestDistance && e.index < best)) {
-                bestDistance = distance;
-                best = e.index;
-            }
-        };
-        for (int up = start, down = start - 1; up < count || down >= 0;) {
-            if (up < count) {
-                const int dg = m_entries[up].g - g;
-                if (dg * dg > bestDistance)
-                    up = count;
-                else
-                    consider(m_entries[up++]);
-            }
-            if (down >= 0) {
-                const int dg = g - m_entries[down].g;
-                if (dg * dg > bestDistance)
-                    down = -1;
-                else
-                    consider(m_entries[down--]);
-            }
-        }
-        return best;
-    }
-
-private:
-    struct Entry {
-        int r, g, b, index;
-    };
-    std::vector<Entry> m_entries;
-    std::vector<int> m_positionOf; // palette index -> position in m_entries
-};
-
 // One occupied cell of the 5-6-5 histogram.
 struct Cell {
     int r5, g6, b5;
     quint32 count = 0;
     quint64 sumR = 0, sumG = 0, sumB = 0;
-    int paletteIndex = 0;
+};
+
+// The rounded mean of count values summing to sum. Most cells of a
+// thumbnail hold one or two pixels, and a 64-bit division costs more than
+// the rest of a cell's work: the common cases go without one.
+inline int meanOf(quint64 sum, quint32 count)
+{
+    if (count == 1)
+        return int(sum);
+    const quint64 total = sum + count / 2;
+    return int(total <= 0xffffffffu ? quint32(total) / count : total / count);
+}
+
+// The histogram's tables, kept by each thread from one picture to the next;
+// cellOf is -1 wherever no cell of the current picture lies.
+struct HistogramTables {
+    std::vector<int> cellOf = std::vector<int>(1 << 16, -1);
+    std::vector<Cell> cells;
+    std::vector<int> means; // per cell: its mean red, green, blue and distance to its box's entry
+};
+
+struct TablesCleaner {
+    HistogramTables &tables;
+    ~TablesCleaner()
+    {
+        for (const Cell &cell : tables.cells)
+            tables.cellOf[size_t((cell.r5 << 11) | (cell.g6 << 5) | cell.b5)] = -1;
+        tables.cells.clear();
+    }
 };
 
 struct CellBox {
@@ -265,27 +230,67 @@ struct CellBox {
     quint64 pixels = 0;
 };
 
-// The widest channel of a box in 8-bit units (red and blue cells span 8 levels, green 4).
-int widestChannel(const std::vector<Cell> &cells, const CellBox &box, int *range)
+} // namespace
+
+NearestColour::NearestColour(const QList<QRgb> &palette, int redWeight, int greenWeight, int blueWeight)
+    : m_redWeight(redWeight), m_greenWeight(greenWeight), m_blueWeight(blueWeight)
 {
-    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
-    for (int i = box.begin; i < box.end; ++i) {
-        const int v[3] = {cells[i].r5 * 8, cells[i].g6 * 4, cells[i].b5 * 8};
-        for (int c = 0; c < 3; ++c) {
-            low[c] = std::min(low[c], v[c]);
-            high[c] = std::max(high[c], v[c]);
-        }
-    }
-    int widest = 1; // green first when equal: the eye is most sensitive to it
-    for (int c : {0, 2}) {
-        if (high[c] - low[c] > high[widest] - low[widest])
-            widest = c;
-    }
-    *range = high[widest] - low[widest];
-    return widest;
+    m_byGreen.reserve(size_t(palette.size()));
+    for (int i = 0; i < int(palette.size()); ++i)
+        m_byGreen.push_back({qGreen(palette[i]), qRed(palette[i]), qBlue(palette[i]), i});
+    std::sort(m_byGreen.begin(), m_byGreen.end(), [](const Entry &a, const Entry &b) {
+        return a.green != b.green ? a.green < b.green : a.index < b.index;
+    });
 }
 
-} // namespace
+int NearestColour::search(int red, int green, int blue) const
+{
+    const int count = int(m_byGreen.size());
+    if (count == 0)
+        return 0;
+    int best = 0;
+    int bestDistance = INT_MAX;
+    auto consider = [&](const Entry &e) {
+        const int d = distance(e, red, green, blue);
+        if (d < bestDistance || (d == bestDistance && e.index < best)) {
+            bestDistance = d;
+            best = e.index;
+        }
+    };
+    const int start = int(
+        std::lower_bound(m_byGreen.begin(), m_byGreen.end(), green, [](const Entry &e, int g) { return e.green < g; })
+        - m_byGreen.begin());
+    for (int up = start, down = start - 1; up < count || down >= 0;) {
+        if (up < count) {
+            const int dg = m_byGreen[size_t(up)].green - green;
+            if (m_greenWeight * dg * dg > bestDistance)
+                up = count;
+            else
+                consider(m_byGreen[size_t(up++)]);
+        }
+        if (down >= 0) {
+            const int dg = green - m_byGreen[size_t(down)].green;
+            if (m_greenWeight * dg * dg > bestDistance)
+                down = -1;
+            else
+                consider(m_byGreen[size_t(down--)]);
+        }
+    }
+    return best;
+}
+
+int NearestColour::nearest(int red, int green, int blue)
+{
+    if (m_cache.empty())
+        m_cache.resize(16384);
+    const quint32 key = quint32(red) << 16 | quint32(green) << 8 | quint32(blue);
+    Slot &slot = m_cache[(key ^ (key >> 10) ^ (key >> 19)) & (m_cache.size() - 1)];
+    if (slot.key != key) {
+        slot.key = key;
+        slot.index = search(red, green, blue);
+    }
+    return slot.index;
+}
 
 QImage mapToPalette(const QImage &image, const QList<QRgb> &palette)
 {
@@ -296,18 +301,12 @@ QImage mapToPalette(const QImage &image, const QList<QRgb> &palette)
     if (rgb.isNull() || result.isNull())
         return {};
     result.setColorTable(palette);
-    const NearestColour nearest(palette);
-    QHash<QRgb, uchar> cache;
+    NearestColour nearest(palette);
     for (int y = 0; y < rgb.height(); ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         uchar *out = result.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x) {
-            const QRgb c = in[x] | 0xFF000000u;
-            auto it = cache.constFind(c);
-            if (it == cache.constEnd())
-                it = cache.insert(c, uchar(nearest.indexOf(qRed(c), qGreen(c), qBlue(c))));
-            out[x] = *it;
-        }
+        for (int x = 0; x < rgb.width(); ++x)
+            out[x] = uchar(nearest.nearest(in[x]));
     }
     return result;
 }
@@ -327,9 +326,15 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
         return {};
 
     // The histogram, kept as the list of occupied cells: a thumbnail has a
-    // few thousand pixels, far fewer than the 65536 cells.
-    std::vector<int> cellOf(1 << 16, -1);
-    std::vector<Cell> cells;
+    // few thousand pixels, far fewer than the 65536 cells. The table from a
+    // cell's key to its place in the list stays with the thread, and only
+    // the entries this picture used are cleared again, so making a
+    // histogram costs its pixels, not the whole table.
+    thread_local HistogramTables tables;
+    std::vector<int> &cellOf = tables.cellOf;
+    std::vector<Cell> &cells = tables.cells;
+    const TablesCleaner cleaner{tables};
+    cells.clear();
     for (int y = 0; y < rgb.height(); ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x) {
@@ -349,45 +354,72 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
     }
 
     std::vector<CellBox> boxes{{0, int(cells.size()), quint64(rgb.width()) * quint64(rgb.height())}};
-    while (int(boxes.size()) < maxColors) {
-        int chosen = -1;
-        for (int i = 0; i < int(boxes.size()); ++i) {
-            if (boxes[i].end - boxes[i].begin > 1 && (chosen < 0 || boxes[i].pixels > boxes[chosen].pixels))
-                chosen = i;
-        }
-        if (chosen < 0)
-            break;
+    boxes.reserve(size_t(maxColors));
+    // The boxes that can still be split, the most populous first and the
+    // first made among equals; a box changes only when it is taken out.
+    auto later = [&boxes](int a, int b) {
+        return boxes[a].pixels != boxes[b].pixels ? boxes[a].pixels < boxes[b].pixels : a > b;
+    };
+    std::priority_queue<int, std::vector<int>, decltype(later)> splittable(later);
+    if (cells.size() > 1)
+        splittable.push(0);
+    while (int(boxes.size()) < maxColors && !splittable.empty()) {
+        const int chosen = splittable.top();
+        splittable.pop();
         CellBox &box = boxes[chosen];
-        int range = 0;
-        const int channel = widestChannel(cells, box, &range);
-        auto value = [channel](const Cell &c) { return channel == 0 ? c.r5 : channel == 1 ? c.g6 : c.b5; };
-        // The pixel median of that channel from a histogram of its (at most
-        // 64) levels, then one partition: linear, where sorting the cells of
-        // every box was the cost of the whole reduction.
-        quint64 perLevel[64] = {};
-        int low = 63, high = 0;
+        // One pass gives each channel's levels: their extent picks the widest
+        // channel (in 8-bit units: red and blue cells span 8 levels, green
+        // 4; green first when equal, the eye being most sensitive to it),
+        // and the pixels per level its median. Then one partition: linear,
+        // where sorting the cells of every box was the cost of the whole
+        // reduction.
+        quint64 red[32] = {}, green[64] = {}, blue[32] = {};
         for (int i = box.begin; i < box.end; ++i) {
-            const int v = value(cells[i]);
-            perLevel[v] += cells[i].count;
-            low = std::min(low, v);
-            high = std::max(high, v);
+            const Cell &c = cells[i];
+            red[c.r5] += c.count;
+            green[c.g6] += c.count;
+            blue[c.b5] += c.count;
         }
+        auto extent = [](const quint64 *levels, int count, int *low, int *high) {
+            *low = 0;
+            while (!levels[*low])
+                ++*low;
+            *high = count - 1;
+            while (!levels[*high])
+                --*high;
+        };
+        int low[3], high[3];
+        extent(red, 32, &low[0], &high[0]);
+        extent(green, 64, &low[1], &high[1]);
+        extent(blue, 32, &low[2], &high[2]);
+        const int span[3] = {(high[0] - low[0]) * 8, (high[1] - low[1]) * 4, (high[2] - low[2]) * 8};
+        int channel = 1;
+        for (int c : {0, 2}) {
+            if (span[c] > span[channel])
+                channel = c;
+        }
+        const quint64 *perLevel = channel == 0 ? red : channel == 1 ? green : blue;
         quint64 seen = 0;
-        int median = low;
-        for (int level = low; level < high; ++level) {
+        int median = low[channel];
+        for (int level = low[channel]; level < high[channel]; ++level) {
             seen += perLevel[level];
             median = level;
             if (seen * 2 >= box.pixels)
                 break;
         }
+        auto value = [channel](const Cell &c) { return channel == 0 ? c.r5 : channel == 1 ? c.g6 : c.b5; };
         // Both halves hold cells: low <= median < high.
         const auto middle = std::partition(cells.begin() + box.begin, cells.begin() + box.end,
                                            [&](const Cell &c) { return value(c) <= median; });
         const int cut = int(middle - cells.begin());
-        CellBox upper{cut, box.end, box.pixels - seen};
+        const CellBox upper{cut, box.end, box.pixels - seen};
         box.end = cut;
         box.pixels = seen;
         boxes.push_back(upper);
+        if (box.end - box.begin > 1)
+            splittable.push(chosen);
+        if (upper.end - upper.begin > 1)
+            splittable.push(int(boxes.size()) - 1);
     }
 
     QList<QRgb> palette;
@@ -396,7 +428,6 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
         const CellBox &box = boxes[boxIndex];
         quint64 r = 0, g = 0, b = 0, n = 0;
         for (int i = box.begin; i < box.end; ++i) {
-            cells[i].paletteIndex = boxIndex; // its own box: the first guess of the nearest entry
             r += cells[i].sumR;
             g += cells[i].sumG;
             b += cells[i].sumB;
@@ -406,14 +437,77 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
         palette.append(qRgb(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n)));
     }
 
-    // Each cell goes to the palette entry nearest to its mean colour.
-    const NearestColour nearest(palette);
-    for (int i = 0; i < int(cells.size()); ++i) {
-        Cell &cell = cells[i];
-        const quint64 n = cell.count;
-        cell.paletteIndex
-            = nearest.indexOf(int((cell.sumR + n / 2) / n), int((cell.sumG + n / 2) / n), int((cell.sumB + n / 2) / n));
-        cellOf[(cell.r5 << 11) | (cell.g6 << 5) | cell.b5] = i;
+    // Each cell goes to the palette entry nearest to its mean colour (the
+    // lowest index among equals). The entry p of a cell's own box is the
+    // first guess, and the triangle inequality bounds the others: an entry q
+    // as near to the cell's mean c as p has |p - q| <= |p - c| + |c - q| <=
+    // 2 |p - c|. So each box looks only at the entries within twice the
+    // distance of its farthest cell (and none when even that cell is within
+    // half the distance from p to its nearest other entry): a local inverse
+    // colour map, made box by box over the cells the picture has.
+    const int entries = int(palette.size());
+    std::array<int, 256> pr, pg, pb, byGreen, placeOf;
+    for (int q = 0; q < entries; ++q) {
+        pr[q] = qRed(palette[q]);
+        pg[q] = qGreen(palette[q]);
+        pb[q] = qBlue(palette[q]);
+        byGreen[q] = q;
+    }
+    // The entries in order of green: those that can be candidates of a box
+    // lie in a band of green around its entry.
+    std::sort(byGreen.begin(), byGreen.begin() + entries, [&pg](int a, int b) { return pg[a] < pg[b]; });
+    for (int k = 0; k < entries; ++k)
+        placeOf[byGreen[k]] = k;
+    std::vector<int> &means = tables.means;
+    means.resize(cells.size() * 4);
+    std::array<int, 256> candidates;
+    for (int p = 0; p < entries; ++p) {
+        const CellBox &box = boxes[p];
+        int farthest = 0;
+        for (int i = box.begin; i < box.end; ++i) {
+            const Cell &cell = cells[i];
+            int *m = &means[size_t(i) * 4];
+            m[0] = meanOf(cell.sumR, cell.count);
+            m[1] = meanOf(cell.sumG, cell.count);
+            m[2] = meanOf(cell.sumB, cell.count);
+            const int dr = m[0] - pr[p], dg = m[1] - pg[p], db = m[2] - pb[p];
+            m[3] = dr * dr + dg * dg + db * db;
+            farthest = std::max(farthest, m[3]);
+        }
+        // The candidates nearest to p first: a cell stops at the first one
+        // beyond twice its own distance. (A candidate is kept as its
+        // distance from p times 256 plus its index: one integer sort orders
+        // them.)
+        const int limit = 4 * farthest;
+        int count = 0;
+        auto consider = [&](int q) {
+            const int dr = pr[q] - pr[p], dg = pg[q] - pg[p], db = pb[q] - pb[p];
+            const int d = dr * dr + dg * dg + db * db;
+            candidates[count] = d * 256 + q;
+            count += int(d <= limit);
+        };
+        for (int k = placeOf[p] + 1; k < entries && (pg[byGreen[k]] - pg[p]) * (pg[byGreen[k]] - pg[p]) <= limit; ++k)
+            consider(byGreen[k]);
+        for (int k = placeOf[p] - 1; k >= 0 && (pg[p] - pg[byGreen[k]]) * (pg[p] - pg[byGreen[k]]) <= limit; --k)
+            consider(byGreen[k]);
+        std::sort(candidates.begin(), candidates.begin() + count);
+        for (int i = box.begin; i < box.end; ++i) {
+            const int *m = &means[size_t(i) * 4];
+            int best = p;
+            int bestDistance = m[3];
+            const int reach = 4 * m[3] * 256 + 255;
+            for (int k = 0; k < count && candidates[k] <= reach; ++k) {
+                const int q = candidates[k] & 255;
+                const int dr = pr[q] - m[0], dg = pg[q] - m[1], db = pb[q] - m[2];
+                const int d = dr * dr + dg * dg + db * db;
+                if (d < bestDistance || (d == bestDistance && q < best)) {
+                    bestDistance = d;
+                    best = q;
+                }
+            }
+            const Cell &cell = cells[i];
+            cellOf[size_t((cell.r5 << 11) | (cell.g6 << 5) | cell.b5)] = best;
+        }
     }
     result.setColorTable(palette);
     for (int y = 0; y < rgb.height(); ++y) {
@@ -421,7 +515,7 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
         uchar *out = result.scanLine(y);
         for (int x = 0; x < rgb.width(); ++x) {
             const int key = ((qRed(in[x]) >> 3) << 11) | ((qGreen(in[x]) >> 2) << 5) | (qBlue(in[x]) >> 3);
-            out[x] = uchar(cells[cellOf[key]].paletteIndex);
+            out[x] = uchar(cellOf[size_t(key)]);
         }
     }
     return result;

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace Imaging
 {
 
@@ -34,5 +36,43 @@ QImage reduceMedianCut565(const QImage &image, int maxColors);
  * palette (1 to 256 colours), without dithering.
  */
 QImage mapToPalette(const QImage &image, const QList<QRgb> &palette);
+
+/**
+ * The nearest entry of a palette to a colour, by squared distance per
+ * channel with a weight for each (1, 1, 1; or 30, 59, 11 to weigh them as
+ * the eye does), the lowest index among equals: what a scan of the whole
+ * palette in order finds. The entries are kept sorted by green, and a search
+ * walks outwards from the colour's green until the green distance alone
+ * exceeds the best found. nearest() remembers recent answers in a small
+ * table, so one object serves one thread. (The median cut maps its cells
+ * with a search of its own, bounded box by box.)
+ */
+class NearestColour
+{
+public:
+    explicit NearestColour(const QList<QRgb> &palette, int redWeight = 1, int greenWeight = 1, int blueWeight = 1);
+
+    /** The nearest entry; 0 for an empty palette. */
+    int search(int red, int green, int blue) const;
+    int nearest(int red, int green, int blue);
+    int nearest(QRgb colour) { return nearest(qRed(colour), qGreen(colour), qBlue(colour)); }
+
+private:
+    struct Entry {
+        int green, red, blue, index;
+    };
+    std::vector<Entry> m_byGreen;
+    int distance(const Entry &e, int red, int green, int blue) const
+    {
+        const int dr = e.red - red, dg = e.green - green, db = e.blue - blue;
+        return m_redWeight * dr * dr + m_greenWeight * dg * dg + m_blueWeight * db * db;
+    }
+    int m_redWeight, m_greenWeight, m_blueWeight;
+    struct Slot {
+        quint32 key = 0xffffffffu; // no colour has this key
+        int index = 0;
+    };
+    std::vector<Slot> m_cache; // made at the first nearest()
+};
 
 } // namespace Imaging

@@ -117,69 +117,6 @@ QList<QRgb> optimizedPalette(const QImage &source, int colours, bool withSystemC
     return palette;
 }
 
-PaletteMapper::PaletteMapper(const QList<QRgb> &palette, bool rgbWeighting) : m_weighted(rgbWeighting), m_cache(16384)
-{
-    for (int i = 0; i < palette.size(); ++i)
-        m_byGreen.push_back({qGreen(palette[i]), qRed(palette[i]), qBlue(palette[i]), i});
-    std::stable_sort(m_byGreen.begin(), m_byGreen.end(),
-                     [](const Entry &a, const Entry &b) { return a.green < b.green; });
-}
-
-int PaletteMapper::search(int red, int green, int blue) const
-{
-    if (m_byGreen.empty())
-        return 0;
-    const qint64 wr = m_weighted ? 30 : 1, wg = m_weighted ? 59 : 1, wb = m_weighted ? 11 : 1;
-    int best = 0;
-    qint64 bestDistance = std::numeric_limits<qint64>::max();
-    auto consider = [&](const Entry &e) {
-        const int dr = e.red - red, dg = e.green - green, db = e.blue - blue;
-        const qint64 d = wr * dr * dr + wg * dg * dg + wb * db * db;
-        // The lowest index among equals, as a plain scan in palette order would find.
-        if (d < bestDistance || (d == bestDistance && e.index < best)) {
-            bestDistance = d;
-            best = e.index;
-        }
-    };
-    const auto start = std::lower_bound(m_byGreen.begin(), m_byGreen.end(), green,
-                                        [](const Entry &e, int g) { return e.green < g; });
-    auto up = start;
-    auto down = start;
-    bool goUp = up != m_byGreen.end(), goDown = down != m_byGreen.begin();
-    while (goUp || goDown) {
-        if (goUp) {
-            const qint64 dg = up->green - green;
-            if (wg * dg * dg > bestDistance) {
-                goUp = false;
-            } else {
-                consider(*up);
-                goUp = ++up != m_byGreen.end();
-            }
-        }
-        if (goDown) {
-            const qint64 dg = (down - 1)->green - green;
-            if (wg * dg * dg > bestDistance) {
-                goDown = false;
-            } else {
-                consider(*(down - 1));
-                goDown = --down != m_byGreen.begin();
-            }
-        }
-    }
-    return best;
-}
-
-int PaletteMapper::nearest(int red, int green, int blue)
-{
-    const quint32 key = quint32(red) << 16 | quint32(green) << 8 | quint32(blue);
-    Slot &slot = m_cache[(key ^ (key >> 10) ^ (key >> 19)) & (m_cache.size() - 1)];
-    if (slot.key != key) {
-        slot.key = key;
-        slot.index = search(red, green, blue);
-    }
-    return slot.index;
-}
-
 RowQuantizer::RowQuantizer(const QList<QRgb> &palette, int width, bool dithering, bool rgbWeighting)
     : m_mapper(palette, rgbWeighting)
     , m_palette(palette)

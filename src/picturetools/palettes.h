@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/colorreduce.h"
 #include "picturetools/bitmap.h"
 
 #include <QList>
@@ -51,29 +52,13 @@ QList<QRgb> optimizedPalette(const QImage &source, int colours, bool withSystemC
  * (weighted 30, 59 and 11 for red, green and blue with RGB weighting), the
  * lowest index among equals. Remembers recent answers; one mapper per thread.
  */
-class PaletteMapper
+class PaletteMapper : public Imaging::NearestColour
 {
 public:
-    PaletteMapper(const QList<QRgb> &palette, bool rgbWeighting);
-    int nearest(int red, int green, int blue);
-    int nearest(QRgb colour) { return nearest(qRed(colour), qGreen(colour), qBlue(colour)); }
-
-private:
-    int search(int red, int green, int blue) const;
-
-    // The entries sorted by green, the channel weighed most: the search
-    // starts at the colour's green and stops once the green difference
-    // alone exceeds the best distance found.
-    struct Entry {
-        int green, red, blue, index;
-    };
-    std::vector<Entry> m_byGreen;
-    bool m_weighted;
-    struct Slot {
-        quint32 key = 0xffffffffu;
-        int index = 0;
-    };
-    std::vector<Slot> m_cache;
+    PaletteMapper(const QList<QRgb> &palette, bool rgbWeighting)
+        : Imaging::NearestColour(palette, rgbWeighting ? 30 : 1, rgbWeighting ? 59 : 1, rgbWeighting ? 11 : 1)
+    {
+    }
 };
 
 /**
