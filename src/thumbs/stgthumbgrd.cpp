@@ -734,7 +734,7 @@ int TStorageThumbGrid::CopyThumbnailTo(TStgMovement movement, TStorageThumbGrid 
 {
     if (!source || !destination || !source->m_storage->isOpen() || !destination->m_storage->isOpen())
         return -1;
-    const QString line = source->ThumbsList().value(index);
+    const QString line = source->ThumbLine(index);
     const QString imagePath = recordField(line, ThumbRecord::ImagePath);
     if (!m_allowDuplicates && movement != TStgMovement::smDelete && ContainsFile(imagePath, destination)) {
         showMessage(QString::fromLatin1(ThumbnailExists));

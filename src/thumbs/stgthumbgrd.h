@@ -151,7 +151,11 @@ public:
     // Records and the open file.
     ThumbStorage &Storage() { return *m_storage; }
     const ThumbStorage &Storage() const { return *m_storage; }
+    /** Every record line as one list, built on first use: ThumbCount() and ThumbLine() read one at a time. */
     const QStringList &ThumbsList() const { return m_storage->records(); }
+    int ThumbCount() const { return m_storage->recordCount(); }
+    /** Record line index; empty when out of range. */
+    QString ThumbLine(int index) const { return m_storage->recordLine(index); }
     const QStringList &HeaderList() const { return m_storage->headerList(); }
     int MaxNumber() const { return m_storage->maxNumber(); }
     bool Modified() const { return m_storage->isModified(); }

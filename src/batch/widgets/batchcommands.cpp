@@ -25,7 +25,7 @@ void BatchCommands::MenuItemBatchClick()
     if (!grid || !imageFileOfThumb)
         return;
     QStringList files;
-    const int records = int(grid->ThumbsList().size());
+    const int records = grid->ThumbCount();
     for (int i = 0; i < records; ++i) {
         if (!grid->Selected(i))
             continue;

@@ -301,9 +301,9 @@ void BrowsingController::folderTreeChanged()
 
 QString BrowsingController::thumbField(const TStorageThumbGrid *grid, int index, int field)
 {
-    if (!grid || index < 0 || index >= grid->ThumbsList().size())
+    if (!grid || index < 0 || index >= grid->ThumbCount())
         return QString();
-    return recordField(grid->ThumbsList().at(index), field);
+    return recordField(grid->ThumbLine(index), field);
 }
 
 int BrowsingController::onlySelected(const TStorageThumbGrid *grid)
@@ -333,20 +333,19 @@ void BrowsingController::cellSelected(TStorageThumbGrid *grid, int index, bool s
     if (grid->SelCount() == 1 && !m_views.imagePane->isHidden())
         loadImagePane(imageFileOfThumb(grid, selected ? index : onlySelected(grid), false, true));
     showThumbInfo(m_window.activeGrid(), index);
-    if (index < grid->ThumbsList().size()) {
-        const QString &line = grid->ThumbsList().at(index);
-        m_window.setStatusText(1,
-                               ThumbInfo::SelectionStatusText(ThumbRecord::fromLine(line), grid->SelCount(),
-                                                              int(grid->ThumbsList().size())));
+    if (index < grid->ThumbCount()) {
+        const QString line = grid->ThumbLine(index);
+        m_window.setStatusText(
+            1, ThumbInfo::SelectionStatusText(ThumbRecord::fromLine(line), grid->SelCount(), int(grid->ThumbCount())));
         m_window.setStatusText(2, ThumbInfo::PictureStatusText(ThumbRecord::fromLine(line)));
     }
 }
 
 void BrowsingController::showThumbInfo(TStorageThumbGrid *grid, int index)
 {
-    if (!grid || !grid->Active() || index < 0 || index >= grid->ThumbsList().size() || m_views.infoPane->isHidden())
+    if (!grid || !grid->Active() || index < 0 || index >= grid->ThumbCount() || m_views.infoPane->isHidden())
         return;
-    const QStringList lines = ThumbInfo::InfoLines(ThumbRecord::fromLine(grid->ThumbsList().at(index)));
+    const QStringList lines = ThumbInfo::InfoLines(ThumbRecord::fromLine(grid->ThumbLine(index)));
     while (m_views.infoLines->count() < lines.size())
         m_views.infoLines->addItem(QString());
     for (int i = 0; i < lines.size(); ++i)
@@ -359,9 +358,9 @@ void BrowsingController::fillFileNameList()
     const QSignalBlocker blocker(list);
     list->setUpdatesEnabled(false);
     list->clear();
-    const QStringList &records = m_window.activeGrid()->ThumbsList();
-    for (int i = 0; i < records.size(); ++i) {
-        auto *item = new QListWidgetItem(ThumbInfo::FileNameListLine(ThumbRecord::fromLine(records.at(i))), list);
+    const TStorageThumbGrid *grid = m_window.activeGrid();
+    for (int i = 0; i < grid->ThumbCount(); ++i) {
+        auto *item = new QListWidgetItem(ThumbInfo::FileNameListLine(ThumbRecord::fromLine(grid->ThumbLine(i))), list);
         // The grid's selection was made before the list was filled.
         if (i < m_window.activeGrid()->Limit() && m_window.activeGrid()->Selected(i))
             item->setSelected(true);
@@ -401,8 +400,8 @@ void BrowsingController::thumbHint(TStorageThumbGrid *grid, const QPoint &positi
     if (!grid->Active())
         return;
     const int index = grid->ThumbIndexAt(position.x(), position.y());
-    if (index >= 0 && index < grid->ThumbsList().size())
-        grid->setToolTip(ThumbInfo::HintText(ThumbRecord::fromLine(grid->ThumbsList().at(index))));
+    if (index >= 0 && index < grid->ThumbCount())
+        grid->setToolTip(ThumbInfo::HintText(ThumbRecord::fromLine(grid->ThumbLine(index))));
 }
 
 QString BrowsingController::imageFileOfThumb(TStorageThumbGrid *grid, int index, bool report, bool check)
@@ -412,9 +411,9 @@ QString BrowsingController::imageFileOfThumb(TStorageThumbGrid *grid, int index,
         return path;
     if (!path.isEmpty() && QFileInfo(path).isFile())
         return path;
-    if (report && index >= 0 && index < grid->ThumbsList().size())
+    if (report && index >= 0 && index < grid->ThumbCount())
         m_window.showMessage(QMessageBox::Critical,
-                             ThumbInfo::MissingImageText(ThumbRecord::fromLine(grid->ThumbsList().at(index))));
+                             ThumbInfo::MissingImageText(ThumbRecord::fromLine(grid->ThumbLine(index))));
     return QString();
 }
 

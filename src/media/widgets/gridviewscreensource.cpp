@@ -4,7 +4,7 @@
 
 int GridViewScreenSource::count() const
 {
-    return int(m_grid->ThumbsList().size());
+    return m_grid->ThumbCount();
 }
 
 int GridViewScreenSource::LastSelected() const
@@ -14,10 +14,9 @@ int GridViewScreenSource::LastSelected() const
 
 QStringList GridViewScreenSource::record(int index) const
 {
-    const QStringList &records = m_grid->ThumbsList();
-    if (index < 0 || index >= records.size())
+    if (index < 0 || index >= m_grid->ThumbCount())
         return {};
-    return records[index].split(QLatin1Char('|'));
+    return m_grid->ThumbLine(index).split(QLatin1Char('|'));
 }
 
 void GridViewScreenSource::SelectThumb(int index)

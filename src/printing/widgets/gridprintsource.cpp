@@ -14,12 +14,12 @@ GridPrintSource::~GridPrintSource() = default;
 
 int GridPrintSource::RecordCount() const
 {
-    return int(m_grid.ThumbsList().size());
+    return m_grid.ThumbCount();
 }
 
 ThumbRecord GridPrintSource::Record(int index) const
 {
-    return ThumbRecord::fromLine(m_grid.ThumbsList().value(index));
+    return ThumbRecord::fromLine(m_grid.ThumbLine(index));
 }
 
 bool GridPrintSource::Selected(int index) const
