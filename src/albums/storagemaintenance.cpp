@@ -4,6 +4,7 @@
 #include "thumbs/thumbrecord.h"
 #include "thumbs/thumbstorage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -122,14 +123,30 @@ DeleteResult deleteStorageFile(const QString &path)
     return result;
 }
 
-DeleteCurrentOutcome DeleteCurrentStorage(const CurrentStorage &current, Browse::Catalogue &catalogue)
+DeleteCurrentOutcome DeleteCurrentStorage(const CurrentStorage &current, Browse::Catalogue &catalogue,
+                                          const QString &dataFolder)
 {
     DeleteCurrentOutcome outcome;
     outcome.file = deleteStorageFile(current.fileName);
     // Only a folder's own storage has an entry; it goes whatever became of the file.
     if (ThumbStorage::kindOf(current.fileName) != StorageKind::Folder || current.searchDirectory.isEmpty())
         return outcome;
-    const int index = catalogue.FindCatalogueEntry(current.searchDirectory, current.diskSerial, current.driveType);
+    const QString file = QDir::cleanPath(current.fileName);
+    const auto namesFile = [&](int i) {
+        const Browse::CatalogueEntry entry = catalogue.entry(i);
+        if (entry.storageName.isEmpty())
+            return false;
+        const QString inFolder = QDir::cleanPath(Browse::withFinalSlash(entry.folder) + entry.storageName);
+        const QString inData = QDir::cleanPath(Browse::withFinalSlash(dataFolder) + entry.storageName);
+        return file == inFolder || (!dataFolder.isEmpty() && file == inData);
+    };
+    const int byDisk = catalogue.FindCatalogueEntry(current.searchDirectory, current.diskSerial, current.driveType);
+    int index = byDisk >= 0 && namesFile(byDisk) ? byDisk : -1;
+    for (int i = 0; i < catalogue.count() && index < 0; ++i)
+        if (namesFile(i))
+            index = i;
+    if (index < 0)
+        index = byDisk;
     if (index >= 0) {
         catalogue.RemoveCatalogueEntry(index);
         outcome.removedEntry = index;

@@ -73,11 +73,15 @@ struct DeleteCurrentOutcome {
 };
 
 /**
- * Deletes the storage file current (which its holder has closed) and the
- * catalogue entry of its folder on its disk; the entry goes even when the
- * file could not be deleted. A selection or album file has no entry.
+ * Deletes the storage file current (which its holder has closed) and its
+ * catalogue entry; the entry goes even when the file could not be deleted.
+ * The entry is the one naming this file (in its folder or in dataFolder),
+ * else the one of the folder on the disk current names: a disc browsed out
+ * of its drive has the disk identity of whatever holds its place. A
+ * selection or album file has no entry.
  */
-DeleteCurrentOutcome DeleteCurrentStorage(const CurrentStorage &current, Browse::Catalogue &catalogue);
+DeleteCurrentOutcome DeleteCurrentStorage(const CurrentStorage &current, Browse::Catalogue &catalogue,
+                                          const QString &dataFolder);
 
 /**
  * The storage file of an entry: in its folder when one of that name is

@@ -94,6 +94,7 @@ private slots:
     void savingOverAnExistingFileAsksFirst();
     void compactingTheStorageShown();
     void deletedStorageIsMadeAgain();
+    void deletingAnOfflineDiscsStorage();
     void erasingOneEntryClosesTheGrid();
     void erasingTheEntriesOfADisk();
     void multiEraseTakesExactlyTheChosen();
@@ -282,6 +283,29 @@ void TestAlbumsWindow::deletedStorageIsMadeAgain()
     for (int i = 0; i < 2; ++i)
         QVERIFY(w.grid()->Storage().record(i).field(ThumbRecord::Categories).isEmpty());
     QCOMPARE(w.catalogue().count(), 1);
+}
+
+void TestAlbumsWindow::deletingAnOfflineDiscsStorage()
+{
+    // Browsed with the disc out of the drive, the folder's own disk tells nothing of the entry.
+    Window w;
+    const QString disc = w.path("cdrom");
+    makeImageFolder(disc + "/photos", 2);
+    w.volumes().addVolume(disc, Platform::DriveType::CdRom, "VACANCES", "0000CD03");
+    w.form->OpenFolder(disc + "/photos", -1);
+    w.form->OpenFolder(makeImageFolder(w.path("fixed"), 1), -1);
+    QCOMPARE(w.catalogue().count(), 2);
+    QCOMPARE(w.dataStorages().size(), 1);
+    QVERIFY(w.volumes().removeVolume(disc));
+    const int entry = w.catalogue().FindCatalogueEntry(disc + "/photos", "0000CD03", 5);
+    QVERIFY(entry >= 0);
+    w.form->OpenFolder(QString(), entry);
+    QVERIFY(w.grid()->Active());
+    QCOMPARE(w.grid()->Storage().recordCount(), 2);
+    w.trigger("MenuItemDeleteActualThumb");
+    QVERIFY(w.dataStorages().isEmpty());
+    QCOMPARE(w.catalogue().count(), 1);
+    QCOMPARE(w.tree()->topLevelItemCount(), 1);
 }
 
 void TestAlbumsWindow::erasingOneEntryClosesTheGrid()

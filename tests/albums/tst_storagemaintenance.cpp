@@ -177,12 +177,13 @@ void TestStorageMaintenance::deleteCurrentStorageRemovesItsEntry()
     const QString storagePath = folder + QStringLiteral("ZZBrwse.ltb");
     writeFile(storagePath, "x");
     Browse::Catalogue catalogue;
-    catalogue.assign({folder + QStringLiteral("|ZZBrwse.ltb|Disque1|3|1234ABCD||False"),
-                      folder + QStringLiteral("|ZZBrwse.ltb|Disque2|3|99999999||False")});
+    // Two disks have held this folder: the entry of the disk shown goes.
+    catalogue.assign({folder + QStringLiteral("|ZZBrwse.ltb|Disque1|3|99999999||False"),
+                      folder + QStringLiteral("|ZZBrwse.ltb|Disque2|3|1234ABCD||False")});
     Albums::CurrentStorage current{storagePath, folder.chopped(1), 3, QStringLiteral("1234ABCD")};
-    const Albums::DeleteCurrentOutcome outcome = Albums::DeleteCurrentStorage(current, catalogue);
+    const Albums::DeleteCurrentOutcome outcome = Albums::DeleteCurrentStorage(current, catalogue, m_dir.path());
     QVERIFY(outcome.file.deleted);
-    QCOMPARE(outcome.removedEntry, 0);
+    QCOMPARE(outcome.removedEntry, 1);
     QCOMPARE(catalogue.count(), 1);
     QCOMPARE(catalogue.entry(0).diskSerial, QStringLiteral("99999999"));
 
@@ -190,7 +191,7 @@ void TestStorageMaintenance::deleteCurrentStorageRemovesItsEntry()
     current.diskSerial = QStringLiteral("99999999");
     ThumbStorage holder;
     QVERIFY(holder.createFolderStorage(storagePath, folder, 100, true));
-    const Albums::DeleteCurrentOutcome held = Albums::DeleteCurrentStorage(current, catalogue);
+    const Albums::DeleteCurrentOutcome held = Albums::DeleteCurrentStorage(current, catalogue, m_dir.path());
     QVERIFY(held.file.inUse);
     QCOMPARE(held.removedEntry, 0);
     QVERIFY(catalogue.isEmpty());
@@ -200,7 +201,7 @@ void TestStorageMaintenance::deleteCurrentStorageRemovesItsEntry()
     const QString album = m_dir.filePath(QStringLiteral("mine.lta"));
     writeFile(album, "x");
     const Albums::DeleteCurrentOutcome albumGone
-        = Albums::DeleteCurrentStorage({album, QString(), -1, QString()}, catalogue);
+        = Albums::DeleteCurrentStorage({album, QString(), -1, QString()}, catalogue, m_dir.path());
     QVERIFY(albumGone.file.deleted);
     QCOMPARE(albumGone.removedEntry, -1);
     QCOMPARE(catalogue.count(), 1);

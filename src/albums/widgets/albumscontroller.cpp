@@ -120,7 +120,7 @@ bool AlbumsController::DeleteCurrentStorage(TStorageThumbGrid *grid)
     current.driveType = grid->DriveType();
     current.diskSerial = grid->DiskSerial();
     closeGrid(grid); // saves a modified storage first
-    const DeleteCurrentOutcome outcome = Albums::DeleteCurrentStorage(current, m_catalogue);
+    const DeleteCurrentOutcome outcome = Albums::DeleteCurrentStorage(current, m_catalogue, m_dataFolder);
     if (!outcome.file.deleted)
         qCInfo(lcAlbums).noquote() << "storage not deleted:" << current.fileName << outcome.file.errorString;
     if (outcome.removedEntry >= 0)
