@@ -169,11 +169,26 @@ void dropCaches(const QStringList &files)
     }
 }
 
+/** User and system time of the whole process, all threads. */
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long peakKilobytes()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2) : QString();
 }
 
 } // namespace
@@ -239,6 +254,7 @@ int main(int argc, char **argv)
     for (const bool cold : {false, true}) {
         for (const Case &c : cases) {
             double best = 1e9;
+            double bestCpu = 0;
             Search::SearchOutcome outcome;
             for (int r = 0; r < runs + (cold ? 0 : 1); ++r) {
                 if (cold)
@@ -246,16 +262,21 @@ int main(int argc, char **argv)
                 Search::SearchRun run(Search::SearchCriteria::fromForm(c.values), storages);
                 run.setThreadCount(threads);
                 QElapsedTimer timer;
+                const double cpuBefore = cpuSeconds();
                 timer.start();
                 outcome = run.run();
                 const double seconds = double(timer.nsecsElapsed()) / 1e9;
-                if (cold || r > 0) // the first warm run only fills the cache
-                    best = std::min(best, seconds);
+                const double cpu = cpuSeconds() - cpuBefore;
+                if ((cold || r > 0) && seconds < best) { // the first warm run only fills the cache
+                    best = seconds;
+                    bestCpu = cpu;
+                }
             }
-            std::printf("%-5s %-26s %7.3f s  %5d found  %8lld records read  %4d storages\n", cold ? "cold" : "warm",
-                        c.name, best, outcome.results, qlonglong(outcome.recordsRead), outcome.storagesDone);
+            std::printf("%-5s %-26s %7.3f s (%6.2f s of processor)  %5d found  %8lld records read  %4d storages\n",
+                        cold ? "cold" : "warm", c.name, best, bestCpu, outcome.results, qlonglong(outcome.recordsRead),
+                        outcome.storagesDone);
         }
     }
-    std::printf("peak memory %ld MB\n", peakKilobytes() / 1024);
+    std::printf("peak memory %ld MB, load average when done %s\n", peakKilobytes() / 1024, qPrintable(loadAverage()));
     return 0;
 }

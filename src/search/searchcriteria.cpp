@@ -182,13 +182,13 @@ bool RecordMatcher::matches(QStringView line) const
     if (!c.namePattern.isEmpty()) {
         const QStringView path = fields[ThumbRecord::ImagePath];
         const qsizetype slash = path.lastIndexOf(u'/');
-        if (!m_name.matchesUpper(upper(path.mid(slash + 1))))
+        if (!m_name.matchesField(path.mid(slash + 1), m_locale))
             return false;
     }
     // A type list left empty by its split (";*.jpg") matches nothing, as no pattern is tried.
-    if (c.useFileTypes && !matchesAny(m_types, upper(fields[ThumbRecord::FileExtension])))
+    if (c.useFileTypes && !matchesAny(m_types, fields[ThumbRecord::FileExtension], m_locale))
         return false;
-    if (!c.categories.isEmpty() && !matchesAny(m_categories, upper(fields[ThumbRecord::Categories])))
+    if (!c.categories.isEmpty() && !matchesAny(m_categories, fields[ThumbRecord::Categories], m_locale))
         return false;
     if (c.useFileSize && !numberIn(fields[ThumbRecord::FileSize], c.minSize, c.maxSize))
         return false;
@@ -211,9 +211,9 @@ bool RecordMatcher::matches(QStringView line) const
         if (c.useTime && (time < c.minTime || time > c.maxTime))
             return false;
     }
-    if (!c.keywords.isEmpty() && !matchesAny(m_keywords, upper(fields[ThumbRecord::Keywords])))
+    if (!c.keywords.isEmpty() && !matchesAny(m_keywords, fields[ThumbRecord::Keywords], m_locale))
         return false;
-    if (!c.descriptionPattern.isEmpty() && !m_description.matchesUpper(upper(fields[ThumbRecord::Description])))
+    if (!c.descriptionPattern.isEmpty() && !m_description.matchesField(fields[ThumbRecord::Description], m_locale))
         return false;
     return true;
 }

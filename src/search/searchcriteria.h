@@ -121,8 +121,6 @@ public:
     bool matches(QStringView line) const;
 
 private:
-    QString upper(QStringView text) const { return m_locale.toUpper(text.toString()); }
-
     SearchCriteria m_criteria;
     QLocale m_locale;
     MaskPattern m_name;

@@ -9,10 +9,19 @@ namespace Search
 MaskPattern::MaskPattern(const QString &mask, const QLocale &locale)
     : m_upper(locale.toUpper(mask)), m_ucs4(m_upper.toUcs4())
 {
+    // A leading run of "*" followed by more of the mask matches as one "*"
+    // does (only a run at the very end behaves differently, at the end of
+    // the text), so "**.jpg*" is a substring test too.
+    QString shape = mask;
+    qsizetype stars = 0;
+    while (stars < shape.size() && shape.at(stars) == u'*')
+        ++stars;
+    if (stars > 1 && stars < shape.size())
+        shape.remove(0, stars - 1);
     // "*lit*" with a non-empty literal: the table's answer is "lit occurs in
     // the text", also at its very end, because the mask ends in one "*".
-    if (m_upper.size() >= 3 && m_upper.front() == u'*' && m_upper.back() == u'*') {
-        const QString literal = m_upper.mid(1, m_upper.size() - 2);
+    if (shape.size() >= 3 && shape.front() == u'*' && shape.back() == u'*') {
+        const QString literal = shape.mid(1, shape.size() - 2);
         if (!literal.contains(u'*') && !literal.contains(u'?')) {
             m_literal = literal;
             m_isSubstring = true;
@@ -22,13 +31,22 @@ MaskPattern::MaskPattern(const QString &mask, const QLocale &locale)
 
 bool MaskPattern::matches(const QString &text, const QLocale &locale) const
 {
-    return matchesUpper(locale.toUpper(text));
+    return matchesField(text, locale);
+}
+
+bool MaskPattern::matchesField(QStringView text, const QLocale &locale) const
+{
+    // The substring test compares without regard to case as it goes, with
+    // no upper-cased copy of the field: most criteria are this form.
+    if (m_isSubstring)
+        return text.contains(m_literal, Qt::CaseInsensitive);
+    return matchesUpper(locale.toUpper(text.toString()));
 }
 
 bool MaskPattern::matchesUpper(QStringView upperText) const
 {
     if (m_isSubstring)
-        return upperText.contains(m_literal);
+        return upperText.contains(m_literal, Qt::CaseInsensitive);
 
     // The table of the mask rule, row by row from the end of the text:
     // match(i, j) for the text from i and the mask from j.
@@ -70,11 +88,20 @@ bool MaskPattern::matchesUpper(QStringView upperText) const
     return below[0];
 }
 
-bool matchesAny(const QList<MaskPattern> &patterns, QStringView upperText)
+bool matchesAny(const QList<MaskPattern> &patterns, QStringView text, const QLocale &locale)
 {
-    for (const MaskPattern &pattern : patterns)
-        if (pattern.matchesUpper(upperText))
+    QString upper; // made once, for the first pattern that needs the table
+    for (const MaskPattern &pattern : patterns) {
+        if (pattern.isSubstring()) {
+            if (pattern.matchesField(text, locale))
+                return true;
+            continue;
+        }
+        if (upper.isNull())
+            upper = locale.toUpper(text.toString());
+        if (pattern.matchesUpper(upper))
             return true;
+    }
     return false;
 }
 

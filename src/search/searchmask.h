@@ -11,8 +11,9 @@
  * "*" any run of characters, "?" any one character, both sides upper-cased
  * with the locale's rules, and a mask that ends in two or more "*" failing
  * once the text is used up. A pattern that is one literal between two "*"
- * (what most criteria are) is a substring test; any other one runs the
- * matching table without allocating for short texts.
+ * (what most criteria are) is a substring test made without regard to case
+ * on the field where it lies; any other one runs the matching table on the
+ * upper-cased field.
  *
  * A pattern is a value and matches() is const: each worker thread may test
  * its own copy.
@@ -29,6 +30,9 @@ public:
     /** text already upper-cased with the same locale. */
     bool matchesUpper(QStringView upperText) const;
     bool matches(const QString &text, const QLocale &locale) const;
+    /** The same as matches(), reading the field where it lies. */
+    bool matchesField(QStringView text, const QLocale &locale) const;
+    bool isSubstring() const { return m_isSubstring; }
     const QString &mask() const { return m_upper; }
 
 private:
@@ -38,7 +42,7 @@ private:
     bool m_isSubstring = false;
 };
 
-/** True when upperText matches at least one of the patterns, tried in list order. */
-bool matchesAny(const QList<MaskPattern> &patterns, QStringView upperText);
+/** True when text matches at least one of the patterns, tried in list order. */
+bool matchesAny(const QList<MaskPattern> &patterns, QStringView text, const QLocale &locale);
 
 } // namespace Search
