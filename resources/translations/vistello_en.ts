@@ -669,7 +669,7 @@ File brought: %2</translation>
     <message>
         <source>Affinez vos critères de recherche</source>
         <comment>FineCriteria</comment>
-        <translation>Narrow your search criteria</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choisissez le(s) disque(s) ou répertoire(s) où rechercher</source>
