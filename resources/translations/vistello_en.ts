@@ -412,7 +412,7 @@ File brought: %2</translation>
         <translation>No disk or directory selected</translation>
     </message>
     <message>
-        <source>Fin opération recherche d&apos;&apos;images</source>
+        <source>Fin opération recherche d&apos;images</source>
         <comment>EndSearch</comment>
         <translation>End of search</translation>
     </message>
@@ -470,6 +470,21 @@ File brought: %2</translation>
         <source>fichiers laissés de côté</source>
         <comment>FilesLeftOut</comment>
         <translation>files left out</translation>
+    </message>
+    <message>
+        <source>Dossier ou fichier introuvable</source>
+        <comment>PathNotFound</comment>
+        <translation>Folder or file not found</translation>
+    </message>
+    <message>
+        <source>Ni un dossier ni une image</source>
+        <comment>NotFolderNorPicture</comment>
+        <translation>Neither a folder nor a picture</translation>
+    </message>
+    <message>
+        <source>images sans vignette : Rafraîchir (F5) les crée</source>
+        <comment>PicturesWithoutThumbnail</comment>
+        <translation>pictures without a thumbnail: Refresh (F5) makes them</translation>
     </message>
     <message>
         <source>Dossier en lecture seule : vignettes gardées dans le dossier Data</source>

@@ -1,3 +1,4 @@
+#include "app/apphints.h"
 #include "app/applanguage.h"
 #include "app/mainbrowser.h"
 #include "app/pictavosplash.h"
@@ -12,26 +13,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProxyStyle>
 #include <QTimer>
 
 #include <memory>
 
 namespace
 {
-
-// Hints appear after 400 ms, as the window was designed for.
-class HintStyle : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == QStyle::SH_ToolTip_WakeUpDelay)
-            return 400;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 void setUpCommandLine(QCommandLineParser &parser)
 {
@@ -96,7 +83,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     setApplicationNames();
     QApplication::setDesktopFileName(QStringLiteral("vistello-folder"));
-    QApplication::setStyle(new HintStyle);
+    AppHints::install(app);
     QApplication::setWindowIcon(AppIcons::icon(QStringLiteral("vistello")));
 
     QCommandLineParser parser;
@@ -122,9 +109,11 @@ int main(int argc, char *argv[])
     });
 
     // One copy per user and executable: a second start brings the first to
-    // the front and ends (its folder argument is not passed on).
+    // the front, hands it the folder (or picture) it was given, and ends.
+    const QStringList arguments = parser.positionalArguments();
+    const QString argument = arguments.isEmpty() ? QString() : QDir::current().absoluteFilePath(arguments.first());
     SingleInstance instance(QFileInfo(QApplication::applicationFilePath()).fileName());
-    if (instance.start() == SingleInstance::Role::Second)
+    if (instance.start(argument) == SingleInstance::Role::Second)
         return 0;
 
     auto splash = std::make_unique<TPictavoSplashForm>();
@@ -140,12 +129,13 @@ int main(int argc, char *argv[])
     MainBrowserEnvironment environment;
     environment.paths = ProgramPaths::forApplication();
     environment.executablePath = QApplication::applicationFilePath();
-    const QStringList arguments = parser.positionalArguments();
-    if (!arguments.isEmpty())
-        environment.commandLineFolder = QDir::current().absoluteFilePath(arguments.first());
+    environment.commandLineFolder = argument;
     TMainBrowserForm form(environment);
     mainForm = &form;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &form, &TMainBrowserForm::bringToFront);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &form, [&form](const QString &path) {
+        form.bringToFront();
+        form.openArgument(path);
+    });
 
     splash->hide();
     splash.reset();

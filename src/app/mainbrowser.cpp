@@ -13,12 +13,12 @@
 #include "ui/appicons.h"
 #include "ui/messagetable.h"
 
+#include "ui/foldertreemodel.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,6 +150,8 @@ void TMainBrowserForm::retranslateUi()
     m_fileOps->editorPathChanged();
     if (!m_statusKey.isEmpty())
         ui->StatusPanel1->setFullText(MessageText(m_statusKey));
+    if (m_browsing)
+        m_browsing->retranslateFileNameLists();
     command("MenuItemLanguageFrench")->setChecked(AppLanguage::current() == AppLanguage::Language::French);
     command("MenuItemLanguageEnglish")->setChecked(AppLanguage::current() == AppLanguage::Language::English);
 }
@@ -221,7 +223,8 @@ void TMainBrowserForm::FormShow()
     if (depth < 16) {
         // The window stays shown until the message loop ends.
         QTimer::singleShot(0, this, [this] {
-            QMessageBox::warning(this, windowTitle(), MessageText(QStringLiteral("Need16Bits")), QMessageBox::Ok);
+            QMessageBox::warning(this, QGuiApplication::applicationDisplayName(),
+                                 MessageText(QStringLiteral("Need16Bits")), QMessageBox::Ok);
             QCoreApplication::quit();
         });
     }
@@ -248,24 +251,8 @@ void TMainBrowserForm::FormActivate()
     if (!m_firstActivate)
         return;
     RegisterExplorerVerb(command("MenuItemAddExplorer")->isChecked());
-    const QString folder = m_environment.commandLineFolder;
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        const QString path = QFileInfo(folder).absoluteFilePath();
-        const QModelIndex index = ui->ShellModel->index(path);
-        if (index.isValid()) {
-            ui->PTShellTree1->setCurrentIndex(index);
-            ui->PTShellTree1->scrollTo(index);
-            // The tree fills in the background: show the folder once its parent is listed.
-            auto connection = std::make_shared<QMetaObject::Connection>();
-            *connection = connect(ui->ShellModel, &QFileSystemModel::directoryLoaded, this,
-                                  [this, connection, parent = QFileInfo(path).absolutePath()](const QString &loaded) {
-                                      if (loaded != parent)
-                                          return;
-                                      ui->PTShellTree1->scrollTo(ui->PTShellTree1->currentIndex());
-                                      disconnect(*connection);
-                                  });
-        }
-    }
+    // The folder (or picture) named on the command line.
+    openArgument(m_environment.commandLineFolder);
     m_firstActivate = false;
 }
 
@@ -335,6 +322,12 @@ void TMainBrowserForm::applyStoredProperties()
     command("ToolbarButtonWindowDirectory")->setVisible(m_settings.windowDirectoryButtonVisible);
     ui->EditDefaultImageEditor->setText(m_settings.defaultImageEditor);
     command("MenuItemAddExplorer")->setChecked(m_settings.addExplorerVerb);
+    for (const AppLanguage::Language language : {AppLanguage::Language::French, AppLanguage::Language::English}) {
+        QString error;
+        if (m_settings.language == AppLanguage::displayName(language) && language != AppLanguage::current()
+            && !AppLanguage::setLanguage(language, &error))
+            qCWarning(lcMainBrowser) << error;
+    }
 }
 
 void TMainBrowserForm::RestoreFormStorage()
@@ -375,6 +368,7 @@ void TMainBrowserForm::SaveFormStorage()
     m_settings.forceNoUpdate = ui->StorageThumbGrid1->ForceNoUpdate();
     m_settings.defaultImageEditor = ui->EditDefaultImageEditor->text();
     m_settings.addExplorerVerb = command("MenuItemAddExplorer")->isChecked();
+    m_settings.language = AppLanguage::displayName(AppLanguage::current());
     m_settings.maximized = isMaximized();
     m_settings.placement = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
     m_settings.toolbarState = saveState();

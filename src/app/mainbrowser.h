@@ -135,6 +135,12 @@ public:
     bool isRolledUp() const;
     /// Brings the window to the front, as a second start asks.
     void bringToFront();
+    /**
+     * Shows what the program was started with (or a second copy was): a
+     * folder is selected in the folder tree and opened; a picture opens its
+     * folder with its thumbnail selected; anything else is said in a message.
+     */
+    void openArgument(const QString &path);
 
     // Folder browsing.
     /// Shows the thumbnails of a folder, a storage file or catalogue entry

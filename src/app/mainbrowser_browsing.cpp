@@ -9,8 +9,12 @@
 #include "browse/widgets/browsingcontroller.h"
 #include "browse/widgets/catalogueview.h"
 #include "catalogue/widgets/tagscontroller.h"
+#include "thumbs/thumbfolderlisting.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QSplitter>
 #include <QToolBar>
@@ -38,6 +42,10 @@ void TMainBrowserForm::createBrowsing()
     m_browsing->saveCatalogue = [this] { return SaveListFiles(); };
     if (m_environment.paths.writable)
         m_browsing->catalogueFile = DataFolder() + ListFiles::CatalogueFileName;
+    // The title names the folder (or storage file) shown; the desktop adds the program's name.
+    connect(m_browsing, &Browse::BrowsingController::shownChanged, this, [this](const QString &shown) {
+        setWindowTitle(shown.isEmpty() ? QGuiApplication::applicationDisplayName() : QDir::toNativeSeparators(shown));
+    });
 }
 
 void TMainBrowserForm::showMessage(QMessageBox::Icon icon, const QString &text)
@@ -46,11 +54,30 @@ void TMainBrowserForm::showMessage(QMessageBox::Icon icon, const QString &text)
         messageHook(icon, text);
         return;
     }
-    QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
+    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
     box.exec();
 }
 
 // ---- What other parts of the program call ---------------------------------------------
+
+void TMainBrowserForm::openArgument(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        m_browsing->revealFolder(info.absoluteFilePath());
+        return;
+    }
+    if (info.isFile() && QDir::match(ThumbFolderListing::ImageMasks(), info.fileName())) {
+        m_browsing->revealFolder(info.absolutePath());
+        m_browsing->selectThumbOf(info.absoluteFilePath());
+        return;
+    }
+    showMessage(QMessageBox::Warning,
+                MessageText(info.exists() ? QStringLiteral("NotFolderNorPicture") : QStringLiteral("PathNotFound"))
+                    + QStringLiteral(" : ") + QDir::toNativeSeparators(path));
+}
 
 void TMainBrowserForm::OpenFolder(const QString &Path, int EntryIndex)
 {

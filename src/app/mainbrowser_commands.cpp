@@ -15,6 +15,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QShortcut>
 #include <QSplitter>
 
@@ -100,6 +101,13 @@ void TMainBrowserForm::createMenus()
         m_menus.insert(QByteArray(row.name), menu);
     }
     menu("MenuOperations")->menuAction()->setVisible(false);
+    // An item that stands for a toolbar button keeps its shortcut while its
+    // menu is disabled (a disabled menu takes its items' shortcuts with it):
+    // the window holds it too.
+    for (const Command &row : commands()) {
+        if (row.sameAs)
+            addAction(command(row.name));
+    }
 }
 
 void TMainBrowserForm::wireControls()
@@ -158,9 +166,15 @@ void TMainBrowserForm::UpdateControlsEnabled()
             object = m_controls.value(QByteArray(row.name));
         ownState.insert(object, allows(row.rule));
     }
+    // An item that stands for a toolbar button is enabled exactly like the
+    // button, whatever its menu's rule (F6 shows the folder pane while no
+    // folder is open, as the Explorer button does).
+    QSet<QObject *> followsButton;
     for (const Command &row : commands()) {
-        if (row.sameAs)
+        if (row.sameAs) {
             ownState.insert(command(row.name), ownState.value(command(row.sameAs), true));
+            followsButton.insert(command(row.name));
+        }
     }
     for (const Menu &row : menus())
         ownState.insert(menu(row.name), allows(row.rule));
@@ -174,6 +188,8 @@ void TMainBrowserForm::UpdateControlsEnabled()
         for (QAction *action : menu->actions()) {
             if (QMenu *submenu = action->menu())
                 applyMenu(submenu, menuEnabled);
+            else if (followsButton.contains(action))
+                action->setEnabled(ownState.value(action));
             else if (!action->isSeparator())
                 action->setEnabled(menuEnabled && ownState.value(action, true));
         }

@@ -6,8 +6,8 @@
 
 #include "media/widgets/mmviewercommands.h"
 #include "media/widgets/mmviewermain.h"
+#include "ui/foldertreemodel.h"
 
-#include <QFileSystemModel>
 #include <QTreeView>
 
 void TMainBrowserForm::ToolbarButtonMMviewerClick()

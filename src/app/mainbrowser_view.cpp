@@ -52,6 +52,8 @@ void TMainBrowserForm::MenuItemSize32Click()
 void TMainBrowserForm::TrackBarThumbIntervalChange()
 {
     m_activeGrid->SetGridLineWidth(ui->TrackBarThumbInterval->value());
+    // The gaps count in how many columns fit.
+    m_activeGrid->UpdateLayout();
 }
 
 void TMainBrowserForm::CheckBoxDrawTransparentClick()

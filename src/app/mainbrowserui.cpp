@@ -6,6 +6,7 @@
 #include "browse/widgets/catalogueview.h"
 #include "thumbs/stgthumbgrd.h"
 #include "ui/appicons.h"
+#include "ui/foldertreemodel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -198,21 +199,18 @@ void MainBrowserUi::setupPanes(QMainWindow *window, FolderIconProvider *folderIc
     SplitterDirectory->setObjectName(QStringLiteral("SplitterDirectory"));
     directoryLayout->addWidget(SplitterDirectory);
 
-    ShellModel = new QFileSystemModel(window);
-    ShellModel->setIconProvider(folderIcons);
+    // Home, the mounted volumes and "/" at the top, as the desktop's file dialogs start.
+    ShellModel = new FolderTreeModel(window);
     ShellModel->setObjectName(QStringLiteral("ShellModel"));
-    ShellModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    ShellModel->setRootPath(QStringLiteral("/"));
+    ShellModel->fileSystem()->setIconProvider(folderIcons);
+    ShellModel->setRoots(FolderTreeModel::defaultRoots());
     PTShellTree1 = new QTreeView(SplitterDirectory);
     PTShellTree1->setObjectName(QStringLiteral("PTShellTree1"));
     PTShellTree1->setModel(ShellModel);
     PTShellTree1->setHeaderHidden(true);
-    for (int column = 1; column < ShellModel->columnCount(); ++column)
-        PTShellTree1->hideColumn(column);
     PTShellTree1->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Opened down to the user's home folder; nothing is selected until the user chooses.
-    for (QModelIndex index = ShellModel->index(QDir::homePath()).parent(); index.isValid(); index = index.parent())
-        PTShellTree1->setExpanded(index, true);
+    // The home folder's own folders shown; nothing is selected until the user chooses.
+    PTShellTree1->setExpanded(ShellModel->index(0, 0), true);
 
     auto *catalogue = new QWidget(SplitterDirectory);
     auto *catalogueLayout = new QVBoxLayout(catalogue);
@@ -283,7 +281,13 @@ void MainBrowserUi::setupPanes(QMainWindow *window, FolderIconProvider *folderIc
     ToolbarButtonRename = smallToolButton("ToolbarButtonRename", SplitterPanelInfo);
     TextListBoxInfo = new QListWidget(SplitterPanelInfo);
     TextListBoxInfo->setObjectName(QStringLiteral("TextListBoxInfo"));
-    TextListBoxInfo->setMaximumHeight(5 * TextListBoxInfo->fontMetrics().height() + 8);
+    // The lines wrap at the pane's width (a long path, the date after the
+    // name) rather than scrolling sideways; room for them to wrap once.
+    TextListBoxInfo->setWordWrap(true);
+    TextListBoxInfo->setTextElideMode(Qt::ElideNone);
+    TextListBoxInfo->setResizeMode(QListView::Adjust);
+    TextListBoxInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextListBoxInfo->setMaximumHeight(9 * TextListBoxInfo->fontMetrics().height() + 8);
     LabelCategories = paneCaption("LabelCategories", SplitterPanelInfo);
     ToolBarButtonCategoryPlus = smallToolButton("ToolBarButtonCategoryPlus", SplitterPanelInfo);
     ToolBarButtonCategoryMinus = smallToolButton("ToolBarButtonCategoryMinus", SplitterPanelInfo);

@@ -7,7 +7,7 @@ class ElidedLabel;
 class FolderIconProvider;
 class QAction;
 class QCheckBox;
-class QFileSystemModel;
+class FolderTreeModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -60,7 +60,7 @@ struct MainBrowserUi {
     QWidget *SplitterPanelDirectory = nullptr;
     QSplitter *SplitterDirectory = nullptr;
     QTreeView *PTShellTree1 = nullptr;
-    QFileSystemModel *ShellModel = nullptr;
+    FolderTreeModel *ShellModel = nullptr;
     QLabel *LabelThumbnails = nullptr;
     CatalogueView *TreeNTPath = nullptr;
     QWidget *SplitterPanelPgImage = nullptr;

@@ -52,6 +52,7 @@ const StoredProperty StoredProperties[] = {
     {"EditDefaultImageEditor.Text", &S::defaultImageEditor},
     {"MenuItemAddExplorer.Checked", &S::addExplorerVerb},
     {"Thumbnails.EmbeddedPreviews", &S::embeddedPreviews},
+    {"MultLang1.Language", &S::language},
 };
 
 const QString PlacementLeft = QStringLiteral("Placement.Left");

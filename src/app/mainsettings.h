@@ -48,6 +48,9 @@ public:
     QString defaultImageEditor; // EditDefaultImageEditor.Text
     bool addExplorerVerb = true; // MenuItemAddExplorer.Checked
     bool embeddedPreviews = true; // Thumbnails.EmbeddedPreviews: thumbnails from a file's own preview when it fits
+    /// The language chosen in Options › Langue, by its menu name ("Français",
+    /// "English"); empty: never chosen, the system's language is taken.
+    QString language; // MultLang1.Language
 
     // Window placement; an empty rectangle means "not stored".
     QRect placement;

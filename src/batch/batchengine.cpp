@@ -55,7 +55,7 @@ QString messageText(Message key)
         text = QT_TRANSLATE_NOOP("Batch", "Aucun répertoire de destination n'a été défini");
         break;
     case Message::NoAction:
-        text = QT_TRANSLATE_NOOP("Batch", "Vous n'avez pas défini d''actions");
+        text = QT_TRANSLATE_NOOP("Batch", "Vous n'avez pas défini d'actions");
         break;
     case Message::Caution:
         text = QT_TRANSLATE_NOOP("Batch", "Attention");

@@ -12,7 +12,8 @@ class QLocalServer;
  * One running copy per user and executable name. The first copy holds a lock
  * file and listens on a local socket, both in the user's runtime folder; a
  * later copy finds the lock held, asks the first copy through the socket to
- * come to the front, and is told to end. A copy that crashed leaves a lock
+ * come to the front (and to open the folder or file it was started with),
+ * and is told to end. The socket is open to this user only. A copy that crashed leaves a lock
  * whose process is gone and a socket nobody answers: the next start takes both
  * over.
  */
@@ -30,19 +31,21 @@ public:
     };
 
     /// Decides the role. Blocks for at most a few seconds when the first copy
-    /// is itself still starting.
-    Role start();
+    /// is itself still starting. As the second copy, argument (an absolute
+    /// path, or empty) is handed to the first.
+    Role start(const QString &argument = QString());
 
     /// The socket path of Key for this user (in the runtime folder).
     static QString serverPath(const QString &key);
 
 signals:
-    /// A second copy was started: the window should come to the front.
-    void activationRequested();
+    /// A second copy was started: the window should come to the front and
+    /// open argument, the path the second copy was given (empty: none).
+    void activationRequested(const QString &argument);
 
 private:
     void acceptConnection();
-    bool askFirstCopy();
+    bool askFirstCopy(const QString &argument);
 
     QString m_key;
     QString m_serverPath;

@@ -30,15 +30,18 @@ QSize CellSize(int thumbWidth, int thumbHeight, int frameWidth, int captionHeigh
     return QSize(thumbWidth + 4 + 2 * frameWidth, thumbHeight + 2 + 2 * frameWidth + captionHeight);
 }
 
-QSize GridSize(int width, int height, int limit, QSize cell, int scrollBarWidth)
+QSize GridSize(QSize client, int limit, QSize cell, int lineWidth, int scrollBarWidth)
 {
-    const int colWidth = std::max(1, cell.width());
-    const int rowHeight = std::max(1, cell.height());
+    const int gap = std::max(0, lineWidth);
+    const int colPitch = std::max(1, cell.width() + gap);
+    const int rowPitch = std::max(1, cell.height() + gap);
+    // n cells and the n - 1 gaps between them fit in extent when n x pitch <= extent + gap.
+    const auto fitting = [gap](int extent, int pitch) { return std::max(0, extent + gap) / pitch; };
     const auto rowsFor = [limit](int cols) { return limit / cols + (limit % cols ? 1 : 0); };
-    int cols = std::max(1, width / colWidth);
+    int cols = std::max(1, fitting(client.width(), colPitch));
     int rows = rowsFor(cols);
-    if (rows > (height - 4) / rowHeight) {
-        cols = std::max(1, (width - scrollBarWidth) / colWidth);
+    if (rows > fitting(client.height(), rowPitch)) {
+        cols = std::max(1, fitting(client.width() - scrollBarWidth, colPitch));
         rows = rowsFor(cols);
     }
     return QSize(cols, rows);

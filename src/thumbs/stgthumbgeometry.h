@@ -24,12 +24,14 @@ QRect FitRect(int Left, int Top, int BW, int BH, int SW, int SH);
 QSize CellSize(int thumbWidth, int thumbHeight, int frameWidth, int captionHeight);
 
 /**
- * Columns and rows for limit thumbnails in a control of width x height:
- * as many columns as cells fit across, fewer by the width of a vertical
- * scroll bar when the rows do not fit down; never below 1 column, and 0
- * rows for no thumbnail.
+ * Columns and rows for limit thumbnails in a client area of client pixels
+ * (the control without its border and scroll bars): as many columns as
+ * cells and the lineWidth gaps between them fit across, fewer by the width
+ * of a vertical scroll bar when the rows do not fit down; never below 1
+ * column, and 0 rows for no thumbnail. The gap after the last column may be
+ * cut off, the cell itself never is.
  */
-QSize GridSize(int width, int height, int limit, QSize cell, int scrollBarWidth);
+QSize GridSize(QSize client, int limit, QSize cell, int lineWidth, int scrollBarWidth);
 
 /** The picture box of a cell: 2 + frameWidth in from the left, top and right, and the caption above the bottom. */
 QRect PictureBox(const QRect &cell, int frameWidth, int captionHeight);

@@ -212,7 +212,8 @@ void TStorageThumbGrid::UpdateLayout()
     if (m_layoutLocked)
         return;
     const QSize cell(StandardColWidth(), StandardRowHeight());
-    const QSize size = StgThumbGrd::GridSize(width(), height(), m_limit, cell, verticalScrollBar()->sizeHint().width());
+    const QSize size = StgThumbGrd::GridSize(maximumViewportSize(), m_limit, cell, GridLineWidth(),
+                                             verticalScrollBar()->sizeHint().width());
     const int cols = std::max(1, size.width());
     const int rows = std::max(1, size.height());
     if (cols == ColCount() && rows == RowCount())

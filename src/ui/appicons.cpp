@@ -355,3 +355,8 @@ QIcon FolderIconProvider::icon(const QFileInfo &info) const
 {
     return AppIcons::icon(info.isRoot() ? QStringLiteral("drive") : QStringLiteral("folder"));
 }
+
+QString FolderIconProvider::type(const QFileInfo &info) const
+{
+    return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+}

@@ -34,4 +34,7 @@ class FolderIconProvider : public QAbstractFileIconProvider
 public:
     QIcon icon(IconType type) const override;
     QIcon icon(const QFileInfo &info) const override;
+    /// "Folder" or "File", from the file system's own answer: the desktop's
+    /// guess reads the start of a file, which blocks on a named pipe.
+    QString type(const QFileInfo &info) const override;
 };

@@ -3,8 +3,8 @@
 #include "app/mainbrowser.h"
 #include "browse/catalogue.h"
 
+#include "ui/foldertreemodel.h"
 #include <QDirIterator>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QSettings>
 #include <QTreeView>
@@ -19,7 +19,7 @@ namespace
 // The end box's text for these counts.
 QString endBox(int folders, int records)
 {
-    return QStringLiteral("Fin opération recherche d''images\r\n%1 Dossiers scannés\r\n%2 Trouvés")
+    return QStringLiteral("Fin opération recherche d'images\r\n%1 Dossiers scannés\r\n%2 Trouvés")
         .arg(folders)
         .arg(records);
 }
@@ -225,7 +225,7 @@ private slots:
         form.Browsing().scanFolderHook = [&](const QString &) {
             runScan(form);
             child<QTreeView>(form, "PTShellTree1")
-                ->setCurrentIndex(child<QFileSystemModel>(form, "ShellModel")->index(elsewhere));
+                ->setCurrentIndex(child<FolderTreeModel>(form, "ShellModel")->index(elsewhere));
         };
         runScan(form);
         QCOMPARE(calls, 1);

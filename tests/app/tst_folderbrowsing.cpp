@@ -5,11 +5,12 @@
 #include "browse/folderplacement.h"
 #include "media/widgets/viewscreen.h"
 
+#include "ui/foldertreemodel.h"
 #include <QAction>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
@@ -50,7 +51,7 @@ bool pickNode(TMainBrowserForm &form, const QString &folder)
 // Selects a folder of the shell tree as the user does.
 void pickFolder(TMainBrowserForm &form, const QString &folder)
 {
-    const QModelIndex index = child<QFileSystemModel>(form, "ShellModel")->index(folder);
+    const QModelIndex index = child<FolderTreeModel>(form, "ShellModel")->index(folder);
     QVERIFY2(index.isValid(), qPrintable(folder));
     child<QTreeView>(form, "PTShellTree1")->setCurrentIndex(index);
 }
@@ -228,6 +229,78 @@ private slots:
 
         child<QAction>(form, "MenuItemPgImageStretch")->trigger();
         QCOMPARE(label->pixmap().size(), QSize(16, 12));
+    }
+
+    // The information pane wraps its long lines at its width instead of
+    // scrolling sideways.
+    void infoPaneWrapsItsLines()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        form.resize(900, 700);
+        const QString photos = browsing.path(QStringLiteral("a folder with a rather long name for the pane"));
+        QDir().mkpath(photos);
+        writeImage(photos + QStringLiteral("/a picture with a long name as cameras and people give them.png"));
+        form.OpenFolder(photos, -1);
+        child<QAction>(form, "ToolbarButtonViewInfo")->trigger();
+        auto *lines = child<QListWidget>(form, "TextListBoxInfo");
+        QVERIFY(!lines->isHidden());
+        QTRY_VERIFY(lines->viewport()->width() > 0);
+        QCOMPARE(lines->horizontalScrollBar()->maximum(), 0);
+        const int lineHeight = lines->fontMetrics().height();
+        QVERIFY2(lines->visualItemRect(lines->item(0)).height() >= 2 * lineHeight, qPrintable(lines->item(0)->text()));
+        QVERIFY(lines->visualItemRect(lines->item(0)).width() <= lines->viewport()->width());
+    }
+
+    // After Escape stopped the making, and when a folder opened without an
+    // update holds pictures its storage lacks, the status bar says how many
+    // and that Refresh makes them; a whole folder shows its picture's line.
+    void picturesWithoutThumbnailSaid()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString photos = makeImageFolder(browsing.path(QStringLiteral("photos")), 4);
+        int added = 0;
+        connect(browsing.grid(), &TStorageThumbGrid::OnThumbAdded, &form, [&] {
+            if (++added == 1)
+                pressKey(&form, Qt::Key_Escape);
+        });
+        form.OpenFolder(photos, -1);
+        QCOMPARE(browsing.grid()->Limit(), 1);
+        const QString said = QStringLiteral("3 images sans vignette : Rafraîchir (F5) les crée");
+        QCOMPARE(form.statusText(2), said);
+
+        // Opened again later, without an update: the same hint.
+        const QString other = makeImageFolder(browsing.path(QStringLiteral("other")), 1);
+        form.OpenFolder(other, -1);
+        QVERIFY2(!form.statusText(2).contains(QStringLiteral("vignette")), qPrintable(form.statusText(2)));
+        form.OpenFolder(photos, -1);
+        QCOMPARE(browsing.grid()->Limit(), 1);
+        QCOMPARE(form.statusText(2), said);
+
+        // Refresh makes them; then nothing is said.
+        child<QAction>(form, "MenuItemReReadDirectory")->trigger();
+        QCOMPARE(browsing.grid()->Limit(), 4);
+        QVERIFY2(!form.statusText(2).contains(QStringLiteral("vignette")), qPrintable(form.statusText(2)));
+    }
+
+    // A language switch gives the file-name list's lines (their drive words) the new language at once.
+    void fileNameListFollowsTheLanguage()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString photos = makeImageFolder(browsing.path(QStringLiteral("photos")), 2);
+        form.OpenFolder(photos, -1);
+        auto *names = child<QListWidget>(form, "FileListBoxNames");
+        QCOMPARE(names->count(), 2);
+        const QString french = names->item(1)->text();
+        QVERIFY2(french.contains(QStringLiteral("Disque dur")), qPrintable(french));
+        child<QAction>(form, "MenuItemLanguageEnglish")->trigger();
+        const QString english = names->item(1)->text();
+        child<QAction>(form, "MenuItemLanguageFrench")->trigger();
+        QVERIFY2(english.contains(QStringLiteral("Hard disk")), qPrintable(english));
+        QCOMPARE(english.section(QStringLiteral(" - "), 0, 0), french.section(QStringLiteral(" - "), 0, 0));
+        QCOMPARE(names->item(1)->text(), french);
     }
 
     // A folder without images leaves no storage and no entry; the grid stays closed.
@@ -551,7 +624,7 @@ private slots:
         {
             const LongOperation working(form.Operations(), LongOperations::Working);
             pickFolder(form, a);
-            QVERIFY(child<QFileSystemModel>(form, "ShellModel")
+            QVERIFY(child<FolderTreeModel>(form, "ShellModel")
                         ->filePath(child<QTreeView>(form, "PTShellTree1")->currentIndex())
                     != a);
         }
@@ -645,6 +718,49 @@ private slots:
         form.show();
         QTRY_COMPARE(form.CurrentPath(), photos + u'/');
         QCOMPARE(child<TStorageThumbGrid>(form, "StorageThumbGrid1")->Limit(), 2);
+        // The folder tree shows it (its parents expanded, its row on screen) and the title names it.
+        auto *tree = child<QTreeView>(form, "PTShellTree1");
+        const QModelIndex current = tree->currentIndex();
+        QCOMPARE(child<FolderTreeModel>(form, "ShellModel")->filePath(current), photos);
+        for (QModelIndex parent = current.parent(); parent.isValid(); parent = parent.parent())
+            QVERIFY(tree->isExpanded(parent));
+        QTRY_VERIFY(tree->viewport()->rect().intersects(tree->visualRect(tree->currentIndex())));
+        QCOMPARE(form.windowTitle(), photos);
+    }
+
+    // What a second copy hands on, or the command line names: a folder opens,
+    // a picture opens its folder with its thumbnail selected, anything else
+    // is said.
+    void argumentsOpened()
+    {
+        Browsing browsing;
+        TMainBrowserForm &form = *browsing.form;
+        const QString photos = makeImageFolder(browsing.path(QStringLiteral("photos")), 3);
+        const QString other = makeImageFolder(browsing.path(QStringLiteral("other")), 1);
+        writeFile(browsing.path(QStringLiteral("notes.txt")));
+
+        form.openArgument(other);
+        QCOMPARE(form.CurrentPath(), other + u'/');
+        QCOMPARE(form.windowTitle(), other);
+        form.openArgument(photos + QStringLiteral("/img02.png"));
+        QCOMPARE(form.CurrentPath(), photos + u'/');
+        QCOMPARE(browsing.grid()->Focus(), 2);
+        QVERIFY(browsing.grid()->Selected(2));
+        QVERIFY(!browsing.grid()->Selected(0));
+        // A picture of the folder already shown: only the selection moves.
+        form.openArgument(photos + QStringLiteral("/img01.png"));
+        QCOMPARE(browsing.grid()->Focus(), 1);
+        QVERIFY(browsing.messages.isEmpty());
+
+        form.openArgument(browsing.path(QStringLiteral("gone")));
+        form.openArgument(browsing.path(QStringLiteral("notes.txt")));
+        QCOMPARE(browsing.messages.size(), 2);
+        QCOMPARE(browsing.messages.at(0).icon, QMessageBox::Warning);
+        QCOMPARE(browsing.messages.at(0).text,
+                 QStringLiteral("Dossier ou fichier introuvable : ") + browsing.path(QStringLiteral("gone")));
+        QCOMPARE(browsing.messages.at(1).text,
+                 QStringLiteral("Ni un dossier ni une image : ") + browsing.path(QStringLiteral("notes.txt")));
+        QCOMPARE(form.CurrentPath(), photos + u'/');
     }
 };
 

@@ -5,13 +5,13 @@
 #include "platform/explorerverb.h"
 #include "thumbs/thumbstorage.h"
 
+#include "ui/foldertreemodel.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
@@ -215,8 +215,8 @@ private slots:
             QVERIFY2(commandEnabled(*form, name) == general, qPrintable(name));
         for (const QString &name : gridItems)
             QVERIFY2(commandEnabled(*form, name) == grid, qPrintable(name));
-        // Edition's Voir Explorer follows the Explorer button, inside the Edition menu.
-        QCOMPARE(commandEnabled(*form, QStringLiteral("MenuItemViewExplorer")), general && grid);
+        // Edition's Voir Explorer follows the Explorer button, also while no storage is open.
+        QCOMPARE(commandEnabled(*form, QStringLiteral("MenuItemViewExplorer")), general);
         // The Opérations menu is hidden; its items are the grid pop-up's.
         QCOMPARE(commandEnabled(*form, QStringLiteral("MenuItemRebuild")), grid);
         // Not in the rule: always available.
@@ -513,6 +513,12 @@ private slots:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         auto *grid = child<TStorageThumbGrid>(*form, "StorageThumbGrid1");
+        // F6 shows and hides the folder pane before anything is open, as the Explorer button does.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F6);
+        QVERIFY(child<QWidget>(*form, "SplitterPanelDirectory")->isHidden());
+        QTest::keyClick(grid, Qt::Key_F6);
+        QVERIFY(!child<QWidget>(*form, "SplitterPanelDirectory")->isHidden());
         QVERIFY(openInGrid(grid, album));
         form->UpdateControlsEnabled();
         grid->setFocus();
@@ -621,6 +627,7 @@ private slots:
             child<QCheckBox>(*form, "CheckBoxDrawFrame3D")->click();
             child<QCheckBox>(*form, "CheckBoxDrawTransparent")->click();
             child<QAction>(*form, "ToolbarButtonExplorer")->trigger();
+            child<QAction>(*form, "MenuItemLanguageEnglish")->trigger();
             form->setGeometry(QRect(30, 40, 900, 650));
             QTRY_VERIFY(child<TStorageThumbGrid>(*form, "StorageThumbGrid1")->ColCount() > 2);
             columns = child<TStorageThumbGrid>(*form, "StorageThumbGrid1")->ColCount();
@@ -635,9 +642,15 @@ private slots:
         QCOMPARE(settings.value(QStringLiteral("SplitterPanelDirectory.Visible")).toString(), QStringLiteral("False"));
         QCOMPARE(settings.value(QStringLiteral("StorageThumbGrid1.ThumbStoreExt")).toString(), QStringLiteral(".bmp"));
         QCOMPARE(settings.value(QStringLiteral("StorageThumbGrid1.ColCount")).toInt(), columns);
+        QCOMPARE(settings.value(QStringLiteral("MultLang1.Language")).toString(), QStringLiteral("English"));
 
+        // The window starts French on a French system, then takes the language chosen last.
         auto form = makeForm(folder.path(), true);
         QVERIFY(showForm(*form));
+        QCOMPARE(AppLanguage::current(), AppLanguage::Language::English);
+        QCOMPARE(child<QAction>(*form, "Quitter1")->text(), QStringLiteral("Quit"));
+        QVERIFY(child<QAction>(*form, "MenuItemLanguageEnglish")->isChecked());
+        child<QAction>(*form, "MenuItemLanguageFrench")->trigger();
         QCOMPARE(child<QSlider>(*form, "TrackBarThumbsSize")->value(), 120);
         QCOMPARE(child<QToolButton>(*form, "ToolbarButtonThumbSize")->text(), QStringLiteral("120"));
         QCOMPARE(child<QSlider>(*form, "TrackBarThumbInterval")->value(), 7);
@@ -737,17 +750,21 @@ private slots:
             auto form = makeForm(folder.path(), true, French, photos);
             QVERIFY(showForm(*form));
             QTRY_VERIFY(QFileInfo::exists(Platform::explorerVerbFile()));
-            QTRY_COMPARE(child<QFileSystemModel>(*form, "ShellModel")
+            QTRY_COMPARE(child<FolderTreeModel>(*form, "ShellModel")
                              ->filePath(child<QTreeView>(*form, "PTShellTree1")->currentIndex()),
                          photos);
             child<QAction>(*form, "MenuItemAddExplorer")->setChecked(false);
         }
         // The choice is stored; the next start removes the entry.
         {
-            auto form = makeForm(folder.path(), true, French, folder.filePath(QStringLiteral("vistello.ini")));
+            const QString ini = folder.filePath(QStringLiteral("vistello.ini"));
+            auto form = makeForm(folder.path(), true, French, ini);
+            QStringList said;
+            form->messageHook = [&said](QMessageBox::Icon, const QString &text) { said.append(text); };
             QVERIFY(showForm(*form));
             QTRY_VERIFY(!QFileInfo::exists(Platform::explorerVerbFile()));
-            // A file on the command line is not a folder: nothing is selected.
+            // A file on the command line that is no picture: said, and nothing is selected.
+            QTRY_COMPARE(said, QStringList{QStringLiteral("Ni un dossier ni une image : ") + ini});
             QVERIFY(!child<QTreeView>(*form, "PTShellTree1")->currentIndex().isValid());
         }
     }

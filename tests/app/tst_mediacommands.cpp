@@ -4,9 +4,9 @@
 #include "media/widgets/mmviewermain.h"
 #include "media/widgets/viewscreen.h"
 
+#include "ui/foldertreemodel.h"
 #include <QAction>
 #include <QApplication>
-#include <QFileSystemModel>
 #include <QPointer>
 #include <QTimer>
 #include <QTreeView>
@@ -45,7 +45,7 @@ private slots:
         const QString sounds = makeImageFolder(browsing.path(QStringLiteral("sounds")), 1);
         writeFile(sounds + QStringLiteral("/bell.wav"));
         form.OpenFolder(sounds, -1);
-        const QModelIndex index = child<QFileSystemModel>(form, "ShellModel")->index(sounds);
+        const QModelIndex index = child<FolderTreeModel>(form, "ShellModel")->index(sounds);
         child<QTreeView>(form, "PTShellTree1")->setCurrentIndex(index);
 
         child<QAction>(form, "ToolbarButtonMMviewer")->trigger();

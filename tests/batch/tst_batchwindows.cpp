@@ -123,7 +123,7 @@ private slots:
         QTemporaryDir target;
         form.DirectoryEditSelect->setText(target.path());
         form.BitBtnGoClick();
-        QCOMPARE(messages.texts.takeLast(), QStringLiteral("Vous n'avez pas défini d''actions !"));
+        QCOMPARE(messages.texts.takeLast(), QStringLiteral("Vous n'avez pas défini d'actions !"));
         QVERIFY(QDir(target.path()).isEmpty());
     }
 

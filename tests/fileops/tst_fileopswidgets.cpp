@@ -11,9 +11,9 @@
 #include "ui/messagetable.h"
 #include "ui/windowcontext.h"
 
+#include "ui/foldertreemodel.h"
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -85,7 +85,7 @@ struct Window {
     FakeWindow window;
     TStorageThumbGrid grid;
     QTreeView tree;
-    QFileSystemModel model;
+    FolderTreeModel model;
     QLineEdit editor;
     FileOpsViews views;
     std::unique_ptr<FileOpsController> controller;
@@ -315,7 +315,7 @@ void TestFileOpsWidgets::dropsFromOtherProgramsAreRefused()
     Window w;
     QVERIFY(w.open(path));
     w.select({0});
-    w.model.setRootPath(dir.path());
+    w.model.setRoots({dir.path()});
     w.tree.setRootIndex(w.model.index(dir.path()));
     w.tree.resize(300, 300);
     w.tree.show();

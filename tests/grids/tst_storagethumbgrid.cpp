@@ -176,6 +176,8 @@ private slots:
     void damagedFolderStorageIsKeptAside();
     void addingThumbnails();
     void layoutAndHitTesting();
+    void layoutNeverCutsAColumn_data();
+    void layoutNeverCutsAColumn();
     void drawingCells();
     void selectionByMouse();
     void selectCellVeto();
@@ -720,6 +722,44 @@ void TestStorageThumbGrid::layoutAndHitTesting()
         grid.SetSelected(9, true);
     } catch (const EGridError &e) {
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Index out limits"));
+    }
+}
+
+void TestStorageThumbGrid::layoutNeverCutsAColumn_data()
+{
+    QTest::addColumn<int>("thumbSize");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("100 px, a scroll bar") << 100 << 3 << 60;
+    QTest::newRow("100 px, one row") << 100 << 3 << 4;
+    QTest::newRow("32 px, a scroll bar") << 32 << 3 << 400;
+    QTest::newRow("32 px, wide gaps") << 32 << 12 << 400;
+}
+
+// At every width the columns laid out are shown whole, with no horizontal
+// scroll bar, and no further column would have fitted.
+void TestStorageThumbGrid::layoutNeverCutsAColumn()
+{
+    QFETCH(int, thumbSize);
+    QFETCH(int, gap);
+    QFETCH(int, limit);
+    QVERIFY(writeStorage(path(QStringLiteral("a.lta")), plainThumbs(limit)));
+    TStorageThumbGrid grid;
+    grid.SetThumbSize(thumbSize);
+    grid.SetGridLineWidth(gap);
+    QVERIFY(show(grid, QSize(400, 300)));
+    grid.SetBorderStyle(TBorderStyle::bsSingle);
+    QVERIFY(open(grid, path(QStringLiteral("a.lta"))));
+    const int pitch = grid.StandardColWidth() + gap;
+    for (int width = 2 * pitch; width < 4 * pitch + 900; width += 7) {
+        grid.resize(width, 420);
+        QCoreApplication::sendPostedEvents(); // the scroll bars show or hide
+        const QString where = QStringLiteral("width %1: %2 columns").arg(width).arg(grid.ColCount());
+        QVERIFY2(grid.horizontalScrollBar()->maximum() == 0, qPrintable(where));
+        const int client = grid.viewport()->width();
+        QVERIFY2(grid.ColCount() * pitch - gap <= client, qPrintable(where));
+        QVERIFY2((grid.ColCount() + 1) * pitch - gap > client, qPrintable(where));
+        QVERIFY2(grid.CellBounds(grid.ColCount() - 1, 0).right() < client, qPrintable(where));
     }
 }
 

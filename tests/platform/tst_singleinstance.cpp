@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -19,10 +21,10 @@ private:
     QTemporaryDir m_runtime;
     QProcessEnvironment m_environment;
 
-    void startHelper(QProcess &process)
+    void startHelper(QProcess &process, const QStringList &arguments = {})
     {
         process.setProcessEnvironment(m_environment);
-        process.start(QStringLiteral(SINGLEINSTANCE_HELPER), {});
+        process.start(QStringLiteral(SINGLEINSTANCE_HELPER), arguments);
         QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
     }
 
@@ -42,6 +44,7 @@ private slots:
         m_environment = QProcessEnvironment::systemEnvironment();
         // A private runtime folder: the guard's lock and socket live there.
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path())); // serverPath() of this process too
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
 
@@ -60,8 +63,58 @@ private slots:
         QCOMPARE(second.readAllStandardOutput().trimmed(), QByteArray("second"));
 
         QVERIFY(readsLine(first, "activated"));
+        QVERIFY(readsLine(first, "[]"));
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitCode(), 0);
+    }
+
+    // The second copy's folder reaches the first whole, whatever it holds.
+    void secondCopyHandsItsArgumentOn_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("folder") << QStringLiteral("/home/demo/Pictures");
+        QTest::newRow("spaces, accents, percent") << QString::fromUtf8("/tmp/Été 2026/100% net");
+        QTest::newRow("newline and escapes") << QStringLiteral("/tmp/a\nb/%0A/open x");
+        QTest::newRow("long") << QStringLiteral("/") + QString(3000, u'x');
+    }
+
+    void secondCopyHandsItsArgumentOn()
+    {
+        QFETCH(QString, argument);
+        QProcess first;
+        startHelper(first);
+        QVERIFY(readsLine(first, "first"));
+        QProcess second;
+        startHelper(second, {argument});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 3);
+        QVERIFY(readsLine(first, "activated"));
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(first.readAllStandardOutput()), u'[' + argument + QStringLiteral("]\n"));
+    }
+
+    // Something else on the socket neither activates the first copy nor stops it from answering.
+    void strangerIsRefused()
+    {
+        QProcess first;
+        startHelper(first);
+        QVERIFY(readsLine(first, "first"));
+        for (const QByteArray &junk : {QByteArray("hello\n"), QByteArray("activate now\n"), QByteArray(70000, 'o')}) {
+            QLocalSocket socket;
+            socket.connectToServer(SingleInstance::serverPath(QStringLiteral("vistello-test")));
+            QVERIFY(socket.waitForConnected(5000));
+            socket.write(junk);
+            socket.flush();
+            QVERIFY(socket.waitForDisconnected(5000) || socket.state() == QLocalSocket::UnconnectedState);
+            QVERIFY(socket.readAll().isEmpty());
+        }
+        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY(!first.canReadLine());
+        QProcess second;
+        startHelper(second);
+        QVERIFY(second.waitForFinished(10000));
+        QVERIFY(readsLine(first, "activated"));
+        QVERIFY(first.waitForFinished(10000));
     }
 
     // A copy that was killed leaves its lock and socket behind; the next
@@ -88,8 +141,9 @@ private slots:
         QVERIFY(next.waitForFinished(10000));
     }
 
-    // The program itself: a second start ends at once; SIGTERM closes the
-    // first copy in order, so its settings and list files are saved.
+    // The program itself: a second start ends at once and the first copy
+    // opens the folder it was given (its storage file appears); SIGTERM
+    // closes the first copy in order, so its settings and list files are saved.
     void programSecondStartAndTermination()
     {
 #ifndef VISTELLO_EXECUTABLE
@@ -110,12 +164,17 @@ private slots:
         QVERIFY(first.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_runtime.filePath(QStringLiteral("vistello.instance"))), 20000);
 
+        QTemporaryDir photos;
+        QImage picture(16, 12, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(photos.filePath(QStringLiteral("one.png"))));
         QProcess second;
         second.setProcessEnvironment(environment);
-        second.start(executable, {programFolder.path()});
+        second.start(executable, {photos.path()});
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(photos.filePath(QStringLiteral("ZZBrwse.ltb"))), 20000);
         QCOMPARE(first.state(), QProcess::Running);
 
         ::kill(pid_t(first.processId()), SIGTERM);

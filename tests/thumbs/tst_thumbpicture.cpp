@@ -89,23 +89,34 @@ void TestThumbPicture::pictureRect()
 
 void TestThumbPicture::gridSize_data()
 {
-    QTest::addColumn<QSize>("control");
+    QTest::addColumn<QSize>("client");
     QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("lineWidth");
     QTest::addColumn<QSize>("expected");
     // Cells of 110 x 123 and a 16-pixel scroll bar.
-    QTest::newRow("fits") << QSize(340, 400) << 9 << QSize(3, 3);
-    QTest::newRow("remainder adds a row") << QSize(340, 400) << 7 << QSize(3, 3);
-    QTest::newRow("scroll bar takes a column") << QSize(340, 400) << 10 << QSize(2, 5);
-    QTest::newRow("empty") << QSize(340, 400) << 0 << QSize(3, 0);
-    QTest::newRow("narrow") << QSize(50, 400) << 2 << QSize(1, 2);
+    QTest::newRow("fits") << QSize(340, 400) << 9 << 3 << QSize(3, 3);
+    QTest::newRow("remainder adds a row") << QSize(340, 400) << 7 << 3 << QSize(3, 3);
+    QTest::newRow("scroll bar takes a column") << QSize(340, 400) << 10 << 3 << QSize(2, 5);
+    QTest::newRow("empty") << QSize(340, 400) << 0 << 3 << QSize(3, 0);
+    QTest::newRow("narrow") << QSize(50, 400) << 2 << 3 << QSize(1, 2);
+    // Three cells and the two gaps between them take 336 pixels; the last gap may be cut.
+    QTest::newRow("last gap cut") << QSize(336, 400) << 9 << 3 << QSize(3, 3);
+    QTest::newRow("gaps leave no room") << QSize(335, 400) << 9 << 3 << QSize(2, 5);
+    QTest::newRow("no gaps") << QSize(330, 400) << 9 << 0 << QSize(3, 3);
+    // Three rows take 3 x 123 + 2 x 3 = 375 pixels down.
+    QTest::newRow("rows fit exactly") << QSize(336, 375) << 9 << 3 << QSize(3, 3);
+    QTest::newRow("row gaps bring the bar") << QSize(336, 374) << 9 << 3 << QSize(2, 5);
+    QTest::newRow("bar and gaps") << QSize(336 + 16, 200) << 9 << 3 << QSize(3, 3);
+    QTest::newRow("bar and gaps, one short") << QSize(336 + 15, 200) << 9 << 3 << QSize(2, 5);
 }
 
 void TestThumbPicture::gridSize()
 {
-    QFETCH(QSize, control);
+    QFETCH(QSize, client);
     QFETCH(int, limit);
+    QFETCH(int, lineWidth);
     QFETCH(QSize, expected);
-    QCOMPARE(StgThumbGrd::GridSize(control.width(), control.height(), limit, QSize(110, 123), 16), expected);
+    QCOMPARE(StgThumbGrd::GridSize(client, limit, QSize(110, 123), lineWidth, 16), expected);
 }
 
 void TestThumbPicture::decode()

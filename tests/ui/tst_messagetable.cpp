@@ -35,7 +35,7 @@ private slots:
                                                          "couleurs ou plus et relancez l'application.")
                                     << "This application needs as system with more than 256 colors, please change "
                                        "display settings and relaunch the program";
-        QTest::newRow("EndSearch") << "EndSearch" << QString::fromUtf8("Fin opération recherche d''images")
+        QTest::newRow("EndSearch") << "EndSearch" << QString::fromUtf8("Fin opération recherche d'images")
                                    << "End of search";
         QTest::newRow("CharsNotAllowed") << "CharsNotAllowed"
                                          << QString::fromUtf8("les caractères suivants \"|\" et \";\"")
@@ -73,6 +73,9 @@ private slots:
         for (const QString &key : MessageTable::keys()) {
             const QString english = MessageTable::text(key);
             QVERIFY2(!english.isEmpty(), qPrintable(key));
+            // A doubled apostrophe is how the texts were once escaped: one is shown.
+            QVERIFY2(!english.contains(QStringLiteral("''")), qPrintable(key));
+            QVERIFY2(!MessageTable::frenchText(key).contains(QStringLiteral("''")), qPrintable(key));
             if (!sameInBothLanguages.contains(key))
                 QVERIFY2(english != MessageTable::frenchText(key), qPrintable(key));
         }

@@ -9,7 +9,9 @@
 #include "media/widgets/gridviewscreensource.h"
 #include "media/widgets/viewscreen.h"
 #include "thumbs/stgthumbgrd.h"
+#include "thumbs/thumbfolderlisting.h"
 #include "thumbs/thumbrecord.h"
+#include "ui/foldertreemodel.h"
 #include "ui/longoperation.h"
 #include "ui/windowcontext.h"
 #include "util/pathparts.h"
@@ -28,6 +30,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTreeView>
 
@@ -45,6 +48,19 @@ namespace
 QString recordField(const QString &line, int field)
 {
     return ThumbRecord::fromLine(line).field(field);
+}
+
+// The image files of folder that no record of grid names: those a stopped
+// making left without a thumbnail, or added since the storage was last updated.
+int picturesWithoutThumbnail(const QString &folder, const TStorageThumbGrid &grid)
+{
+    QSet<QString> recorded;
+    for (const QString &line : grid.ThumbsList())
+        recorded.insert(QFileInfo(ThumbRecord::fromLine(line).imagePath()).absoluteFilePath());
+    int missing = 0;
+    for (const QFileInfo &file : ThumbFolderListing::ListImageFiles(folder))
+        missing += recorded.contains(file.absoluteFilePath()) ? 0 : 1;
+    return missing;
 }
 
 } // namespace
@@ -79,8 +95,14 @@ OpenFolderResult BrowsingController::openPlan(const OpenFolderPlan &plan, TStora
     if (plan.storageFolder == withFinalSlash(m_dataFolder))
         QDir().mkpath(m_dataFolder);
     grid->SetSearchDirectory(plan.searchDirectory());
-    const OpenFolderResult result = openStorage(plan.storagePath(), grid, plan.mode, plan.forceNoUpdate, plan.readOnly);
+    const OpenFolderResult result
+        = openStorage(plan.storagePath(), grid, plan.mode, plan.forceNoUpdate, plan.readOnly, &plan);
     m_storageReadOnly = plan.readOnly && grid->Active();
+    if (grid == m_window.activeGrid()) {
+        const QString folder
+            = plan.folder.size() > 1 && plan.folder.endsWith(u'/') ? plan.folder.chopped(1) : plan.folder;
+        emit shownChanged(!grid->Active() ? QString() : folder.isEmpty() ? plan.storagePath() : folder);
+    }
     // A folder that does not accept files has its thumbnails in the data
     // folder: said, so that an empty folder of storages is no surprise.
     if (plan.folderReadOnly && grid->Active() && !m_window.operations().batchUpdate()
@@ -144,16 +166,34 @@ void BrowsingController::openFolder(const QString &path, int entryIndex)
     m_forceReopen = false;
 }
 
+QString BrowsingController::picturesWithoutThumbnailText(const OpenFolderPlan &plan,
+                                                         const TStorageThumbGrid *grid) const
+{
+    // Only where the grid did not bring the storage up to date itself: it
+    // was opened without reading the folder, or Escape stopped the making.
+    if (!grid->Active() || !plan.folderPresent || plan.folder.isEmpty()
+        || (plan.readsFolder() && !m_window.operations().keyRequest()))
+        return QString();
+    const int missing = picturesWithoutThumbnail(plan.folder, *grid);
+    if (missing <= 0)
+        return QString();
+    return QString::number(missing) + u' ' + m_window.messageText(QStringLiteral("PicturesWithoutThumbnail"));
+}
+
 void BrowsingController::openStorageInGrid(const QString &fileName, TStorageThumbGrid *grid, TPerformOperation mode)
 {
     // A storage file opened directly: the change marker of a folder is
     // weighed by openFolder's plan, which knows the folder.
-    if (grid)
-        (void)openStorage(fileName, grid, mode, grid->ForceNoUpdate());
+    if (!grid)
+        return;
+    (void)openStorage(fileName, grid, mode, grid->ForceNoUpdate());
+    if (grid == m_window.activeGrid())
+        emit shownChanged(grid->Active() ? fileName : QString());
 }
 
 OpenFolderResult BrowsingController::openStorage(const QString &fileName, TStorageThumbGrid *grid,
-                                                 TPerformOperation mode, bool forceNoUpdate, bool readOnly)
+                                                 TPerformOperation mode, bool forceNoUpdate, bool readOnly,
+                                                 const OpenFolderPlan *plan)
 {
     OpenFolderResult result;
     if (!grid || grid->LayoutLocked() || fileName.isEmpty() || isRecycledPath(fileName)) {
@@ -229,6 +269,8 @@ OpenFolderResult BrowsingController::openStorage(const QString &fileName, TStora
                 = QString::number(result.filesLeftOut) + u' ' + m_window.messageText(QStringLiteral("FilesLeftOut"));
             said = said.isEmpty() ? leftOut : said + QStringLiteral(" ; ") + leftOut;
         }
+        if (const QString missing = plan ? picturesWithoutThumbnailText(*plan, grid) : QString(); !missing.isEmpty())
+            said = said.isEmpty() ? missing : said + QStringLiteral(" ; ") + missing;
         if (!said.isEmpty())
             m_window.setStatusText(2, said);
     }
@@ -288,6 +330,45 @@ void BrowsingController::treeRemoveEntry(int index)
 {
     if (index >= 0)
         m_views.catalogueTree->removeEntry(index);
+}
+
+void BrowsingController::revealFolder(const QString &folder)
+{
+    QTreeView *tree = m_views.folderTree;
+    const QModelIndex index = m_views.folderModel->index(folder);
+    if (index.isValid()) {
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            tree->expand(parent);
+        tree->setCurrentIndex(index); // opens it, as a click does
+        tree->scrollTo(index);
+        // The tree lists folders in the background: once the folder's parent
+        // is listed, the rows above it have moved; show it again then.
+        disconnect(m_revealAgain);
+        m_revealAgain = connect(m_views.folderModel->fileSystem(), &QFileSystemModel::directoryLoaded, this,
+                                [this, parent = QFileInfo(folder).absolutePath()](const QString &loaded) {
+                                    if (loaded != parent)
+                                        return;
+                                    m_views.folderTree->scrollTo(m_views.folderTree->currentIndex());
+                                    disconnect(m_revealAgain);
+                                });
+    }
+    // A folder the tree does not show (a hidden one), or the tree's current
+    // folder already: opened directly (nothing happens when it is shown).
+    openFolder(folder, -1);
+}
+
+void BrowsingController::selectThumbOf(const QString &imageFile)
+{
+    TStorageThumbGrid *grid = m_window.activeGrid();
+    if (!grid->Active())
+        return;
+    const QStringList &records = grid->ThumbsList();
+    for (int i = 0; i < std::min(int(records.size()), grid->Limit()); ++i) {
+        if (QFileInfo(ThumbRecord::fromLine(records.at(i)).imagePath()) == QFileInfo(imageFile)) {
+            grid->SelectThumb(i);
+            return;
+        }
+    }
 }
 
 void BrowsingController::folderTreeChanged()
@@ -366,6 +447,19 @@ void BrowsingController::fillFileNameList()
             item->setSelected(true);
     }
     list->setUpdatesEnabled(true);
+}
+
+void BrowsingController::retranslateFileNameLists()
+{
+    for (const TStorageThumbGrid *grid : {m_views.mainGrid, m_views.lowerGrid}) {
+        QListWidget *list = grid ? fileNameListOf(grid) : nullptr;
+        if (!list)
+            continue;
+        const QStringList &records = grid->ThumbsList();
+        const QSignalBlocker blocker(list);
+        for (int i = 0; i < std::min(int(records.size()), list->count()); ++i)
+            list->item(i)->setText(ThumbInfo::FileNameListLine(ThumbRecord::fromLine(records.at(i))));
+    }
 }
 
 void BrowsingController::fileNamesClicked(QListWidget *list)
@@ -457,10 +551,7 @@ void BrowsingController::showFullScreen()
     view.setErrorHook([this](const QString &text) { m_window.showMessage(QMessageBox::Critical, text); });
     if (!view.loadFile(path))
         return;
-    // The whole screen, also where no window manager makes full-screen windows so.
-    if (const QScreen *screen = m_window.dialogParent()->screen())
-        view.setGeometry(screen->geometry());
-    view.showFullScreen();
+    view.showOnWholeScreen(m_window.dialogParent()->screen());
     view.exec();
 }
 

@@ -15,7 +15,7 @@
 
 class CatalogueView;
 class QAction;
-class QFileSystemModel;
+class FolderTreeModel;
 class QLabel;
 class QListWidget;
 class QScrollArea;
@@ -35,7 +35,7 @@ struct BrowsingViews {
     QListWidget *lowerNames = nullptr;
     CatalogueView *catalogueTree = nullptr;
     QTreeView *folderTree = nullptr;
-    QFileSystemModel *folderModel = nullptr;
+    FolderTreeModel *folderModel = nullptr;
     QWidget *folderPane = nullptr; ///< hidden during a disk scan
     QWidget *imagePane = nullptr;
     QScrollArea *imageScroll = nullptr;
@@ -80,6 +80,8 @@ public:
     void removeCatalogueEntry(int index);
     void buildHistoryTree();
     void fillFileNameList();
+    /// The lines of both file-name lists again, in the current language (their drive words).
+    void retranslateFileNameLists();
     void showThumbInfo(TStorageThumbGrid *grid, int index);
     QString imageFileOfThumb(TStorageThumbGrid *grid, int index, bool report, bool check);
     static QString thumbField(const TStorageThumbGrid *grid, int index, int field);
@@ -112,14 +114,29 @@ public:
     int filesFound() const { return m_filesFound; }
     const QString &lastFolderWithImages() const { return m_lastFolderWithImages; }
 
+    /**
+     * Selects folder in the folder tree and shows it there, its parents
+     * expanded, also while the tree is still reading them. The tree's
+     * selection opens it as a click does.
+     */
+    void revealFolder(const QString &folder);
+    /** Selects the thumbnail of imageFile in the active grid, when it has one. */
+    void selectThumbOf(const QString &imageFile);
+
+signals:
+    /** The folder (without its final "/") or storage file now shown in the active grid; empty: nothing. */
+    void shownChanged(const QString &shown);
+
 private:
     /** The index of the one selected thumbnail of grid (its focus when none is). */
     static int onlySelected(const TStorageThumbGrid *grid);
     bool eventFilter(QObject *watched, QEvent *event) override;
     OpenFolderResult openPlan(const OpenFolderPlan &plan, TStorageThumbGrid *grid);
     OpenFolderResult openStorage(const QString &fileName, TStorageThumbGrid *grid, TPerformOperation mode,
-                                 bool forceNoUpdate, bool readOnly = false);
+                                 bool forceNoUpdate, bool readOnly = false, const OpenFolderPlan *plan = nullptr);
     QListWidget *fileNameListOf(const TStorageThumbGrid *grid) const;
+    /** How many pictures of the folder just opened have no thumbnail, said for the status bar; empty: none. */
+    QString picturesWithoutThumbnailText(const OpenFolderPlan &plan, const TStorageThumbGrid *grid) const;
     void treeRemoveEntry(int index);
     void loadImagePane(const QString &path);
     bool chooseScanFolders(QStringList *chosen);
@@ -133,6 +150,8 @@ private:
     QPixmap m_imagePanePicture;
 
     QString m_currentPath;
+    /** revealFolder's second look, once the tree has listed the folder's parent. */
+    QMetaObject::Connection m_revealAgain;
     bool m_folderPresent = false;
     bool m_sameDisk = false;
     bool m_storageReadOnly = false;

@@ -6,6 +6,7 @@
 #include "fileops/widgets/gridchangetarget.h"
 #include "platform/desktop.h"
 #include "thumbs/stgthumbgrd.h"
+#include "ui/foldertreemodel.h"
 #include "ui/longoperation.h"
 #include "ui/windowcontext.h"
 #include "util/kovexfiles.h"
@@ -18,7 +19,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QInputDialog>
@@ -371,7 +371,7 @@ void FileOpsController::folderCommand(const QString &itemName)
         }
         // The name is edited in place, as a file manager does.
         QTreeView *tree = m_views.folderTree;
-        QFileSystemModel *model = m_views.folderModel;
+        FolderTreeModel *model = m_views.folderModel;
         const QModelIndex index = model->index(made);
         tree->expand(model->index(folder));
         tree->scrollTo(index);

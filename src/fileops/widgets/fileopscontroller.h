@@ -17,7 +17,7 @@
 #include <optional>
 
 class QAction;
-class QFileSystemModel;
+class FolderTreeModel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -36,7 +36,7 @@ class FileOperationDialogs;
 struct FileOpsViews {
     TStorageThumbGrid *mainGrid = nullptr; ///< drags start here
     QTreeView *folderTree = nullptr; ///< a drop target, and the folder of the folder commands
-    QFileSystemModel *folderModel = nullptr;
+    FolderTreeModel *folderModel = nullptr;
     QWidget *trashPanel = nullptr; ///< the recycle-bin picture: a drop target
     QProgressBar *gauge = nullptr;
     QLineEdit *editorPath = nullptr; ///< the external editor's program

@@ -10,6 +10,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QScreen;
 class QWidget;
 
 /**
@@ -38,7 +39,7 @@ public:
  * pop-up menu's "Voir Nom image" shows a line about the picture at the
  * bottom: path, date, size in pixels, colours and size in Ko. Escape, F8,
  * Enter or a click closes it. The caller loads the file, then
- * showFullScreen() and exec().
+ * showOnWholeScreen() and exec().
  */
 class TViewScreenForm : public QDialog
 {
@@ -53,6 +54,14 @@ public:
     void setMessageText(std::function<QString(const QString &key)> messageText);
     /** Reports a record that cannot be shown (an error box over the view when empty). */
     void setErrorHook(std::function<void(const QString &text)> hook) { m_errorHook = std::move(hook); }
+
+    /**
+     * Shows the view over the whole of screen (the primary screen when
+     * null): its geometry is the screen's before it asks to be full screen,
+     * so that it covers the screen also where no window manager makes
+     * full-screen windows so.
+     */
+    void showOnWholeScreen(const QScreen *screen);
 
     /** Decodes path; false, with the picture left as it was, when it does not decode. */
     [[nodiscard]] bool loadFile(const QString &path);

@@ -14,8 +14,13 @@ Q_LOGGING_CATEGORY(lcSingleInstance, "vistello.platform.singleinstance")
 namespace
 {
 
+// A request is one line: "activate", or "open " and the path in UTF-8
+// with percent escapes (a path may hold spaces, newlines, any byte).
 const QByteArray ActivateRequest = QByteArrayLiteral("activate\n");
+const QByteArray OpenRequest = QByteArrayLiteral("open ");
 const QByteArray ActivateReply = QByteArrayLiteral("ok\n");
+// Far above any path; a longer line is not one of ours.
+constexpr qsizetype MaxRequest = 64 * 1024;
 constexpr int StartWaitMs = 5000;
 constexpr int ConnectAttemptMs = 250;
 
@@ -38,7 +43,7 @@ QString SingleInstance::serverPath(const QString &key)
     return QDir(folder).filePath(key + QStringLiteral(".instance"));
 }
 
-SingleInstance::Role SingleInstance::start()
+SingleInstance::Role SingleInstance::start(const QString &argument)
 {
     QDir().mkpath(QFileInfo(m_serverPath).absolutePath());
     m_lock = std::make_unique<QLockFile>(m_serverPath + QStringLiteral(".lock"));
@@ -47,7 +52,7 @@ SingleInstance::Role SingleInstance::start()
 
     if (!m_lock->tryLock(0)) {
         if (m_lock->error() == QLockFile::LockFailedError) {
-            if (!askFirstCopy())
+            if (!askFirstCopy(argument))
                 qCWarning(lcSingleInstance) << "another copy holds" << m_lock->fileName() << "but does not answer";
             return Role::Second;
         }
@@ -66,7 +71,7 @@ SingleInstance::Role SingleInstance::start()
     return Role::First;
 }
 
-bool SingleInstance::askFirstCopy()
+bool SingleInstance::askFirstCopy(const QString &argument)
 {
     // The first copy takes the lock before it listens: give it a moment.
     const QDeadlineTimer deadline(StartWaitMs);
@@ -74,7 +79,8 @@ bool SingleInstance::askFirstCopy()
         QLocalSocket socket;
         socket.connectToServer(m_serverPath);
         if (socket.waitForConnected(ConnectAttemptMs)) {
-            socket.write(ActivateRequest);
+            socket.write(argument.isEmpty() ? ActivateRequest
+                                            : OpenRequest + argument.toUtf8().toPercentEncoding() + '\n');
             QByteArray reply;
             while (socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
                 reply += socket.readAll();
@@ -93,18 +99,29 @@ void SingleInstance::acceptConnection()
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            QByteArray request = socket->property("request").toByteArray() + socket->readAll();
-            if (!ActivateRequest.startsWith(request.left(ActivateRequest.size()))) {
+            const QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+            const bool activate = ActivateRequest.startsWith(request.left(ActivateRequest.size()));
+            const bool open = OpenRequest.startsWith(request.left(OpenRequest.size()));
+            if ((!activate && !open) || request.size() > MaxRequest) {
                 socket->disconnectFromServer(); // not one of ours
                 return;
             }
             socket->setProperty("request", request);
-            if (request.size() < ActivateRequest.size())
+            const qsizetype end = request.indexOf('\n');
+            if (end < 0)
                 return;
+            QString argument;
+            if (request.startsWith(OpenRequest))
+                argument = QString::fromUtf8(
+                    QByteArray::fromPercentEncoding(request.mid(OpenRequest.size(), end - OpenRequest.size())));
+            else if (end + 1 != ActivateRequest.size()) {
+                socket->disconnectFromServer();
+                return;
+            }
             socket->write(ActivateReply);
             socket->flush();
             socket->disconnectFromServer();
-            emit activationRequested();
+            emit activationRequested(argument);
         });
     }
 }
