@@ -44,24 +44,26 @@ int compareNames(const QString &a, const QString &b);
 struct Entry {
     enum Type : quint8 { Unused = 0, StorageType = 1, StreamType = 2, RootType = 5 };
 
-    quint8 type = Unused;
+    // Ordered so that the fields pack without holes: a large directory holds
+    // one of these per element.
     QString name;
-    quint32 parent = Format::NoStream;
-    quint32 serial = 0; // tells a live handle from one to a destroyed element
-    std::array<char, 16> clsid{};
-    quint32 stateBits = 0;
-    quint64 created = 0;
-    quint64 modified = 0;
-    quint64 size = 0;
     // Streams: their sectors, mini sectors while size < MiniStreamCutoff.
     // Root: the regular sectors of the mini stream. A stream read from the
     // file keeps only its first sector until it is changed: its chain is
     // then taken from the committed tables (CompoundFileData::loadChain).
     std::vector<quint32> chain;
-    quint32 start = Format::EndOfChain;
-    bool chainLoaded = true;
     // Storages and root: the ids of their elements in name order (compareNames).
     std::vector<quint32> children;
+    quint64 size = 0;
+    quint64 created = 0;
+    quint64 modified = 0;
+    std::array<char, 16> clsid{};
+    quint32 parent = Format::NoStream;
+    quint32 serial = 0; // tells a live handle from one to a destroyed element
+    quint32 stateBits = 0;
+    quint32 start = Format::EndOfChain;
+    quint8 type = Unused;
+    bool chainLoaded = true;
 
     bool isStorage() const { return type == StorageType || type == RootType; }
     bool isMini() const { return type == StreamType && size < Format::MiniStreamCutoff; }
@@ -176,7 +178,7 @@ public:
     std::vector<quint32> freeEntries;
     std::vector<quint8> sectors; // SectorFlag bits per sector of the file
     quint32 allocHint = 0; // no sector below it can be allocated
-    std::vector<quint8> miniUsed; // one byte per mini sector of the mini stream
+    std::vector<bool> miniUsed; // one bit per mini sector of the mini stream
     quint32 miniHint = 0;
     // The FAT and mini FAT of the committed state: the chains of the streams
     // not changed since are read from them.

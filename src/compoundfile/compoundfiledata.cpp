@@ -356,10 +356,10 @@ bool CompoundFileData::allocateMini(quint32 count, quint32 prefer, std::vector<q
                 releaseMiniTail(out, start);
                 return false;
             }
-            miniUsed.resize(root.chain.size() * (SectorSize / MiniSectorSize), 0);
+            miniUsed.resize(root.chain.size() * (SectorSize / MiniSectorSize), false);
             continue;
         }
-        miniUsed[m] = 1;
+        miniUsed[m] = true;
         out->push_back(m);
         --count;
         prefer = m + 1;
@@ -371,7 +371,7 @@ void CompoundFileData::releaseMiniTail(std::vector<quint32> *chain, size_t keep)
 {
     for (size_t i = keep; i < chain->size(); ++i) {
         const quint32 m = (*chain)[i];
-        miniUsed[m] = 0;
+        miniUsed[m] = false;
         miniHint = std::min(miniHint, m);
     }
     if (keep < chain->size())

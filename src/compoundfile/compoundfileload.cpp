@@ -336,9 +336,9 @@ bool CompoundFileData::load()
     }
     if (sectorCount > RangeLockSector)
         sectors[RangeLockSector] |= Reserved;
-    miniUsed.assign(root.chain.size() * (SectorSize / MiniSectorSize), 0);
+    miniUsed.assign(root.chain.size() * (SectorSize / MiniSectorSize), false);
     for (size_t m = 0; m < miniOwned.size() && m < miniUsed.size(); ++m)
-        miniUsed[m] = miniOwned[m] ? 1 : 0;
+        miniUsed[m] = miniOwned[m] != 0;
     fatTable = std::move(fat);
     miniFatTable = std::move(miniFat);
     allocHint = 0;
