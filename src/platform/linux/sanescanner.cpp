@@ -350,6 +350,10 @@ private:
                 return ScanResult::Failed;
             }
             placeFrame(p, data, image);
+            if (image->isNull()) { // too large for the memory left
+                *errorString = tr("Mémoire insuffisante pour l'image du scanner");
+                return ScanResult::Failed;
+            }
             if (p.last_frame)
                 return ScanResult::Done;
         }
