@@ -1,10 +1,12 @@
 // The picture editor on a 12-megapixel photo: from opening the file to the
 // first paint of the window, a zoom step, a scroll step and the whole
-// picture fitted into the frame (the heaviest paint), each repeated and given
+// picture fitted into the frame (the heaviest paint) and one command with
+// the undo and redo files it writes, each repeated and given
 // as median and worst in milliseconds.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_editor [--size WxH] [--runs N] [--window WxH]
 
+#include "editor/calbrundocument.h"
 #include "editor/widgets/calbrunmainform.h"
 #include "editor/widgets/pictureview.h"
 #include "imaging/picture.h"
@@ -84,7 +86,7 @@ int main(int argc, char *argv[])
     out << "Picture " << size.width() << " x " << size.height() << " (" << QFileInfo(file).size() / 1024
         << " KB JPEG), window " << window.width() << " x " << window.height() << ", " << runs << " runs\n";
 
-    Figures open, zoomIn, zoomOut, scroll, fitted;
+    Figures open, zoomIn, zoomOut, scroll, fitted, flip, nextFlip, snapshot, mirror;
     for (int run = 0; run < runs; ++run) {
         TCalbrunMainForm editor(ProgramPaths::inFolder(folder.path(), QStringLiteral("bench"), false));
         editor.resize(window);
@@ -120,6 +122,22 @@ int main(int argc, char *argv[])
         editor.setFitMode(TStretchMode::sAlwaysKAR);
         viewport->repaint();
         fitted.add(clock);
+        clock.start();
+        editor.Retournementhorizontal1Click();
+        viewport->repaint();
+        flip.add(clock);
+        clock.start();
+        editor.Retournementvertical1Click();
+        viewport->repaint();
+        nextFlip.add(clock);
+        editor.document().finishWrites();
+        clock.start();
+        if (!UndoFile::write(editor.document().redoFileName(), editor.document().picture()))
+            return 1;
+        snapshot.add(clock);
+        clock.start();
+        const QImage mirrored = editor.document().picture().image.mirrored(true, false);
+        mirror.add(clock);
         editor.document().setModified(false);
     }
     out << "open to first paint: " << open.text() << "\n";
@@ -127,5 +145,10 @@ int main(int argc, char *argv[])
     out << "zoom out step (1 -> 0.8): " << zoomOut.text() << "\n";
     out << "scroll by 200 pixels: " << scroll.text() << "\n";
     out << "fit to the frame: " << fitted.text() << "\n";
+    out << "the first command (a flip) with its undo and redo snapshots: " << flip.text() << "\n";
+    out << "the next command (its undo is the last redo, renamed; the redo written on a thread): " << nextFlip.text()
+        << "\n";
+    out << "  of which writing one snapshot file: " << snapshot.text() << "\n";
+    out << "  and mirroring the picture: " << mirror.text() << "\n";
     return 0;
 }

@@ -105,6 +105,7 @@ CalbrunDocument::CalbrunDocument() : m_undoFileName(reserveTemporaryFile()), m_r
 
 CalbrunDocument::~CalbrunDocument()
 {
+    finishWrites();
     if (!m_undoFileName.isEmpty())
         QFile::remove(m_undoFileName);
     if (!m_redoFileName.isEmpty())
@@ -126,6 +127,7 @@ CalbrunDocument::LoadResult CalbrunDocument::load(const QString &fileName, QStri
     }
     cancelSelection();
     m_picture = Bitmap::fromPicture(picture);
+    m_heldIn = HeldIn::None;
     clearUndoFiles();
     m_currentFileName = info.absoluteFilePath();
     m_modified = false;
@@ -152,6 +154,7 @@ void CalbrunDocument::newPicture(const Bitmap &picture)
 {
     cancelSelection();
     m_picture = picture;
+    m_heldIn = HeldIn::None;
     clearUndoFiles();
     m_currentFileName.clear();
     m_modified = false;
@@ -161,6 +164,7 @@ void CalbrunDocument::setNewPicture(const Bitmap &picture)
 {
     cancelSelection();
     m_picture = picture;
+    m_heldIn = HeldIn::None;
     clearUndoFiles();
     m_currentFileName.clear();
     m_modified = true;
@@ -169,48 +173,81 @@ void CalbrunDocument::setNewPicture(const Bitmap &picture)
 void CalbrunDocument::clearUndoFiles()
 {
     // Both go: a redo left from another picture would bring that picture back.
+    finishWrites();
     empty(m_undoFileName);
     empty(m_redoFileName);
+    m_heldIn = HeldIn::None;
 }
 
 void CalbrunDocument::SnapshotUndo(int which)
 {
     if (m_picture.isEmpty())
         return;
+    // Each file changes in the order its snapshots are taken.
+    if (m_writing[size_t(which)].valid())
+        m_writing[size_t(which)].get();
     const QString &target = which == 0 ? m_undoFileName : m_redoFileName;
-    if (!target.isEmpty() && !UndoFile::write(target, m_picture))
-        empty(target); // a half-written file must not be loaded
+    const HeldIn into = which == 0 ? HeldIn::Undo : HeldIn::Redo;
+    if (m_heldIn == into) {
+        // That file already holds exactly this picture.
+    } else if (which == 0 && m_heldIn == HeldIn::Redo && (finishWrites(), QFile::remove(m_undoFileName))
+               && QFile::rename(m_redoFileName, m_undoFileName)) {
+        // The last command's result is this command's "before": the redo file
+        // becomes the undo file, and the redo file is written again next.
+        empty(m_redoFileName);
+    } else if (!target.isEmpty()) {
+        // Written on a thread of its own (a 12-megapixel picture takes about
+        // 90 ms): the window goes on at once, and whatever reads or changes
+        // the files waits for the write first. The picture's pixels are
+        // shared with the copy, never changed under it: a change detaches.
+        m_writing[size_t(which)] = std::async(std::launch::async, [target, picture = m_picture] {
+            if (!UndoFile::write(target, picture))
+                empty(target); // a half-written file must not be loaded
+        });
+    }
+    m_heldIn = into;
     m_modified = true;
+}
+
+void CalbrunDocument::finishWrites()
+{
+    for (std::future<void> &writing : m_writing)
+        if (writing.valid())
+            writing.get();
 }
 
 bool CalbrunDocument::canUndo() const
 {
-    return hasPicture() && usable(m_undoFileName);
+    return hasPicture() && (m_writing[0].valid() || usable(m_undoFileName));
 }
 
 bool CalbrunDocument::canRedo() const
 {
-    return hasPicture() && usable(m_redoFileName);
+    return hasPicture() && (m_writing[1].valid() || usable(m_redoFileName));
 }
 
 void CalbrunDocument::undo()
 {
+    finishWrites();
     if (!usable(m_undoFileName))
         return;
     if (const auto picture = UndoFile::read(m_undoFileName)) {
         cancelSelection();
         m_picture = *picture;
+        m_heldIn = HeldIn::Undo;
         m_modified = true;
     }
 }
 
 void CalbrunDocument::redo()
 {
+    finishWrites();
     if (!usable(m_redoFileName))
         return;
     if (const auto picture = UndoFile::read(m_redoFileName)) {
         cancelSelection();
         m_picture = *picture;
+        m_heldIn = HeldIn::Redo;
         m_modified = true;
     }
 }
@@ -218,6 +255,7 @@ void CalbrunDocument::redo()
 void CalbrunDocument::attach(Bitmap picture)
 {
     m_picture = std::move(picture);
+    m_heldIn = HeldIn::None;
     if (m_hasSelection)
         setSelection(m_selection);
 }

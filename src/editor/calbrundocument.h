@@ -12,7 +12,9 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <future>
 
 namespace Imaging
 {
@@ -80,9 +82,11 @@ public:
     // Undo and redo.
     QString undoFileName() const { return m_undoFileName; }
     QString redoFileName() const { return m_redoFileName; }
+    /** Waits until the snapshot files being written are complete. */
+    void finishWrites();
     /** Writes the picture to the undo file (which 0) or the redo file (which 1) and sets Modified. */
     void SnapshotUndo(int which);
-    /** The undo file exists with something in it. */
+    /** The undo file exists with something in it (or is being written). */
     bool canUndo() const;
     bool canRedo() const;
     /** Loads the undo file into the picture and sets Modified; an unreadable file is ignored. */
@@ -155,6 +159,12 @@ private:
     QRect m_selection;
     QImage m_pasted;
     Writer m_writer;
+    // Which snapshot file holds exactly the picture as it is now, so that a
+    // command's "before" need not be written again.
+    enum class HeldIn { None, Undo, Redo };
+    HeldIn m_heldIn = HeldIn::None;
+    /** The snapshot files being written (undo, redo). */
+    std::array<std::future<void>, 2> m_writing;
 };
 
 /** The raw picture files of undo and redo: depth, size, palette and rows as they are in memory. */

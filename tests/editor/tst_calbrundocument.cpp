@@ -162,6 +162,37 @@ private slots:
         QCOMPARE(document.picture().image, original);
     }
 
+    // Commands in a row, and a command after an Undo: Undo always gives the
+    // picture just before the last command, Redo its result.
+    void undoAcrossSeveralCommands()
+    {
+        CalbrunDocument document;
+        document.newPicture(Bitmap::fromImage(pattern(12, 9)));
+        const QImage first = document.picture().image;
+        QVERIFY(document.flip(true));
+        const QImage second = document.picture().image;
+        QVERIFY(document.resizeCanvas({20, 20}, true));
+        const QImage third = document.picture().image;
+        document.undo();
+        QCOMPARE(document.picture().image, second);
+        document.redo();
+        QCOMPARE(document.picture().image, third);
+        document.undo();
+        QVERIFY(document.flip(false)); // from the second picture
+        const QImage fourth = document.picture().image;
+        QCOMPARE(fourth, second.mirrored(false, true));
+        document.undo();
+        QCOMPARE(document.picture().image, second);
+        document.redo();
+        QCOMPARE(document.picture().image, fourth);
+        QVERIFY(document.crop() == false);
+        document.setSelection(QRect(0, 0, 3, 3));
+        QVERIFY(document.crop());
+        document.undo();
+        QCOMPARE(document.picture().image, fourth);
+        QVERIFY(first != second);
+    }
+
     // 100 x 100 on a 640 x 480 canvas, centred: the old picture at (270, 190).
     void canvasCentred()
     {
