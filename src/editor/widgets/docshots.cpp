@@ -97,8 +97,8 @@ int main(int argc, char *argv[])
         PictureTools::applyFilter(shown, *filter, shown);
         editor.PGImage1->showPreview(shown.image);
     };
-    dialog.Values[0]->setValue(140);
-    dialog.Values[1]->setValue(20);
+    dialog.Values[0]->setValue(-25);
+    dialog.Values[1]->setValue(25);
     dialog.move(editor.geometry().right() - 420, editor.geometry().top() + 120);
     dialog.show();
     QApplication::processEvents();
