@@ -257,6 +257,7 @@ private slots:
     void acquisition()
     {
         Editor e;
+        e.form->acquisition = {};
         e.form->AcquisitionScanner1Click();
         QCOMPARE(e.messages.size(), 1);
         QVERIFY(!e.form->document().hasPicture());

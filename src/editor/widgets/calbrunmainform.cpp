@@ -4,6 +4,7 @@
 #include "editor/widgets/calbrunmainform.h"
 
 #include "editor/calbrunmessages.h"
+#include "editor/widgets/editoracquisition.h"
 #include "editor/widgets/editoricons.h"
 #include "editor/widgets/pictureview.h"
 #include "picturetools/widgets/colorbutton.h"
@@ -155,6 +156,7 @@ TCalbrunMainForm::TCalbrunMainForm(const ProgramPaths &paths, QWidget *parent) :
     createToolbars();
     createToolWindow();
     createStatusBar();
+    installAcquisition(*this);
     retranslate();
     loadSettings();
     EnableMenuItemButtons();

@@ -1,7 +1,9 @@
 // Screenshots of the editor for the documentation, taken from the screen so
 // that they show the real window and its dialogs:
 //   xvfb-run -a -s '-screen 0 1280x1024x24' editor_docshots DIR
+// (with SANE_CONFIG_DIR naming a configuration of SANE's test device, also a scan)
 
+#include "acquire/scanneracquisition.h"
 #include "editor/widgets/calbrunmainform.h"
 #include "editor/widgets/packfilterdialog.h"
 #include "editor/widgets/pictureview.h"
@@ -106,5 +108,20 @@ int main(int argc, char *argv[])
     shoot(editor, editor.frameGeometry().adjusted(-10, -10, 10, 10),
           out.filePath(QStringLiteral("editor-filter-preview.png")));
     dialog.reject();
+
+    // A scan from SANE's test device, when the caller names a configuration
+    // holding it (SANE_CONFIG_DIR with a dll.conf of "test").
+    if (qEnvironmentVariableIsSet("SANE_CONFIG_DIR")) {
+        editor.document().setModified(false);
+        if (auto *scanner = editor.findChild<Acquire::ScannerAcquisition *>()) {
+            QList<Platform::ScanOption> options = scanner->scanOptions();
+            options.append({QStringLiteral("test-picture"), QStringLiteral("Color pattern"), false});
+            scanner->setScanOptions(options);
+        }
+        editor.AcquisitionScanner1Click();
+        editor.command(QStringLiteral("zo2"))->trigger();
+        shoot(editor, editor.frameGeometry().adjusted(-10, -10, 10, 10),
+              out.filePath(QStringLiteral("editor-scan.png")));
+    }
     return 0;
 }
