@@ -3,10 +3,15 @@
 // line per measurement in the columns of thumbs/anchors.sh, so that the two
 // tables can be read side by side:
 //   bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N]
-//                [--runs R] [--repeat K] [--modes st,mt,decode] SETDIR...
+//                [--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,psnr] SETDIR...
 // st: one thread (run it under taskset -c CPU to keep it to one core);
 // mt: N worker threads (default: every hardware thread), one process;
-// decode: only the decode at the thumbnail's DCT scale, one thread.
+// decode: only the decode at the thumbnail's DCT scale, one thread (never an
+//         embedded preview: the bare decode the previews are measured against).
+// psnr: no timing; each file's thumbnail made from its embedded preview
+//       against the one made by decoding it (full-colour bitmaps), and how
+//       many files the preview rules let through: min and mean PSNR in dB.
+// --no-embedded: thumbnails never come from a file's embedded preview.
 // --repeat K goes K times through each set in one measurement, so that the
 // last pictures of a pool run do not leave most threads idle.
 // Each line ends with the machine's load (the one-minute load average at the
@@ -16,6 +21,7 @@
 // the pool at least 0.85 x threads x one thread.
 
 #include "imaging/decoder.h"
+#include "imaging/picturefiles.h"
 #include "imaging/thumbnail.h"
 
 #include <QDir>
@@ -27,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -89,9 +96,8 @@ QStringList picturesIn(const QString &folder)
     const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     for (const QString &name : names) {
         const QString suffix = QFileInfo(name).suffix().toLower();
-        static const QStringList known{"bmp", "dib", "gif", "jif",  "jpeg", "jpg", "pbm", "pgm", "ppm",
-                                       "pcx", "png", "tif", "tiff", "tga",  "wmf", "emf", "ico", "pcd"};
-        if (known.contains(suffix))
+        static const QStringList masks = Imaging::pictureFileMasks();
+        if (masks.contains(QStringLiteral("*.") + suffix))
             files.append(QDir(folder).filePath(name));
     }
     return files;
@@ -115,6 +121,60 @@ void warmCache(const QStringList &files)
         if (file.open(QIODevice::ReadOnly))
             file.readAll();
     }
+}
+
+double psnr(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size() || x.isNull())
+        return 0;
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                sum += double(d) * d;
+        }
+    }
+    const double mse = sum / (3.0 * x.width() * x.height());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// The thumbnails a set's previews give against the decoded ones.
+void comparePreviews(const QStringList &files, Imaging::ThumbnailOptions options, const QString &setName)
+{
+    options.storeExt = QStringLiteral(".bmp");
+    options.thumb256Colors = false;
+    int used = 0;
+    double worst = 99, total = 0;
+    for (const QString &path : files) {
+        Imaging::DecodeOptions decode;
+        decode.fastDecode = true;
+        decode.thumbnailBox = options.boxSize;
+        decode.embeddedPreview = true;
+        Imaging::DecodedPicture withPreview, decoded;
+        QString error;
+        if (!Imaging::decodePictureFile(path, decode, &withPreview, &error))
+            continue;
+        decode.embeddedPreview = false;
+        if (!Imaging::decodePictureFile(path, decode, &decoded, &error))
+            continue;
+        if (withPreview.image.size() == decoded.image.size())
+            continue; // the rules refused the preview: the same decode
+        ++used;
+        options.embeddedPreview = true;
+        const Imaging::ThumbnailResult a = Imaging::makeThumbnail(path, options);
+        options.embeddedPreview = false;
+        const Imaging::ThumbnailResult b = Imaging::makeThumbnail(path, options);
+        const double db = psnr(Imaging::decodeThumbnailStream(a.streamBytes, QStringLiteral("0.bmp")),
+                               Imaging::decodeThumbnailStream(b.streamBytes, QStringLiteral("0.bmp")));
+        worst = std::min(worst, db);
+        total += db;
+    }
+    std::printf("# psnr %-9s files %d, from their preview %d, PSNR against the decoded thumbnail: min %.1f dB, "
+                "mean %.1f dB (goal >= 30)\n",
+                qPrintable(setName.left(9)), int(files.size()), used, used ? worst : 0.0, used ? total / used : 0.0);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -153,6 +213,8 @@ int main(int argc, char **argv)
         } else if (a == "--modes") {
             modes = value.split(',');
             ++i;
+        } else if (a == "--no-embedded") {
+            options.embeddedPreview = false;
         } else if (a == "--no-reduce") {
             options.thumb256Colors = false;
         } else if (a.startsWith("--")) {
@@ -165,12 +227,13 @@ int main(int argc, char **argv)
     if (sets.isEmpty()) {
         std::fprintf(stderr,
                      "usage: bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N] "
-                     "[--runs R] [--repeat K] [--modes st,mt,decode] SETDIR...\n");
+                     "[--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,psnr] SETDIR...\n");
         return 2;
     }
 
-    std::printf("# bench_thumbs: box %d, store %s, 256 colours %s, %d worker threads, runs=%d\n", options.boxSize,
-                qPrintable(options.storeExt), options.thumb256Colors ? "on" : "off", threads, runs);
+    std::printf("# bench_thumbs: box %d, store %s, 256 colours %s, embedded previews %s, %d worker threads, runs=%d\n",
+                options.boxSize, qPrintable(options.storeExt), options.thumb256Colors ? "on" : "off",
+                options.embeddedPreview ? "on" : "off", threads, runs);
     std::printf("# tool         mode set       files    ok median_s    img/s img/cpu-s  rss_MB sprd%%  load/cpus\n");
     const int processors = int(std::thread::hardware_concurrency());
     for (const QString &set : sets) {
@@ -184,6 +247,10 @@ int main(int argc, char **argv)
         const QString setName = QFileInfo(QDir::cleanPath(set)).fileName();
         double rate[3] = {0, 0, 0}; // st, mt, decode: pictures a second
         for (const QString &mode : modes) {
+            if (mode == "psnr") {
+                comparePreviews(pictures, options, setName);
+                continue;
+            }
             std::vector<double> walls, cpus;
             int ok = 0;
             for (int r = 0; r < runs; ++r) {
@@ -193,6 +260,7 @@ int main(int argc, char **argv)
                         Imaging::DecodeOptions decode;
                         decode.fastDecode = true;
                         decode.thumbnailBox = options.boxSize;
+                        decode.embeddedPreview = false;
                         Imaging::DecodedPicture picture;
                         QString error;
                         return Imaging::decodePictureFile(path, decode, &picture, &error);

@@ -1,5 +1,6 @@
 #include "search/searchcriteria.h"
 
+#include "imaging/picturefiles.h"
 #include "thumbs/thumbrecord.h"
 #include "util/kovexfiles.h"
 #include "util/kovexstrutil.h"
@@ -76,8 +77,17 @@ QList<MaskPattern> wrapped(const QStringList &patterns, const QLocale &locale)
 
 QString fullTypeList()
 {
-    return QStringLiteral("*.bmp;*.dib;*.gif;*.jif;*.jpeg;*.jpg;*.pbm;*.pcx;*.pgm;*.png;*.ppm;*.tif;*.tga;*.wmf;*.emf;"
-                          "*.ico;*.pcd");
+    // The types of old in their order, then every newer picture type the readers take (WebP, HEIF, AVIF, JPEG XL,
+    // camera raw files), from the picture layer's one table of masks.
+    QString list = QStringLiteral("*.bmp;*.dib;*.gif;*.jif;*.jpeg;*.jpg;*.pbm;*.pcx;*.pgm;*.png;*.ppm;*.tif;*.tga;"
+                                  "*.wmf;*.emf;*.ico;*.pcd");
+    const QStringList known = list.split(u';');
+    const QStringList older{QStringLiteral("*.jfif"), QStringLiteral("*.jpe"), QStringLiteral("*.tiff")};
+    for (const QString &mask : Imaging::pictureFileMasks()) {
+        if (!known.contains(mask) && !older.contains(mask))
+            list += u';' + mask;
+    }
+    return list;
 }
 
 QStringList colorChoices()
