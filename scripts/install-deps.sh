@@ -43,7 +43,7 @@ test_packages=(
 )
 bench_packages=(
     imagemagick graphicsmagick libvips-tools libgdk-pixbuf2.0-bin libjpeg-turbo-progs time bc
-    libheif-examples libraw-bin libimage-exiftool-perl
+    libheif-examples heif-thumbnailer libraw-bin libimage-exiftool-perl webp libjxl-tools
 )
 
 sets=("$@")
