@@ -139,7 +139,7 @@ void TestSearchWidgets::pickers()
         selectItems(form, {"*.jpg", "*.png"});
     };
     f.ToolbarButtonmaskFiles->click();
-    QCOMPARE(offered.size(), 17);
+    QCOMPARE(offered, fullTypeList().split(u';')); // every type, the newer picture types too
     QCOMPARE(f.EditFileMask->text(), QStringLiteral("*.jpg;*.png"));
     d.pick = [](TFileMaskForm &form) { selectItems(form, {}); };
     f.ToolbarButtonmaskFiles->click();
