@@ -1511,6 +1511,133 @@ From -1 to -99 picture A is merged into picture B</translation>
     </message>
 </context>
 <context>
+    <name>Search::TPictavoSearchForm</name>
+    <message>
+        <source>Nom du fichier :</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>Types de fichiers :</source>
+        <translation>File types:</translation>
+    </message>
+    <message>
+        <source>Catégories :</source>
+        <translation>Categories:</translation>
+    </message>
+    <message>
+        <source>Mots clés :</source>
+        <translation>Keywords:</translation>
+    </message>
+    <message>
+        <source>Description :</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>à</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>au</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Critères de recherche</source>
+        <translation>Search criteria</translation>
+    </message>
+    <message>
+        <source>Fichier</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Mots clés</source>
+        <translation>Keywords</translation>
+    </message>
+    <message>
+        <source>Avancés</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>Choisir les types de fichiers</source>
+        <translation>Choose the file types</translation>
+    </message>
+    <message>
+        <source>Tous</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Tous les types de fichiers</source>
+        <translation>Every file type</translation>
+    </message>
+    <message>
+        <source>Rechercher dans</source>
+        <translation>Search in</translation>
+    </message>
+    <message>
+        <source>Le fichier en cours</source>
+        <translation>The current file</translation>
+    </message>
+    <message>
+        <source>Autres fichiers</source>
+        <translation>Other files</translation>
+    </message>
+    <message>
+        <source>Disques ou répertoires</source>
+        <translation>Disks or folders</translation>
+    </message>
+    <message>
+        <source>Choisir les disques ou répertoires</source>
+        <translation>Choose disks or folders</translation>
+    </message>
+    <message>
+        <source>Tous les disques</source>
+        <translation>Every disk</translation>
+    </message>
+    <message>
+        <source>Inclure Les disques amovibles (Cdrom etc. absents)</source>
+        <translation>Include removable disks (absent CD-ROMs etc.)</translation>
+    </message>
+    <message>
+        <source>Inclure les albums</source>
+        <translation>Include albums</translation>
+    </message>
+    <message>
+        <source>Choisir parmi les catégories connues</source>
+        <translation>Choose among the known categories</translation>
+    </message>
+    <message>
+        <source>Choisir parmi les mots clés connus</source>
+        <translation>Choose among the known keywords</translation>
+    </message>
+    <message>
+        <source>Taille du fichier de</source>
+        <translation>File size from</translation>
+    </message>
+    <message>
+        <source>Largeur de</source>
+        <translation>Width from</translation>
+    </message>
+    <message>
+        <source>Hauteur de</source>
+        <translation>Height from</translation>
+    </message>
+    <message>
+        <source>Couleurs de</source>
+        <translation>Colours from</translation>
+    </message>
+    <message>
+        <source>Date du</source>
+        <translation>Date from</translation>
+    </message>
+    <message>
+        <source>Heure de</source>
+        <translation>Time from</translation>
+    </message>
+    <message>
+        <source>Types de fichiers</source>
+        <translation>File types</translation>
+    </message>
+</context>
+<context>
     <name>TBatchForm</name>
     <message>
         <source>Traitement par Lots</source>

@@ -35,17 +35,17 @@ namespace
 
 /** The label texts, kept with their labels for the language switch. */
 const char *const labelTexts[] = {
-    QT_TRANSLATE_NOOP("TPictavoSearchForm", "Nom du fichier :"),
-    QT_TRANSLATE_NOOP("TPictavoSearchForm", "Types de fichiers :"),
-    QT_TRANSLATE_NOOP("TPictavoSearchForm", "Catégories :"),
-    QT_TRANSLATE_NOOP("TPictavoSearchForm", "Mots clés :"),
-    QT_TRANSLATE_NOOP("TPictavoSearchForm", "Description :"),
-    QT_TRANSLATE_NOOP("TPictavoSearchForm", "à"),
-    QT_TRANSLATE_NOOP("TPictavoSearchForm", "à"),
-    QT_TRANSLATE_NOOP("TPictavoSearchForm", "à"),
-    QT_TRANSLATE_NOOP("TPictavoSearchForm", "à"),
-    QT_TRANSLATE_NOOP("TPictavoSearchForm", "au"),
-    QT_TRANSLATE_NOOP("TPictavoSearchForm", "à"),
+    QT_TRANSLATE_NOOP("Search::TPictavoSearchForm", "Nom du fichier :"),
+    QT_TRANSLATE_NOOP("Search::TPictavoSearchForm", "Types de fichiers :"),
+    QT_TRANSLATE_NOOP("Search::TPictavoSearchForm", "Catégories :"),
+    QT_TRANSLATE_NOOP("Search::TPictavoSearchForm", "Mots clés :"),
+    QT_TRANSLATE_NOOP("Search::TPictavoSearchForm", "Description :"),
+    QT_TRANSLATE_NOOP("Search::TPictavoSearchForm", "à"),
+    QT_TRANSLATE_NOOP("Search::TPictavoSearchForm", "à"),
+    QT_TRANSLATE_NOOP("Search::TPictavoSearchForm", "à"),
+    QT_TRANSLATE_NOOP("Search::TPictavoSearchForm", "à"),
+    QT_TRANSLATE_NOOP("Search::TPictavoSearchForm", "au"),
+    QT_TRANSLATE_NOOP("Search::TPictavoSearchForm", "à"),
 };
 
 template <typename T>
