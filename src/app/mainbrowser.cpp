@@ -11,13 +11,14 @@
 #include "imaging/embeddedpreview.h"
 #include "platform/explorerverb.h"
 #include "ui/appicons.h"
+#include "ui/foldertreemodel.h"
 #include "ui/messagetable.h"
 
-#include "ui/foldertreemodel.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,6 +98,20 @@ void TMainBrowserForm::wirePanes()
     connect(ui->TimerPause, &QTimer::timeout, this, &TMainBrowserForm::TimerPauseTimer);
     ui->Widget1->setToolTip(QStringLiteral("Click to roll up"));
     QMenu *gridMenu = menu("PopupMenuStgGrid");
+    // "Fonctions" drops the grid's menu down. The menu holds the pointer
+    // while it is open, so the button never hears that the pointer left it
+    // and would stay drawn raised: once the menu has gone, it is told.
+    connect(gridMenu, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            QWidget *button = ui->ToolbarMain->widgetForAction(command("ToolbarButtonFunctions"));
+            if (!button || button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+                return;
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(button, &leave);
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            button->update();
+        });
+    });
 
     // The folder tree: a folder change is refused while a folder opens or a scan runs.
     connect(ui->PTShellTree1, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {

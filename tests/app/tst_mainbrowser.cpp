@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,6 +21,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -529,6 +531,25 @@ private slots:
         QVERIFY(!child<QWidget>(*form, "SplitterPanelPgImage")->isHidden());
         QTest::keyClick(grid, Qt::Key_F6);
         QVERIFY(child<QWidget>(*form, "SplitterPanelDirectory")->isHidden());
+    }
+
+    // The "Fonctions" button is drawn as the pointer left it once its menu
+    // has closed elsewhere (the menu held the pointer while it was open).
+    void functionsButtonLetGoByItsMenu()
+    {
+        QTemporaryDir folder;
+        auto form = makeForm(folder.path(), false);
+        QVERIFY(showForm(*form));
+        auto *toolbar = child<QToolBar>(*form, "ToolbarMain");
+        QWidget *button = toolbar->widgetForAction(child<QAction>(*form, "ToolbarButtonFunctions"));
+        QVERIFY(button);
+        QMenu *menu = child<QMenu>(*form, "PopupMenuStgGrid");
+        QCursor::setPos(form->mapToGlobal(form->rect().bottomRight() - QPoint(5, 5)));
+        button->setAttribute(Qt::WA_UnderMouse, true); // as the click that opened the menu left it
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+        QTRY_VERIFY(!button->testAttribute(Qt::WA_UnderMouse));
     }
 
     // Tout sélectionner and Tout déselectionner; in the main grid, Escape
