@@ -292,7 +292,10 @@ void CompoundFileData::ensureSectors(quint64 count)
 bool CompoundFileData::allocate(quint32 count, quint32 prefer, std::vector<quint32> *out)
 {
     const size_t start = out->size();
-    out->reserve(start + count);
+    // Grown geometrically: the mini stream's chain grows a sector at a time,
+    // and an exact reserve would copy it whole at every step.
+    if (out->capacity() < start + count)
+        out->reserve(std::max<size_t>(start + count, 2 * out->capacity()));
     while (count > 0) {
         quint32 s;
         if (prefer < MaxRegSect && (prefer >= sectors.size() || sectors[prefer] == 0)) {
@@ -337,7 +340,10 @@ void CompoundFileData::releaseTail(std::vector<quint32> *chain, size_t keep)
 bool CompoundFileData::allocateMini(quint32 count, quint32 prefer, std::vector<quint32> *out)
 {
     const size_t start = out->size();
-    out->reserve(start + count);
+    // Grown geometrically: the mini stream's chain grows a sector at a time,
+    // and an exact reserve would copy it whole at every step.
+    if (out->capacity() < start + count)
+        out->reserve(std::max<size_t>(start + count, 2 * out->capacity()));
     Entry &root = entries[0];
     while (count > 0) {
         quint32 m;
