@@ -265,7 +265,8 @@ void TCalbrunMainForm::InfosVersion2Click()
 {
     showMessage(QMessageBox::Information,
                 QStringLiteral("Calbrun 1.0\n")
-                    + tr("Editeur d'images de Vistello, version %1").arg(QCoreApplication::applicationVersion()),
+                    + QCoreApplication::translate("TCalbrunMainForm", "Editeur d'images de Vistello, version %1")
+                          .arg(QCoreApplication::applicationVersion()),
                 QMessageBox::Ok);
 }
 
