@@ -43,6 +43,6 @@ for set in jpegexif; do
   run vipsthumbnail "$set" vipsthumbnail {} -s 100 -o "{out}.png"
 done
 for set in raw; do
-  run dcraw_emu-e "$set" dcraw_emu -e {}
+  run simple_dcraw-e "$set" sh -c 'cp "$1" "$2.dng" && simple_dcraw -e "$2.dng"' _ {} "{out}"
   run exiftool-prev "$set" sh -c 'exiftool -b -PreviewImage "$1" > "$2.jpg"' _ {} "{out}"
 done

@@ -21,6 +21,8 @@
 #   heic-bare/   heif-enc -q 80 without one
 #   avif/        heif-enc -A -q 70 with a 320-pixel thumbnail image
 #   jxl/         cjxl -d 1 -e 3
+#   raw/         (not made here) build/bench/bench_makedng OUTDIR/raw SOURCE/*.jpg:
+#                DNGs with the JPEG as full-size preview over a 16-bit mosaic
 #
 # Needs: djpeg/cjpeg (libjpeg-turbo-progs), exiftool (libimage-exiftool-perl),
 # cwebp (webp), heif-enc (libheif-examples), cjxl (libjxl-tools), ImageMagick 6.
