@@ -269,7 +269,9 @@ int main(int argc, char *argv[])
     // from a place reached untimed.
     QScrollBar *bar = grid.verticalScrollBar();
     const int lastRow = grid.LastTopLeft(0, grid.RowCount() - 1).y();
-    const qint64 allPages = (qint64(bar->maximum()) - bar->minimum()) / std::max(1, bar->pageStep()) + 1;
+    // The bar of a tall grid has few positions: pages are counted in rows.
+    const int rowsPerPage = std::max(1, grid.viewport()->height() / std::max(1, grid.StandardRowHeight()));
+    const qint64 allPages = lastRow / rowsPerPage + 1;
     const qint64 pageLimit = parser.isSet(pagesOption) ? parser.value(pagesOption).toLongLong() : allPages;
     std::vector<double> pages;
     if (pageLimit >= allPages) {
@@ -282,9 +284,8 @@ int main(int argc, char *argv[])
                 break;
         }
     } else {
-        const qint64 span = qint64(bar->maximum()) - bar->minimum() - bar->pageStep();
         for (qint64 k = 0; k < pageLimit; ++k) {
-            bar->setValue(int(bar->minimum() + span * k / std::max<qint64>(1, pageLimit)));
+            grid.SetTopLeft(0, int(qint64(lastRow) * k / std::max<qint64>(1, pageLimit)));
             QCoreApplication::processEvents();
             timer.start();
             bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
