@@ -55,9 +55,9 @@ bool IsDirWritable(const QString &Folder)
         file.remove();
         return true;
     }
-    if (!entryExists(probe))
-        return false;
-    // Someone's file of that name: keep it and probe under a name of our own.
+    // Someone's file of that name (kept), or another program's probe of this
+    // very moment, already gone again: probe under a name of our own. Where
+    // nothing can be created this fails as well.
     QTemporaryFile other(inFolder(Folder, QStringLiteral("~xxy45!j-XXXXXX.tmp")));
     return other.open(); // removed again with the object
 }
