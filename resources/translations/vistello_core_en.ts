@@ -511,6 +511,95 @@
     </message>
 </context>
 <context>
+    <name>Platform</name>
+    <message>
+        <source>Le service des scanners ne démarre pas : %1</source>
+        <translation>The scanner service does not start: %1</translation>
+    </message>
+    <message>
+        <source>La liste des scanners est illisible : %1</source>
+        <translation>The list of scanners cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Le scanner n&apos;offre pas l&apos;option %1</source>
+        <translation>The scanner has no option %1</translation>
+    </message>
+    <message>
+        <source>Le scanner refuse la valeur %1 de l&apos;option %2 : %3</source>
+        <translation>The scanner refuses the value %1 of the option %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 n&apos;existe pas</source>
+        <translation>%1 does not exist</translation>
+    </message>
+    <message>
+        <source>Impossible de lancer xdg-open : %1</source>
+        <translation>Cannot start xdg-open: %1</translation>
+    </message>
+    <message>
+        <source>Aucun gestionnaire de fichiers ne montre les propriétés de %1</source>
+        <translation>No file manager shows the properties of %1</translation>
+    </message>
+</context>
+<context>
+    <name>Platform::SaneScanner</name>
+    <message>
+        <source>Aucun scanner n&apos;a été trouvé</source>
+        <translation>No scanner was found</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;ouvrir le scanner %1 : %2</source>
+        <translation>Cannot open the scanner %1: %2</translation>
+    </message>
+    <message>
+        <source>L&apos;acquisition a échoué : %1</source>
+        <translation>The acquisition failed: %1</translation>
+    </message>
+    <message>
+        <source>Le scanner envoie des données d&apos;un format inconnu</source>
+        <translation>The scanner sends data of an unknown format</translation>
+    </message>
+    <message>
+        <source>L&apos;image du scanner est trop grande</source>
+        <translation>The scanner&apos;s picture is too large</translation>
+    </message>
+    <message>
+        <source>Le scanner n&apos;a envoyé aucune ligne</source>
+        <translation>The scanner sent no line</translation>
+    </message>
+    <message>
+        <source>Mémoire insuffisante pour l&apos;image du scanner</source>
+        <translation>Not enough memory for the scanner&apos;s picture</translation>
+    </message>
+</context>
+<context>
+    <name>Platform::X11ScreenCapture</name>
+    <message>
+        <source>La fenêtre à capturer n&apos;est pas visible à l&apos;écran</source>
+        <translation>The window to capture is not visible on the screen</translation>
+    </message>
+    <message>
+        <source>L&apos;écran ne peut pas être lu</source>
+        <translation>The screen cannot be read</translation>
+    </message>
+    <message>
+        <source>Le clavier n&apos;a pas de touche F12</source>
+        <translation>The keyboard has no F12 key</translation>
+    </message>
+    <message>
+        <source>Un autre programme utilise déjà la touche [ALT]+[F12]</source>
+        <translation>Another program already uses the [ALT]+[F12] key</translation>
+    </message>
+    <message>
+        <source>La capture d&apos;écran n&apos;est pas disponible sous Wayland : elle demande une session X11</source>
+        <translation>Screen capture is not available under Wayland: it needs an X11 session</translation>
+    </message>
+    <message>
+        <source>La capture d&apos;écran n&apos;est pas disponible : aucun écran X11 n&apos;est accessible</source>
+        <translation>Screen capture is not available: no X11 display can be reached</translation>
+    </message>
+</context>
+<context>
     <name>Renaming</name>
     <message>
         <source>Un nom de fichier ne peut pas contenir &quot;|&quot; ni de saut de ligne.</source>
@@ -531,6 +620,13 @@
     <message>
         <source>Certains fichiers n&apos;ont pas pu être renommés.</source>
         <translation>Some files could not be renamed.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchResultFile</name>
+    <message>
+        <source>impossible de remplacer %1</source>
+        <translation>cannot replace %1</translation>
     </message>
 </context>
 <context>

@@ -16,8 +16,8 @@ namespace
 {
 
 // The folders whose texts the English catalogue of the libraries holds.
-const char *const translatedFolders[]
-    = {"src/compoundfile", "src/thumbs", "src/imaging", "src/browse", "src/fileops", "src/albums"};
+const char *const translatedFolders[] = {"src/compoundfile", "src/thumbs", "src/imaging", "src/browse",
+                                         "src/fileops",      "src/albums", "src/search",  "src/platform/linux"};
 
 struct Entry {
     QString context;

@@ -15,7 +15,7 @@ bool openWithDefaultApplication(const QString &path, QString *errorString)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (path.isEmpty() || !QFileInfo::exists(absolute)) {
         if (errorString)
-            *errorString = QCoreApplication::translate("Platform", "%1 does not exist").arg(path);
+            *errorString = QCoreApplication::translate("Platform", "%1 n'existe pas").arg(path);
         return false;
     }
     QProcess process;
@@ -24,8 +24,8 @@ bool openWithDefaultApplication(const QString &path, QString *errorString)
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) {
         if (errorString)
-            *errorString
-                = QCoreApplication::translate("Platform", "Cannot start xdg-open: %1").arg(process.errorString());
+            *errorString = QCoreApplication::translate("Platform", "Impossible de lancer xdg-open : %1")
+                               .arg(process.errorString());
         return false;
     }
     return true;
@@ -36,7 +36,7 @@ bool showItemProperties(const QString &path, QString *errorString)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (path.isEmpty() || !QFileInfo::exists(absolute)) {
         if (errorString)
-            *errorString = QCoreApplication::translate("Platform", "%1 does not exist").arg(path);
+            *errorString = QCoreApplication::translate("Platform", "%1 n'existe pas").arg(path);
         return false;
     }
     // The path travels as one encoded URL inside one argument; dbus-send
@@ -55,8 +55,9 @@ bool showItemProperties(const QString &path, QString *errorString)
     process.start();
     if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         if (errorString)
-            *errorString
-                = QCoreApplication::translate("Platform", "No file manager shows the properties of %1").arg(absolute);
+            *errorString = QCoreApplication::translate("Platform",
+                                                       "Aucun gestionnaire de fichiers ne montre les propriétés de %1")
+                               .arg(absolute);
         process.kill();
         return false;
     }
