@@ -11,8 +11,10 @@
 
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -186,6 +188,23 @@ private slots:
         QVERIFY(e.messages.isEmpty());
         QVERIFY(recent->actions().isEmpty());
         QCOMPARE(e.form->document().picture().image.size(), QSize(6, 6));
+    }
+
+    // A file dropped onto the picture is opened, once the changes are saved or given up.
+    void dropAFile()
+    {
+        Editor e;
+        e.form->document().newPicture(PictureTools::Bitmap::fromImage(filled(8, 8, Qt::white)));
+        e.form->Retournementhorizontal1Click();
+        const QString dropped = e.write("dropped.png", filled(5, 3, Qt::blue));
+        // The view's drop handler hands the local files on (a QDrag cannot be driven offscreen).
+        e.answer = QMessageBox::Yes; // save them: Save as is cancelled, so nothing is opened
+        emit e.form->PGImage1->filesDropped({dropped});
+        QCOMPARE(e.form->document().picture().image.size(), QSize(8, 8));
+        e.answer = QMessageBox::No;
+        emit e.form->PGImage1->filesDropped({dropped});
+        QCOMPARE(e.form->document().picture().image.size(), QSize(5, 3));
+        QCOMPARE(e.form->document().CurrentFileName(), dropped);
     }
 
     // A line drawn with the mouse at zoom 2 on a centred picture lands on

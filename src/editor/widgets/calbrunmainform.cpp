@@ -147,6 +147,7 @@ TCalbrunMainForm::TCalbrunMainForm(const ProgramPaths &paths, QWidget *parent) :
     connect(PGImage1, &PictureView::pictureMousePressed, this, &TCalbrunMainForm::pictureMousePressed);
     connect(PGImage1, &PictureView::pictureMouseMoved, this, &TCalbrunMainForm::pictureMouseMoved);
     connect(PGImage1, &PictureView::pictureMouseReleased, this, &TCalbrunMainForm::pictureMouseReleased);
+    connect(PGImage1, &PictureView::filesDropped, this, &TCalbrunMainForm::FileDrop1Drop);
     PGImage1->overlay = [this](QPainter &painter) {
         if (m_dragging)
             DrawShape(painter, currentShape(), m_moved);
@@ -659,8 +660,28 @@ void TCalbrunMainForm::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
+bool TCalbrunMainForm::displayCheck()
+{
+    const QScreen *screen = this->screen();
+    const int depth = screen ? screen->depth() : 32;
+    if (depth < 8) {
+        showMessage(QMessageBox::Critical, message("Need4Bits") + QStringLiteral("..."), QMessageBox::Ok);
+        return false;
+    }
+    if (depth == 8)
+        showMessage(QMessageBox::Warning, message("Need8Bits"), QMessageBox::Ok);
+    return true;
+}
+
 void TCalbrunMainForm::showEvent(QShowEvent *event)
 {
+    if (!m_displayChecked) {
+        m_displayChecked = true;
+        if (!displayCheck()) {
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            return;
+        }
+    }
     if (!m_selectionSize) {
         m_selectionSize = new PictureTools::TSelectionSizeForm(this);
         m_selectionSize->setObjectName(QStringLiteral("SelectionSizeForm"));

@@ -136,6 +136,8 @@ public slots:
     void Nouveau1Click();
     void Traitementparlot1Click();
     void openRecentFile(const QString &fileName);
+    /** A file dropped onto the picture: asks to save the changes, then opens the first one at zoom 1. */
+    void FileDrop1Drop(const QStringList &files);
     void Save1Click();
     void Sauversous1Click();
     void OptionsLectureSauvegardeImages1Click();
@@ -237,6 +239,8 @@ private:
     Shape currentShape() const;
     void chooseTextToDraw();
     void setToolWindowShown(bool shown);
+    /** The screen's colour depth: below 8 bits the editor cannot run, at 8 it warns. */
+    bool displayCheck();
 
     ProgramPaths m_paths;
     CalbrunDocument m_document;
@@ -247,6 +251,7 @@ private:
     bool m_modal = false;
     int m_modalResult = 0;
     QEventLoop *m_modalLoop = nullptr;
+    bool m_displayChecked = false;
 
     QToolBar *ToolbarFile = nullptr;
     QToolBar *ToolbarSelectPalette = nullptr;

@@ -81,6 +81,14 @@ void TCalbrunMainForm::openRecentFile(const QString &fileName)
     LoadPgImage1FromFile(fileName);
 }
 
+void TCalbrunMainForm::FileDrop1Drop(const QStringList &files)
+{
+    if (files.isEmpty() || !AskSaveChanges())
+        return;
+    PGImage1->setZoom(1.0);
+    LoadPgImage1FromFile(files.first());
+}
+
 void TCalbrunMainForm::Nouveau1Click()
 {
     if (!AskSaveChanges())

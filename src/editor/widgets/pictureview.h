@@ -82,6 +82,8 @@ signals:
     void pictureMousePressed(QPoint pixel, Qt::MouseButton button);
     void pictureMouseMoved(QPoint pixel);
     void pictureMouseReleased(QPoint pixel);
+    /** Files dropped onto the picture (local paths, in the order given). */
+    void filesDropped(const QStringList &files);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -90,6 +92,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     enum class Drag { None, Scroll, Create, Move, Resize };
