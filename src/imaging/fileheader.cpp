@@ -1,5 +1,10 @@
 #include "imaging/fileheader.h"
 
+#include "imaging/heifreader.h"
+#include "imaging/jxlreader.h"
+#include "imaging/rawreader.h"
+#include "imaging/webpreader.h"
+
 #include <QIODevice>
 
 #include <utility>
@@ -292,10 +297,39 @@ Declared declaredPixels(QIODevice *device, const QByteArray &format)
 
 } // namespace
 
+// The newer formats, whose libraries state the depth from the whole file: WebP, HEIF/AVIF and JPEG XL by their
+// signatures, camera raw files by theirs or when format says "raw". -1 for any other file.
+static int newerFormatBits(QIODevice *device, const QByteArray &format)
+{
+    const qint64 position = device->pos();
+    if (!device->seek(0))
+        return -1;
+    QByteArray data = device->read(0x810);
+    const bool raw = format.toLower() == "raw" || isRaw(data, QString());
+    const bool known = raw || isWebp(data) || !heifFormat(data).isEmpty() || isJxl(data);
+    int bits = -1;
+    if (known) {
+        data += device->readAll();
+        QSize size;
+        QString ignored;
+        bits = 0;
+        const bool read = raw         ? readRawHeader(data, &size, &bits, &ignored)
+            : isWebp(data)            ? readWebpHeader(data, &size, &bits)
+            : heifFormat(data).size() ? readHeifHeader(data, &size, &bits, &ignored)
+                                      : readJxlHeader(data, &size, &bits, &ignored);
+        if (!read)
+            bits = 0;
+    }
+    device->seek(position);
+    return bits;
+}
+
 int fileBitsPerPixel(QIODevice *device, const QByteArray &format)
 {
     if (!device || !device->isReadable() || device->isSequential())
         return 0;
+    if (const int bits = newerFormatBits(device, format); bits >= 0)
+        return bits;
     return decoderDepth(declaredPixels(device, format));
 }
 

@@ -18,7 +18,10 @@ namespace Imaging
  * BMPs 15 (5-5-5) or 16 (5-6-5), 16-bit TGAs 15; colour 24, also at 16 bits a
  * channel, and 32 for 32-bit BMPs and CMYK JPEGs; any alpha channel 32.
  * Reads BMP, PNG, GIF, JPEG, PBM/PGM/PPM and TIFF by their signatures, TGA,
- * PCX, PCD, ICO and CUR when format (the reader's format name) says so. 0
+ * PCX, PCD, ICO and CUR when format (the reader's format name) says so;
+ * WebP, HEIF/AVIF, JPEG XL and camera raw files (by their signatures, or
+ * format "raw") through their libraries' header readers, which read the
+ * file whole. 0
  * when the header is not understood. The device's position is left where it
  * was.
  */

@@ -4,6 +4,7 @@
 // format's own decoder gives, and damaged to show a clean "InvalidFile".
 
 #include "imaging/decoder.h"
+#include "imaging/fileheader.h"
 #include "imaging/fitsize.h"
 #include "imaging/heifreader.h"
 #include "imaging/picture.h"
@@ -176,6 +177,12 @@ private slots:
             head = file.read(0x810);
         }
         QCOMPARE(pictureFormat(head, QStringLiteral("bin")), QByteArray(f.name));
+        {
+            QFile device(path);
+            QVERIFY(device.open(QIODevice::ReadOnly) && device.seek(5));
+            QCOMPARE(fileBitsPerPixel(&device), alpha ? 32 : 24);
+            QCOMPARE(device.pos(), 5); // left where it was
+        }
 
         QSize headerSize;
         QString error;
