@@ -2,6 +2,15 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>Albums::AlbumsController</name>
+    <message>
+        <source>%1 existe déjà.
+Voulez-vous le remplacer ?</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+</context>
+<context>
     <name>Batch</name>
     <message>
         <source>Sélectionnez les images à traiter</source>
@@ -34,10 +43,6 @@
     <message>
         <source>Aucun répertoire de destination n&apos;a été défini</source>
         <translation>No destination folder has been set</translation>
-    </message>
-    <message>
-        <source>Vous n&apos;avez pas défini d&apos;&apos;actions</source>
-        <translation>You have not set any actions</translation>
     </message>
     <message>
         <source>Attention</source>
@@ -118,6 +123,220 @@
     <message>
         <source>Annuler la conversion</source>
         <translation>Cancel the conversion</translation>
+    </message>
+    <message>
+        <source>Vous n&apos;avez pas défini d&apos;actions</source>
+        <translation>You have not set any actions</translation>
+    </message>
+</context>
+<context>
+    <name>CalbrunDocument</name>
+    <message>
+        <source>Aucune image</source>
+        <translation>No image</translation>
+    </message>
+</context>
+<context>
+    <name>CalbrunMultiStrings</name>
+    <message>
+        <source>Cette application nécessite un système configuré avec au moins 256 couleurs</source>
+        <comment>Need4Bits</comment>
+        <translation>This application need a system with 256 colors at least</translation>
+    </message>
+    <message>
+        <source>Cette application a été concue et optimisée pour fonctionner sur un système avec 65000 couleurs ou plus. Dans le mode 256 couleurs, elle fonctionnera très lentement</source>
+        <comment>Need8Bits</comment>
+        <translation>This application is optimized to work in a system with 65000 colors at least. please change your display settings</translation>
+    </message>
+    <message>
+        <source>Texte</source>
+        <comment>Text</comment>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Charger une Image</source>
+        <comment>LoadImage</comment>
+        <translation>Load an image</translation>
+    </message>
+    <message>
+        <source>Sauver sous</source>
+        <comment>SaveAs</comment>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Dimensions actuelles de l&apos;image</source>
+        <comment>ImageSize</comment>
+        <translation>Image size</translation>
+    </message>
+    <message>
+        <source>Nouveau Facteur de Zoom</source>
+        <comment>NewZoomFactor</comment>
+        <translation>New zoom factor</translation>
+    </message>
+    <message>
+        <source>Sauvez d&apos;abord l&apos;&apos;image pour obtenir des informations</source>
+        <comment>SaveBefore</comment>
+        <translation>Save image to obtain informations</translation>
+    </message>
+    <message>
+        <source>Fichier</source>
+        <comment>File</comment>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Inconnu</source>
+        <comment>Unknown</comment>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Sans Titre</source>
+        <comment>NoName</comment>
+        <translation>No Name</translation>
+    </message>
+    <message>
+        <source>Préparation de l&apos;acquisition</source>
+        <comment>AcquirePrepare</comment>
+        <translation>Acquire prepare</translation>
+    </message>
+    <message>
+        <source>Acquisition de l&apos;image</source>
+        <comment>AcquiringImage</comment>
+        <translation>Acquiring image</translation>
+    </message>
+    <message>
+        <source>Prêt</source>
+        <comment>Ready</comment>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;acquérir l&apos;image</source>
+        <comment>CannotAcquireImage</comment>
+        <translation>Cannot acquire image</translation>
+    </message>
+    <message>
+        <source>Erreur lors de l&apos;acquisition</source>
+        <comment>Acquiringerror</comment>
+        <translation>Acquiring error</translation>
+    </message>
+    <message>
+        <source>Le fichier image est incorrect ou son format est inconnu</source>
+        <comment>InvalidImageFile</comment>
+        <translation>Invalid image file or type unknown</translation>
+    </message>
+    <message>
+        <source>La taille de l&apos;image est de zéro Octet</source>
+        <comment>FileSizeisZero</comment>
+        <translation>File size is zero byte</translation>
+    </message>
+    <message>
+        <source>Type fichier inconnu</source>
+        <comment>FileTypeUnknown</comment>
+        <translation>Unknown file type</translation>
+    </message>
+    <message>
+        <source>Chargement impossible</source>
+        <comment>CannotLoad</comment>
+        <translation>Cannot load</translation>
+    </message>
+    <message>
+        <source>Sélection de la source</source>
+        <comment>SelectionSource</comment>
+        <translation>Source selection</translation>
+    </message>
+    <message>
+        <source>Qualité Zoom</source>
+        <comment>ZoomQuality</comment>
+        <translation>Zoom quality</translation>
+    </message>
+    <message>
+        <source>Basse</source>
+        <comment>Low</comment>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Moyenne</source>
+        <comment>Medium</comment>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Precis</source>
+        <comment>Precise</comment>
+        <translation>Precise</translation>
+    </message>
+    <message>
+        <source>Aucune image</source>
+        <comment>NoImage</comment>
+        <translation>No image</translation>
+    </message>
+    <message>
+        <source>Couleurs</source>
+        <comment>Colors</comment>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <comment>Zoom</comment>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Sélection</source>
+        <comment>Selection</comment>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Appuyez sur [ALT]+[F12] lorsque vous êtes prêt à capturer</source>
+        <comment>PressAltF12</comment>
+        <translation>Press [ALT]+[F12] when you want to begin capture</translation>
+    </message>
+    <message>
+        <source>Image Capturée, Sans Titre</source>
+        <comment>CapturedImageNoName</comment>
+        <translation>Captured image, no name</translation>
+    </message>
+    <message>
+        <source>Entrer le Texte</source>
+        <comment>Entertext</comment>
+        <translation>Enter text</translation>
+    </message>
+    <message>
+        <source>Les modifications sur l&apos;&apos;image actuelle n&apos;ont pas été sauvées</source>
+        <comment>ChangesNotSaved</comment>
+        <translation>Changes are not saved</translation>
+    </message>
+    <message>
+        <source>Voulez vous les sauvegarder</source>
+        <comment>WantToSave</comment>
+        <translation>Do you want to save changes</translation>
+    </message>
+    <message>
+        <source>Une fois les deux images chargées</source>
+        <comment>ImagAB1</comment>
+        <translation>After loading image B</translation>
+    </message>
+    <message>
+        <source>vous pourrez positionner avec la souris l&apos;image B</source>
+        <comment>ImagAB2</comment>
+        <translation>you will be able to move Image B with the mouse</translation>
+    </message>
+    <message>
+        <source>Quitter l&apos;application</source>
+        <comment>QuitApplication</comment>
+        <translation>Quit application</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;écrire le fichier</source>
+        <comment>CannotWriteFile</comment>
+        <translation>Cannot write file</translation>
+    </message>
+    <message>
+        <source>Vérifiez que le disque ou  le fichier n&apos;est pas protégé en écriture</source>
+        <comment>VerifyDiskOrFileReadOnly</comment>
+        <translation>Verify that the disk or file is not read only</translation>
+    </message>
+    <message>
+        <source>Cette fonction n&apos;est pas disponible sur ce système</source>
+        <comment>ServiceUnavailable</comment>
+        <translation>This function is not available on this system</translation>
     </message>
 </context>
 <context>
@@ -1865,6 +2084,473 @@ From -1 to -99 picture A is merged into picture B</translation>
     </message>
 </context>
 <context>
+    <name>TCalbrunMainForm</name>
+    <message>
+        <source>Filtre RGB</source>
+        <translation>RGB filter</translation>
+    </message>
+    <message>
+        <source>Rouge</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Vert</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Bleu</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Filtre CMY</source>
+        <translation>CMY filter</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Jaune</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Filtre YCbCr</source>
+        <translation>YCbCr filter</translation>
+    </message>
+    <message>
+        <source>Filtre HLS</source>
+        <translation>HLS filter</translation>
+    </message>
+    <message>
+        <source>Teinte</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>Luminosité</source>
+        <translation>Lightness</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Filtre HSV</source>
+        <translation>HSV filter</translation>
+    </message>
+    <message>
+        <source>Valeur</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Brillance, Contraste, Gamma</source>
+        <translation>Brightness, Contrast, Gamma</translation>
+    </message>
+    <message>
+        <source>Brillance</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Contraste</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>Nuancé de gris</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>Négatif</source>
+        <translation>Negative</translation>
+    </message>
+    <message>
+        <source>Accentuer Détails</source>
+        <translation>Sharpen details</translation>
+    </message>
+    <message>
+        <source>Ecart type</source>
+        <translation>Standard deviation</translation>
+    </message>
+    <message>
+        <source>Pourcentage</source>
+        <translation>Percent</translation>
+    </message>
+    <message>
+        <source>Accentuer</source>
+        <translation>Sharpen</translation>
+    </message>
+    <message>
+        <source>Adoucir</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Flou</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>Rayon</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Contours</source>
+        <translation>Contours</translation>
+    </message>
+    <message>
+        <source>Tous fichiers</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>&amp;Fichier</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Ouvrir...</source>
+        <translation>&amp;Open</translation>
+    </message>
+    <message>
+        <source>&amp;Nouveau</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>Batch, Traitement par lots...</source>
+        <translation>Batch processing...</translation>
+    </message>
+    <message>
+        <source>&amp;Réouvrir</source>
+        <translation>&amp;Re-Open</translation>
+    </message>
+    <message>
+        <source>&amp;Sauver...</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>Sauver sous...</source>
+        <translation>S&amp;ave as...</translation>
+    </message>
+    <message>
+        <source>Options Lecture / Ecriture Images</source>
+        <translation>Read/write options</translation>
+    </message>
+    <message>
+        <source>Sélectionner la source...</source>
+        <translation>Select source...</translation>
+    </message>
+    <message>
+        <source>Acquisition...(Scanner...)</source>
+        <translation>Acquire...</translation>
+    </message>
+    <message>
+        <source>Im&amp;primer</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Quitter</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Editer</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>Défaire</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Refaire</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Copier</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Coller (Remplace l&apos;image actuelle)</source>
+        <translation>Paste as new image</translation>
+    </message>
+    <message>
+        <source>Coller dans une sélection</source>
+        <translation>Paste in selection</translation>
+    </message>
+    <message>
+        <source>Positionner la sélection</source>
+        <translation>Set selection position</translation>
+    </message>
+    <message>
+        <source>Coller dans la sélection</source>
+        <translation>Paste in selection</translation>
+    </message>
+    <message>
+        <source>Sélectionner l&apos;image entière</source>
+        <translation>Select full image</translation>
+    </message>
+    <message>
+        <source>Créer une sélection...</source>
+        <translation>Create a selection</translation>
+    </message>
+    <message>
+        <source>Annuler Sélection</source>
+        <translation>Cancel selection</translation>
+    </message>
+    <message>
+        <source>&amp;Résolution Couleurs...</source>
+        <translation>Color depth</translation>
+    </message>
+    <message>
+        <source>Réechantilloner l&apos;image</source>
+        <translation>Resample image</translation>
+    </message>
+    <message>
+        <source>Redimensionner l&apos;image</source>
+        <translation>Resize image</translation>
+    </message>
+    <message>
+        <source>Crop (Conserve l&apos;intérieur de la sélection)</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>Ajouter une Bordure à  l&apos;image...</source>
+        <translation>Add border to the image...</translation>
+    </message>
+    <message>
+        <source>Fusionner deux images</source>
+        <translation>Image fusion...</translation>
+    </message>
+    <message>
+        <source>Incrustation d&apos;image</source>
+        <translation>Image incrust...</translation>
+    </message>
+    <message>
+        <source>Retournement horizontal</source>
+        <translation>Flip horiz</translation>
+    </message>
+    <message>
+        <source>Retournement vertical</source>
+        <translation>Flip vert.</translation>
+    </message>
+    <message>
+        <source>Informations Image</source>
+        <translation>Image informations</translation>
+    </message>
+    <message>
+        <source>Image Centrée dans le cadre</source>
+        <translation>Center image</translation>
+    </message>
+    <message>
+        <source>Couleur du cadre</source>
+        <translation>Color outside</translation>
+    </message>
+    <message>
+        <source>Fi&amp;ltres</source>
+        <translation>Filters</translation>
+    </message>
+    <message>
+        <source>Assistant Filtres...</source>
+        <translation>Filters assistant</translation>
+    </message>
+    <message>
+        <source>&amp;Brillance Contraste, Gamma...</source>
+        <translation>&amp;Brightness, Contrast, Gamma...</translation>
+    </message>
+    <message>
+        <source>Nuancé de &amp;gris...</source>
+        <translation>Grayscaled...</translation>
+    </message>
+    <message>
+        <source>&amp;Négatif...</source>
+        <translation>Negative</translation>
+    </message>
+    <message>
+        <source>Accentuer &amp;Détails...</source>
+        <translation>Sharpen</translation>
+    </message>
+    <message>
+        <source>&amp;Ajouter du bruit...</source>
+        <translation>Add noise</translation>
+    </message>
+    <message>
+        <source>Adouc&amp;ir...</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>&amp;Flou...</source>
+        <translation>More blur</translation>
+    </message>
+    <message>
+        <source>Effet&amp;s</source>
+        <translation>Effects</translation>
+    </message>
+    <message>
+        <source>Con&amp;tours...</source>
+        <translation>Contours</translation>
+    </message>
+    <message>
+        <source>Réduction contraste</source>
+        <translation>Contraste reduction</translation>
+    </message>
+    <message>
+        <source>Ondes</source>
+        <translation>Waves</translation>
+    </message>
+    <message>
+        <source>Tamis</source>
+        <translation>Tamis</translation>
+    </message>
+    <message>
+        <source>Lignes</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>&amp;Affichage</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>Zoom... (Qualité du zoom)</source>
+        <translation>Zoom... (Quality)</translation>
+    </message>
+    <message>
+        <source>Rapide</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>Moyen</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Précis</source>
+        <translation>Precise</translation>
+    </message>
+    <message>
+        <source>Vue Normale 1:1</source>
+        <translation>Normal view 1:1</translation>
+    </message>
+    <message>
+        <source>Zoom avant</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Zoom arrière</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Saisir un &amp;facteur Zoom...</source>
+        <translation>Zoom factor...</translation>
+    </message>
+    <message>
+        <source>Ajustements de l&apos;image au cadre</source>
+        <translation>Fitting the image to the frame</translation>
+    </message>
+    <message>
+        <source>Aucun Ajustement</source>
+        <translation>No fitting</translation>
+    </message>
+    <message>
+        <source>Ajuster au cadre</source>
+        <translation>Fit to the frame</translation>
+    </message>
+    <message>
+        <source>Ajuster au cadre avec proportions</source>
+        <translation>Fit to the frame keeping proportions</translation>
+    </message>
+    <message>
+        <source>Réduire</source>
+        <translation>Shrink</translation>
+    </message>
+    <message>
+        <source>Reduire avec proportions</source>
+        <translation>Shrink keeping proportions</translation>
+    </message>
+    <message>
+        <source>Agrandir sans proportions</source>
+        <translation>Enlarge</translation>
+    </message>
+    <message>
+        <source>Agrandir avec proportions</source>
+        <translation>Enlarge keeping proportions</translation>
+    </message>
+    <message>
+        <source>Vue Plein Ecran</source>
+        <translation>View full screen</translation>
+    </message>
+    <message>
+        <source>Capturer l&apos;écran</source>
+        <translation>Capture screen</translation>
+    </message>
+    <message>
+        <source>Capturer une fenêtre ou un contrôle Windows</source>
+        <translation>Capture a window or control</translation>
+    </message>
+    <message>
+        <source>- Pour capturer, sélectionnez le type de capture </source>
+        <translation>- To capture, choose the kind of capture </translation>
+    </message>
+    <message>
+        <source>- Appuyez sur [ALT]+[F12] lorsque vous êtes prêt à capturer.</source>
+        <translation>- Press [ALT]+[F12] when you are ready to capture.</translation>
+    </message>
+    <message>
+        <source>Outils</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>Barres d&apos;outils</source>
+        <translation>Toolbars</translation>
+    </message>
+    <message>
+        <source>Outils fichiers</source>
+        <translation>Files tools</translation>
+    </message>
+    <message>
+        <source>Outis sélection et zoom</source>
+        <translation>Tool select and zooms</translation>
+    </message>
+    <message>
+        <source>Outils peinture</source>
+        <translation>Draw tools</translation>
+    </message>
+    <message>
+        <source>Infos Version...</source>
+        <translation>Version information...</translation>
+    </message>
+    <message>
+        <source>Déplacer l&apos;image</source>
+        <translation>Move the image</translation>
+    </message>
+    <message>
+        <source>Outil sélection</source>
+        <translation>Selection tool</translation>
+    </message>
+    <message>
+        <source>Aperçu</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Editeur d&apos;images de Vistello, version %1</source>
+        <translation>Vistello&apos;s image editor, version %1</translation>
+    </message>
+    <message>
+        <source>Aucun scanner trouvé</source>
+        <translation>No scanner found</translation>
+    </message>
+    <message>
+        <source>Source :</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>Acquisition de l&apos;image</source>
+        <translation>Acquiring image</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TFormDlgDir</name>
     <message>
         <source>Actualiser</source>
@@ -2847,692 +3533,6 @@ de Explorateur</source>
     <message>
         <source>&apos;%1&apos; n&apos;est pas un nombre entier valide</source>
         <translation>&apos;%1&apos; is not a valid whole number</translation>
-    </message>
-</context>
-<context>
-    <name>Albums::AlbumsController</name>
-    <message>
-        <source>%1 existe déjà.
-Voulez-vous le remplacer ?</source>
-        <translation>%1 already exists.
-Do you want to replace it?</translation>
-    </message>
-</context>
-<context>
-    <name>TCalbrunMainForm</name>
-    <message>
-        <source>Filtre RGB</source>
-        <translation>RGB filter</translation>
-    </message>
-    <message>
-        <source>Rouge</source>
-        <translation>Red</translation>
-    </message>
-    <message>
-        <source>Vert</source>
-        <translation>Green</translation>
-    </message>
-    <message>
-        <source>Bleu</source>
-        <translation>Blue</translation>
-    </message>
-    <message>
-        <source>Filtre CMY</source>
-        <translation>CMY filter</translation>
-    </message>
-    <message>
-        <source>Cyan</source>
-        <translation>Cyan</translation>
-    </message>
-    <message>
-        <source>Magenta</source>
-        <translation>Magenta</translation>
-    </message>
-    <message>
-        <source>Jaune</source>
-        <translation>Yellow</translation>
-    </message>
-    <message>
-        <source>Filtre YCbCr</source>
-        <translation>YCbCr filter</translation>
-    </message>
-    <message>
-        <source>Filtre HLS</source>
-        <translation>HLS filter</translation>
-    </message>
-    <message>
-        <source>Teinte</source>
-        <translation>Hue</translation>
-    </message>
-    <message>
-        <source>Luminosité</source>
-        <translation>Lightness</translation>
-    </message>
-    <message>
-        <source>Saturation</source>
-        <translation>Saturation</translation>
-    </message>
-    <message>
-        <source>Filtre HSV</source>
-        <translation>HSV filter</translation>
-    </message>
-    <message>
-        <source>Valeur</source>
-        <translation>Value</translation>
-    </message>
-    <message>
-        <source>Brillance, Contraste, Gamma</source>
-        <translation>Brightness, Contrast, Gamma</translation>
-    </message>
-    <message>
-        <source>Brillance</source>
-        <translation>Brightness</translation>
-    </message>
-    <message>
-        <source>Contraste</source>
-        <translation>Contrast</translation>
-    </message>
-    <message>
-        <source>Gamma</source>
-        <translation>Gamma</translation>
-    </message>
-    <message>
-        <source>Nuancé de gris</source>
-        <translation>Grayscale</translation>
-    </message>
-    <message>
-        <source>Négatif</source>
-        <translation>Negative</translation>
-    </message>
-    <message>
-        <source>Accentuer Détails</source>
-        <translation>Sharpen details</translation>
-    </message>
-    <message>
-        <source>Ecart type</source>
-        <translation>Standard deviation</translation>
-    </message>
-    <message>
-        <source>Pourcentage</source>
-        <translation>Percent</translation>
-    </message>
-    <message>
-        <source>Accentuer</source>
-        <translation>Sharpen</translation>
-    </message>
-    <message>
-        <source>Adoucir</source>
-        <translation>Smooth</translation>
-    </message>
-    <message>
-        <source>Flou</source>
-        <translation>Blur</translation>
-    </message>
-    <message>
-        <source>Rayon</source>
-        <translation>Radius</translation>
-    </message>
-    <message>
-        <source>Contours</source>
-        <translation>Contours</translation>
-    </message>
-    <message>
-        <source>Tous fichiers</source>
-        <translation>All files</translation>
-    </message>
-    <message>
-        <source>&amp;Fichier</source>
-        <translation>&amp;File</translation>
-    </message>
-    <message>
-        <source>&amp;Ouvrir...</source>
-        <translation>&amp;Open</translation>
-    </message>
-    <message>
-        <source>&amp;Nouveau</source>
-        <translation>&amp;New</translation>
-    </message>
-    <message>
-        <source>Batch, Traitement par lots...</source>
-        <translation>Batch processing...</translation>
-    </message>
-    <message>
-        <source>&amp;Réouvrir</source>
-        <translation>&amp;Re-Open</translation>
-    </message>
-    <message>
-        <source>&amp;Sauver...</source>
-        <translation>&amp;Save</translation>
-    </message>
-    <message>
-        <source>Sauver sous...</source>
-        <translation>S&amp;ave as...</translation>
-    </message>
-    <message>
-        <source>Options Lecture / Ecriture Images</source>
-        <translation>Read/write options</translation>
-    </message>
-    <message>
-        <source>Sélectionner la source...</source>
-        <translation>Select source...</translation>
-    </message>
-    <message>
-        <source>Acquisition...(Scanner...)</source>
-        <translation>Acquire...</translation>
-    </message>
-    <message>
-        <source>Im&amp;primer</source>
-        <translation>&amp;Print</translation>
-    </message>
-    <message>
-        <source>Quitter</source>
-        <translation>&amp;Quit</translation>
-    </message>
-    <message>
-        <source>&amp;Editer</source>
-        <translation>&amp;Edit</translation>
-    </message>
-    <message>
-        <source>Défaire</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>Refaire</source>
-        <translation>Redo</translation>
-    </message>
-    <message>
-        <source>Copier</source>
-        <translation>Copy</translation>
-    </message>
-    <message>
-        <source>Coller (Remplace l&apos;image actuelle)</source>
-        <translation>Paste as new image</translation>
-    </message>
-    <message>
-        <source>Coller dans une sélection</source>
-        <translation>Paste in selection</translation>
-    </message>
-    <message>
-        <source>Positionner la sélection</source>
-        <translation>Set selection position</translation>
-    </message>
-    <message>
-        <source>Coller dans la sélection</source>
-        <translation>Paste in selection</translation>
-    </message>
-    <message>
-        <source>Sélectionner l&apos;image entière</source>
-        <translation>Select full image</translation>
-    </message>
-    <message>
-        <source>Créer une sélection...</source>
-        <translation>Create a selection</translation>
-    </message>
-    <message>
-        <source>Annuler Sélection</source>
-        <translation>Cancel selection</translation>
-    </message>
-    <message>
-        <source>&amp;Résolution Couleurs...</source>
-        <translation>Color depth</translation>
-    </message>
-    <message>
-        <source>Réechantilloner l&apos;image</source>
-        <translation>Resample image</translation>
-    </message>
-    <message>
-        <source>Redimensionner l&apos;image</source>
-        <translation>Resize image</translation>
-    </message>
-    <message>
-        <source>Crop (Conserve l&apos;intérieur de la sélection)</source>
-        <translation>Crop</translation>
-    </message>
-    <message>
-        <source>Ajouter une Bordure à  l&apos;image...</source>
-        <translation>Add border to the image...</translation>
-    </message>
-    <message>
-        <source>Fusionner deux images</source>
-        <translation>Image fusion...</translation>
-    </message>
-    <message>
-        <source>Incrustation d&apos;image</source>
-        <translation>Image incrust...</translation>
-    </message>
-    <message>
-        <source>Retournement horizontal</source>
-        <translation>Flip horiz</translation>
-    </message>
-    <message>
-        <source>Retournement vertical</source>
-        <translation>Flip vert.</translation>
-    </message>
-    <message>
-        <source>Informations Image</source>
-        <translation>Image informations</translation>
-    </message>
-    <message>
-        <source>Image Centrée dans le cadre</source>
-        <translation>Center image</translation>
-    </message>
-    <message>
-        <source>Couleur du cadre</source>
-        <translation>Color outside</translation>
-    </message>
-    <message>
-        <source>Fi&amp;ltres</source>
-        <translation>Filters</translation>
-    </message>
-    <message>
-        <source>Assistant Filtres...</source>
-        <translation>Filters assistant</translation>
-    </message>
-    <message>
-        <source>&amp;Brillance Contraste, Gamma...</source>
-        <translation>&amp;Brightness, Contrast, Gamma...</translation>
-    </message>
-    <message>
-        <source>Nuancé de &amp;gris...</source>
-        <translation>Grayscaled...</translation>
-    </message>
-    <message>
-        <source>&amp;Négatif...</source>
-        <translation>Negative</translation>
-    </message>
-    <message>
-        <source>Accentuer &amp;Détails...</source>
-        <translation>Sharpen</translation>
-    </message>
-    <message>
-        <source>&amp;Ajouter du bruit...</source>
-        <translation>Add noise</translation>
-    </message>
-    <message>
-        <source>Adouc&amp;ir...</source>
-        <translation>Blur</translation>
-    </message>
-    <message>
-        <source>&amp;Flou...</source>
-        <translation>More blur</translation>
-    </message>
-    <message>
-        <source>Effet&amp;s</source>
-        <translation>Effects</translation>
-    </message>
-    <message>
-        <source>Con&amp;tours...</source>
-        <translation>Contours</translation>
-    </message>
-    <message>
-        <source>Réduction contraste</source>
-        <translation>Contraste reduction</translation>
-    </message>
-    <message>
-        <source>Ondes</source>
-        <translation>Waves</translation>
-    </message>
-    <message>
-        <source>Tamis</source>
-        <translation>Tamis</translation>
-    </message>
-    <message>
-        <source>Lignes</source>
-        <translation>Lines</translation>
-    </message>
-    <message>
-        <source>&amp;Affichage</source>
-        <translation>&amp;View</translation>
-    </message>
-    <message>
-        <source>Zoom... (Qualité du zoom)</source>
-        <translation>Zoom... (Quality)</translation>
-    </message>
-    <message>
-        <source>Rapide</source>
-        <translation>Fast</translation>
-    </message>
-    <message>
-        <source>Moyen</source>
-        <translation>Medium</translation>
-    </message>
-    <message>
-        <source>Précis</source>
-        <translation>Precise</translation>
-    </message>
-    <message>
-        <source>Vue Normale 1:1</source>
-        <translation>Normal view 1:1</translation>
-    </message>
-    <message>
-        <source>Zoom avant</source>
-        <translation>Zoom in</translation>
-    </message>
-    <message>
-        <source>Zoom arrière</source>
-        <translation>Zoom out</translation>
-    </message>
-    <message>
-        <source>Saisir un &amp;facteur Zoom...</source>
-        <translation>Zoom factor...</translation>
-    </message>
-    <message>
-        <source>Ajustements de l&apos;image au cadre</source>
-        <translation>Fitting the image to the frame</translation>
-    </message>
-    <message>
-        <source>Aucun Ajustement</source>
-        <translation>No fitting</translation>
-    </message>
-    <message>
-        <source>Ajuster au cadre</source>
-        <translation>Fit to the frame</translation>
-    </message>
-    <message>
-        <source>Ajuster au cadre avec proportions</source>
-        <translation>Fit to the frame keeping proportions</translation>
-    </message>
-    <message>
-        <source>Réduire</source>
-        <translation>Shrink</translation>
-    </message>
-    <message>
-        <source>Reduire avec proportions</source>
-        <translation>Shrink keeping proportions</translation>
-    </message>
-    <message>
-        <source>Agrandir sans proportions</source>
-        <translation>Enlarge</translation>
-    </message>
-    <message>
-        <source>Agrandir avec proportions</source>
-        <translation>Enlarge keeping proportions</translation>
-    </message>
-    <message>
-        <source>Vue Plein Ecran</source>
-        <translation>View full screen</translation>
-    </message>
-    <message>
-        <source>Capturer l&apos;écran</source>
-        <translation>Capture screen</translation>
-    </message>
-    <message>
-        <source>Capturer une fenêtre ou un contrôle Windows</source>
-        <translation>Capture a window or control</translation>
-    </message>
-    <message>
-        <source>- Pour capturer, sélectionnez le type de capture </source>
-        <translation>- To capture, choose the kind of capture </translation>
-    </message>
-    <message>
-        <source>- Appuyez sur [ALT]+[F12] lorsque vous êtes prêt à capturer.</source>
-        <translation>- Press [ALT]+[F12] when you are ready to capture.</translation>
-    </message>
-    <message>
-        <source>Outils</source>
-        <translation>Tools</translation>
-    </message>
-    <message>
-        <source>Barres d&apos;outils</source>
-        <translation>Toolbars</translation>
-    </message>
-    <message>
-        <source>Outils fichiers</source>
-        <translation>Files tools</translation>
-    </message>
-    <message>
-        <source>Outis sélection et zoom</source>
-        <translation>Tool select and zooms</translation>
-    </message>
-    <message>
-        <source>Outils peinture</source>
-        <translation>Draw tools</translation>
-    </message>
-    <message>
-        <source>Infos Version...</source>
-        <translation>Version information...</translation>
-    </message>
-    <message>
-        <source>Déplacer l&apos;image</source>
-        <translation>Move the image</translation>
-    </message>
-    <message>
-        <source>Outil sélection</source>
-        <translation>Selection tool</translation>
-    </message>
-    <message>
-        <source>Aperçu</source>
-        <translation>Preview</translation>
-    </message>
-    <message>
-        <source>Editeur d&apos;images de Vistello, version %1</source>
-        <translation>Vistello&apos;s image editor, version %1</translation>
-    </message>
-    <message>
-        <source>Aucun scanner trouvé</source>
-        <translation>No scanner found</translation>
-    </message>
-    <message>
-        <source>Source :</source>
-        <translation>Source:</translation>
-    </message>
-    <message>
-        <source>Acquisition de l&apos;image</source>
-        <translation>Acquiring image</translation>
-    </message>
-    <message>
-        <source>Annuler</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>CalbrunDocument</name>
-    <message>
-        <source>Aucune image</source>
-        <translation>No image</translation>
-    </message>
-</context>
-<context>
-    <name>CalbrunMultiStrings</name>
-    <message>
-        <source>Cette application nécessite un système configuré avec au moins 256 couleurs</source>
-        <comment>Need4Bits</comment>
-        <translation>This application need a system with 256 colors at least</translation>
-    </message>
-    <message>
-        <source>Cette application a été concue et optimisée pour fonctionner sur un système avec 65000 couleurs ou plus. Dans le mode 256 couleurs, elle fonctionnera très lentement</source>
-        <comment>Need8Bits</comment>
-        <translation>This application is optimized to work in a system with 65000 colors at least. please change your display settings</translation>
-    </message>
-    <message>
-        <source>Texte</source>
-        <comment>Text</comment>
-        <translation>Text</translation>
-    </message>
-    <message>
-        <source>Charger une Image</source>
-        <comment>LoadImage</comment>
-        <translation>Load an image</translation>
-    </message>
-    <message>
-        <source>Sauver sous</source>
-        <comment>SaveAs</comment>
-        <translation>Save as</translation>
-    </message>
-    <message>
-        <source>Dimensions actuelles de l&apos;image</source>
-        <comment>ImageSize</comment>
-        <translation>Image size</translation>
-    </message>
-    <message>
-        <source>Nouveau Facteur de Zoom</source>
-        <comment>NewZoomFactor</comment>
-        <translation>New zoom factor</translation>
-    </message>
-    <message>
-        <source>Sauvez d&apos;abord l&apos;&apos;image pour obtenir des informations</source>
-        <comment>SaveBefore</comment>
-        <translation>Save image to obtain informations</translation>
-    </message>
-    <message>
-        <source>Fichier</source>
-        <comment>File</comment>
-        <translation>File</translation>
-    </message>
-    <message>
-        <source>Inconnu</source>
-        <comment>Unknown</comment>
-        <translation>Unknown</translation>
-    </message>
-    <message>
-        <source>Sans Titre</source>
-        <comment>NoName</comment>
-        <translation>No Name</translation>
-    </message>
-    <message>
-        <source>Préparation de l&apos;acquisition</source>
-        <comment>AcquirePrepare</comment>
-        <translation>Acquire prepare</translation>
-    </message>
-    <message>
-        <source>Acquisition de l&apos;image</source>
-        <comment>AcquiringImage</comment>
-        <translation>Acquiring image</translation>
-    </message>
-    <message>
-        <source>Prêt</source>
-        <comment>Ready</comment>
-        <translation>Ready</translation>
-    </message>
-    <message>
-        <source>Impossible d&apos;acquérir l&apos;image</source>
-        <comment>CannotAcquireImage</comment>
-        <translation>Cannot acquire image</translation>
-    </message>
-    <message>
-        <source>Erreur lors de l&apos;acquisition</source>
-        <comment>Acquiringerror</comment>
-        <translation>Acquiring error</translation>
-    </message>
-    <message>
-        <source>Le fichier image est incorrect ou son format est inconnu</source>
-        <comment>InvalidImageFile</comment>
-        <translation>Invalid image file or type unknown</translation>
-    </message>
-    <message>
-        <source>La taille de l&apos;image est de zéro Octet</source>
-        <comment>FileSizeisZero</comment>
-        <translation>File size is zero byte</translation>
-    </message>
-    <message>
-        <source>Type fichier inconnu</source>
-        <comment>FileTypeUnknown</comment>
-        <translation>Unknown file type</translation>
-    </message>
-    <message>
-        <source>Chargement impossible</source>
-        <comment>CannotLoad</comment>
-        <translation>Cannot load</translation>
-    </message>
-    <message>
-        <source>Sélection de la source</source>
-        <comment>SelectionSource</comment>
-        <translation>Source selection</translation>
-    </message>
-    <message>
-        <source>Qualité Zoom</source>
-        <comment>ZoomQuality</comment>
-        <translation>Zoom quality</translation>
-    </message>
-    <message>
-        <source>Basse</source>
-        <comment>Low</comment>
-        <translation>Low</translation>
-    </message>
-    <message>
-        <source>Moyenne</source>
-        <comment>Medium</comment>
-        <translation>Medium</translation>
-    </message>
-    <message>
-        <source>Precis</source>
-        <comment>Precise</comment>
-        <translation>Precise</translation>
-    </message>
-    <message>
-        <source>Aucune image</source>
-        <comment>NoImage</comment>
-        <translation>No image</translation>
-    </message>
-    <message>
-        <source>Couleurs</source>
-        <comment>Colors</comment>
-        <translation>Colors</translation>
-    </message>
-    <message>
-        <source>Zoom</source>
-        <comment>Zoom</comment>
-        <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Sélection</source>
-        <comment>Selection</comment>
-        <translation>Selection</translation>
-    </message>
-    <message>
-        <source>Appuyez sur [ALT]+[F12] lorsque vous êtes prêt à capturer</source>
-        <comment>PressAltF12</comment>
-        <translation>Press [ALT]+[F12] when you want to begin capture</translation>
-    </message>
-    <message>
-        <source>Image Capturée, Sans Titre</source>
-        <comment>CapturedImageNoName</comment>
-        <translation>Captured image, no name</translation>
-    </message>
-    <message>
-        <source>Entrer le Texte</source>
-        <comment>Entertext</comment>
-        <translation>Enter text</translation>
-    </message>
-    <message>
-        <source>Les modifications sur l&apos;&apos;image actuelle n&apos;ont pas été sauvées</source>
-        <comment>ChangesNotSaved</comment>
-        <translation>Changes are not saved</translation>
-    </message>
-    <message>
-        <source>Voulez vous les sauvegarder</source>
-        <comment>WantToSave</comment>
-        <translation>Do you want to save changes</translation>
-    </message>
-    <message>
-        <source>Une fois les deux images chargées</source>
-        <comment>ImagAB1</comment>
-        <translation>After loading image B</translation>
-    </message>
-    <message>
-        <source>vous pourrez positionner avec la souris l&apos;image B</source>
-        <comment>ImagAB2</comment>
-        <translation>you will be able to move Image B with the mouse</translation>
-    </message>
-    <message>
-        <source>Quitter l&apos;application</source>
-        <comment>QuitApplication</comment>
-        <translation>Quit application</translation>
-    </message>
-    <message>
-        <source>Impossible d&apos;écrire le fichier</source>
-        <comment>CannotWriteFile</comment>
-        <translation>Cannot write file</translation>
-    </message>
-    <message>
-        <source>Vérifiez que le disque ou  le fichier n&apos;est pas protégé en écriture</source>
-        <comment>VerifyDiskOrFileReadOnly</comment>
-        <translation>Verify that the disk or file is not read only</translation>
-    </message>
-    <message>
-        <source>Cette fonction n&apos;est pas disponible sur ce système</source>
-        <comment>ServiceUnavailable</comment>
-        <translation>This function is not available on this system</translation>
     </message>
 </context>
 </TS>
