@@ -1,5 +1,7 @@
 #include "imaging/colourprofile.h"
 
+#include "imaging/imaging_p.h"
+
 #include <lcms2.h>
 #include <zlib.h>
 
@@ -24,27 +26,14 @@ quint32 be32(const QByteArray &data, qsizetype at)
 QByteArray jpegProfile(const QByteArray &data)
 {
     QMap<int, QByteArray> parts;
-    qsizetype at = 2;
-    while (at + 4 <= data.size() && quint8(data[at]) == 0xFF) {
-        const int marker = quint8(data[at + 1]);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9)
-            break;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        const int length = quint8(data[at + 2]) << 8 | quint8(data[at + 3]);
-        if (length < 2 || at + 2 + length > data.size())
-            break;
+    Detail::forEachJpegSegment(data, [&](int marker, qsizetype at, int length) {
+        if (at + 2 + length > data.size())
+            return false;
         // "ICC_PROFILE\0", the part's number (from 1), the number of parts, the bytes.
         if (marker == 0xE2 && length > 16 && data.mid(at + 4, 12) == QByteArray("ICC_PROFILE\0", 12))
             parts.insert(quint8(data[at + 16]), data.mid(at + 18, length - 16));
-        at += 2 + length;
-    }
+        return true;
+    });
     QByteArray profile;
     for (const QByteArray &part : parts) {
         profile += part;

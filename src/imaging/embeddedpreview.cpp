@@ -3,6 +3,7 @@
 #include "imaging/decoder.h"
 #include "imaging/fileheader.h"
 #include "imaging/fitsize.h"
+#include "imaging/imaging_p.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/orientation.h"
 
@@ -18,22 +19,13 @@ namespace Imaging
 namespace
 {
 
+using Detail::tiffNumber;
+
 std::atomic<bool> previewsAllowed{true};
 
 // The tags we read from an image directory.
 constexpr int TagWidth = 256, TagHeight = 257, TagOrientation = 274;
 constexpr int TagPreviewOffset = 0x201, TagPreviewLength = 0x202;
-
-// An unsigned of 2 or 4 bytes of a TIFF structure; -1 past the end.
-qint64 number(const QByteArray &tiff, qint64 at, int size, bool bigEndian)
-{
-    if (at < 0 || at + size > tiff.size())
-        return -1;
-    quint32 value = 0;
-    for (int i = 0; i < size; ++i)
-        value = (value << 8) | quint8(tiff[at + (bigEndian ? i : size - 1 - i)]);
-    return value;
-}
 
 struct Directory {
     qint64 width = -1, height = -1, orientation = 1;
@@ -44,17 +36,18 @@ struct Directory {
 // One image directory at offset: the few tags we need and the next directory's offset.
 bool readDirectory(const QByteArray &tiff, qint64 offset, bool bigEndian, Directory *directory)
 {
-    const qint64 entries = number(tiff, offset, 2, bigEndian);
+    const qint64 entries = tiffNumber(tiff, offset, 2, bigEndian);
     if (entries < 0 || entries > 1000)
         return false;
     for (qint64 i = 0; i < entries; ++i) {
         const qint64 entry = offset + 2 + 12 * i;
-        const qint64 tag = number(tiff, entry, 2, bigEndian);
-        const qint64 type = number(tiff, entry + 2, 2, bigEndian);
+        const qint64 tag = tiffNumber(tiff, entry, 2, bigEndian);
+        const qint64 type = tiffNumber(tiff, entry + 2, 2, bigEndian);
         if (tag < 0 || type < 0)
             return false;
         // A SHORT (3) sits in the value field's first two bytes, a LONG (4) fills it.
-        const qint64 value = type == 3 ? number(tiff, entry + 8, 2, bigEndian) : number(tiff, entry + 8, 4, bigEndian);
+        const qint64 value
+            = type == 3 ? tiffNumber(tiff, entry + 8, 2, bigEndian) : tiffNumber(tiff, entry + 8, 4, bigEndian);
         switch (tag) {
         case TagWidth:
             directory->width = value;
@@ -75,7 +68,7 @@ bool readDirectory(const QByteArray &tiff, qint64 offset, bool bigEndian, Direct
             break;
         }
     }
-    directory->next = number(tiff, offset + 2 + 12 * entries, 4, bigEndian);
+    directory->next = tiffNumber(tiff, offset + 2 + 12 * entries, 4, bigEndian);
     return true;
 }
 
@@ -86,7 +79,7 @@ ExifPreview previewOfTiff(const QByteArray &tiff)
     if (tiff.size() < 8 || (!bigEndian && !tiff.startsWith("II")))
         return found;
     Directory first, second;
-    if (!readDirectory(tiff, number(tiff, 4, 4, bigEndian), bigEndian, &first))
+    if (!readDirectory(tiff, tiffNumber(tiff, 4, 4, bigEndian), bigEndian, &first))
         return found;
     found.orientation = int(first.orientation);
     if (first.width > 0 && first.height > 0 && first.width <= 0xFFFFFF && first.height <= 0xFFFFFF)
@@ -132,67 +125,37 @@ bool previewFitsPicture(const QSize &previewSize, const QSize &pictureSize, int 
 
 QSize jpegFrameSize(const QByteArray &data)
 {
-    qsizetype at = 2;
     if (!data.startsWith("\xFF\xD8"))
         return {};
-    while (at + 4 <= data.size()) {
-        if (quint8(data[at]) != 0xFF)
-            return {};
-        const int marker = quint8(data[at + 1]);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9)
-            return {};
-        const int length = quint8(data[at + 2]) << 8 | quint8(data[at + 3]);
-        if (length < 2)
-            return {};
+    QSize size;
+    Detail::forEachJpegSegment(data, [&](int marker, qsizetype at, int) {
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (at + 9 > data.size())
-                return {};
+        if (!frame)
+            return true;
+        if (at + 9 <= data.size()) {
             const int height = quint8(data[at + 5]) << 8 | quint8(data[at + 6]);
             const int width = quint8(data[at + 7]) << 8 | quint8(data[at + 8]);
-            return width > 0 && height > 0 ? QSize(width, height) : QSize();
+            if (width > 0 && height > 0)
+                size = QSize(width, height);
         }
-        at += 2 + length;
-    }
-    return {};
+        return false;
+    });
+    return size;
 }
 
 ExifPreview findExifPreview(const QByteArray &data, bool tiff)
 {
     if (tiff)
         return previewOfTiff(data);
-    qsizetype at = 2; // past SOI
-    while (at + 4 <= data.size() && quint8(data[at]) == 0xFF) {
-        const int marker = quint8(data[at + 1]);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9)
-            break;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        const int length = quint8(data[at + 2]) << 8 | quint8(data[at + 3]);
-        if (length < 2)
-            break;
-        if (marker == 0xE1 && length >= 8 && data.mid(at + 4, 6) == QByteArray("Exif\0\0", 6)) {
-            ExifPreview found = previewOfTiff(data.mid(at + 10, length - 8));
-            found.tiffSize = QSize();
-            return found;
-        }
-        at += 2 + length;
-    }
-    return {};
+    ExifPreview found;
+    Detail::forEachJpegSegment(data, [&](int marker, qsizetype at, int length) {
+        if (marker != 0xE1 || length < 8 || data.mid(at + 4, 6) != QByteArray("Exif\0\0", 6))
+            return true;
+        found = previewOfTiff(data.mid(at + 10, length - 8));
+        found.tiffSize = QSize();
+        return false;
+    });
+    return found;
 }
 
 bool decodeEmbeddedPreview(const QByteArray &data, const QByteArray &format, int boxSize, DecodedPicture *picture)

@@ -1,5 +1,7 @@
 #include "imaging/orientation.h"
 
+#include "imaging/imaging_p.h"
+
 #include <QTransform>
 
 namespace Imaging
@@ -8,16 +10,7 @@ namespace Imaging
 namespace
 {
 
-// An unsigned of 2 or 4 bytes of a TIFF structure in either byte order; -1 past the end.
-qint64 tiffNumber(const QByteArray &tiff, qint64 at, int size, bool bigEndian)
-{
-    if (at < 0 || at + size > tiff.size())
-        return -1;
-    quint32 value = 0;
-    for (int i = 0; i < size; ++i)
-        value = (value << 8) | quint8(tiff[at + (bigEndian ? i : size - 1 - i)]);
-    return value;
-}
+using Detail::tiffNumber;
 
 // The orientation tag of the first image directory of an EXIF block (a TIFF structure).
 int tiffOrientation(const QByteArray &tiff)
