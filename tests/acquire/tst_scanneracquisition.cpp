@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dlfcn.h>
+
 using Acquire::ScannerAcquisition;
 using Platform::ScanOption;
 
@@ -109,6 +111,13 @@ void TestScannerAcquisition::initTestCase()
     dll.write("test\n");
     dll.close();
     qputenv("SANE_CONFIG_DIR", QFile::encodeName(m_config.path()));
+#ifdef VISTELLO_SANE_TEST_BACKEND
+    // SANE unloads its backends at sane_exit; the test backend's reader
+    // thread keeps a buffer until the process ends, which the leak checker
+    // would then see from an unnamed module. Kept loaded, it is named, and
+    // the suppression file leaves it out (our own code stays checked).
+    QVERIFY(dlopen(VISTELLO_SANE_TEST_BACKEND, RTLD_NOW | RTLD_NODELETE));
+#endif
 }
 
 void TestScannerAcquisition::listsTheTestDevices()
