@@ -1,7 +1,10 @@
 // libFuzzer target for the picture readers and the thumbnail pipeline: the
 // first byte picks the file's extension, the rest is the file. Every input
 // must give a thumbnail or a clean failure; a valid one must be consistent.
+// The WebP, HEIF/AVIF, JPEG XL and raw files are decoded at full size too,
+// as the image pane asks for them (other paths than the thumbnail's).
 
+#include "imaging/decoder.h"
 #include "imaging/fileheader.h"
 #include "imaging/thumbnail.h"
 
@@ -17,6 +20,8 @@ namespace
 const char *const extensions[]
     = {"bmp", "dib", "gif", "jif", "jpeg", "jpg", "pbm",  "pgm",  "ppm",  "pcx", "png", "tif",
        "tga", "wmf", "emf", "ico", "pcd",  "xyz", "webp", "heic", "avif", "jxl", "dng", "cr2"};
+// From "webp" on: the formats of the libraries' own readers.
+constexpr size_t firstModern = 18;
 
 } // namespace
 
@@ -48,6 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     } else if (result.error.isEmpty() || !result.streamBytes.isEmpty()) {
         std::abort();
+    }
+
+    if (data[0] % std::size(extensions) >= firstModern) {
+        Imaging::DecodedPicture picture;
+        QString error;
+        if (Imaging::decodePicture(file, extension, Imaging::DecodeOptions{}, &picture, &error)) {
+            if (picture.image.isNull() || picture.fileSize.isEmpty())
+                std::abort();
+        } else if (error.isEmpty()) {
+            std::abort();
+        }
     }
 
     QBuffer buffer;
