@@ -453,11 +453,11 @@ FilterResult CalbrunDocument::applyIntoNew(PictureTools::Filter &filter, int bit
 FilterResult CalbrunDocument::applyPackFilter(PackFilterId id, const QList<double> &values,
                                               const PictureTools::ProgressHooks &progress)
 {
-    const PackFilterSpec &spec = packFilter(id);
-    if (spec.trueColourFirst)
+    const PackFilterDescription &description = packFilter(id);
+    if (description.trueColourFirst)
         ConvertToTrueColor();
     const auto filter = makePackFilter(id, values);
-    return spec.pointFilter ? applyInPlace(*filter, progress) : applyIntoNew(*filter, 24, progress);
+    return description.pointFilter ? applyInPlace(*filter, progress) : applyIntoNew(*filter, 24, progress);
 }
 
 void CalbrunDocument::draw(const Shape &shape)

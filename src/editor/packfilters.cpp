@@ -217,9 +217,9 @@ private:
     std::vector<float> m_blurred;
 };
 
-const QList<PackFilterSpec> &specs()
+const QList<PackFilterDescription> &descriptions()
 {
-    static const QList<PackFilterSpec> table{
+    static const QList<PackFilterDescription> table{
         {PackFilterId::RGB,
          QT_TRANSLATE_NOOP("TCalbrunMainForm", "Filtre RGB"),
          {{QT_TRANSLATE_NOOP("TCalbrunMainForm", "Rouge"), -255, 255, 0, 0},
@@ -295,9 +295,9 @@ const QList<PackFilterSpec> &specs()
 
 } // namespace
 
-const PackFilterSpec &packFilter(PackFilterId id)
+const PackFilterDescription &packFilter(PackFilterId id)
 {
-    return specs()[int(id)];
+    return descriptions()[int(id)];
 }
 
 std::array<int, 9> effectKernel()
@@ -328,8 +328,8 @@ QRgb ConvolutionFilter::filterPixel(int x, int y)
 
 std::unique_ptr<Filter> makePackFilter(PackFilterId id, const QList<double> &values)
 {
-    const PackFilterSpec &spec = packFilter(id);
-    auto value = [&](int i) { return i < values.size() ? values[i] : spec.parameters.value(i).start; };
+    const PackFilterDescription &description = packFilter(id);
+    auto value = [&](int i) { return i < values.size() ? values[i] : description.parameters.value(i).start; };
     using Kind = BlurBasedFilter::Kind;
     switch (id) {
     case PackFilterId::RGB:

@@ -44,7 +44,7 @@ struct FilterParameter {
  * place) or a convolution (applied from the picture into a new one), and
  * whether the picture is made true colour first.
  */
-struct PackFilterSpec {
+struct PackFilterDescription {
     PackFilterId id;
     const char *title;
     QList<FilterParameter> parameters;
@@ -52,7 +52,7 @@ struct PackFilterSpec {
     bool trueColourFirst;
 };
 
-const PackFilterSpec &packFilter(PackFilterId id);
+const PackFilterDescription &packFilter(PackFilterId id);
 
 /** The filter of id with its dialog's values (missing values take their start value). */
 std::unique_ptr<PictureTools::Filter> makePackFilter(PackFilterId id, const QList<double> &values);

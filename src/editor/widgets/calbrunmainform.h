@@ -232,6 +232,9 @@ private:
     void setCaptionFile(const QString &fileName);
     void acquired(const QImage &picture, const QString &caption);
 
+    // calbrunmainform_image.cpp.
+    void runTwoPictureTool(const std::function<std::optional<QImage>(const QImage &)> &tool);
+
     // calbrunmainform_view.cpp: drawing.
     void pictureMousePressed(QPoint pixel, Qt::MouseButton button);
     void pictureMouseMoved(QPoint pixel);

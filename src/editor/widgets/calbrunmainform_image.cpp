@@ -192,20 +192,17 @@ void TCalbrunMainForm::Bordures1Click()
 
 void TCalbrunMainForm::FusionnerdeuximagesClick()
 {
-    if (!m_document.hasPicture())
-        return;
-    showMessage(QMessageBox::Information, message("ImagAB1") + QStringLiteral(", ") + message("ImagAB2"),
-                QMessageBox::Ok);
-    m_document.ConvertToTrueColor();
-    refresh();
-    if (const std::optional<QImage> merged
-        = PictureTools::TTransparentForm::execute(m_document.picture().image, this)) {
-        m_document.changePicture(*merged);
-        refresh();
-    }
+    runTwoPictureTool([this](const QImage &picture) { return PictureTools::TTransparentForm::execute(picture, this); });
 }
 
 void TCalbrunMainForm::Incrustationdimage1Click()
+{
+    runTwoPictureTool([this](const QImage &picture) { return PictureTools::TIncrustForm::execute(picture, this); });
+}
+
+// Merging and inlaying: picture A is the one shown (in true colour), picture B
+// the one the user loads in the tool.
+void TCalbrunMainForm::runTwoPictureTool(const std::function<std::optional<QImage>(const QImage &)> &tool)
 {
     if (!m_document.hasPicture())
         return;
@@ -213,8 +210,8 @@ void TCalbrunMainForm::Incrustationdimage1Click()
                 QMessageBox::Ok);
     m_document.ConvertToTrueColor();
     refresh();
-    if (const std::optional<QImage> overlaid = PictureTools::TIncrustForm::execute(m_document.picture().image, this)) {
-        m_document.changePicture(*overlaid);
+    if (const std::optional<QImage> result = tool(m_document.picture().image)) {
+        m_document.changePicture(*result);
         refresh();
     }
 }
@@ -285,13 +282,13 @@ void TCalbrunMainForm::packFilterClick(PackFilterId id)
 {
     if (!m_document.hasPicture())
         return;
-    const PackFilterSpec &spec = packFilter(id);
-    if (spec.trueColourFirst && m_document.ConvertToTrueColor())
+    const PackFilterDescription &description = packFilter(id);
+    if (description.trueColourFirst && m_document.ConvertToTrueColor())
         refresh();
     QList<double> values;
-    if (!spec.parameters.isEmpty() || spec.pointFilter) {
+    if (!description.parameters.isEmpty() || description.pointFilter) {
         TPackFilterDialog dialog(id, this);
-        if (spec.pointFilter) {
+        if (description.pointFilter) {
             dialog.preview = [this, id](const std::optional<QList<double>> &chosen) {
                 if (!chosen) {
                     PGImage1->pictureChanged();

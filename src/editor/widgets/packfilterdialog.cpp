@@ -30,10 +30,10 @@ int sliderSteps(const FilterParameter &parameter)
 TPackFilterDialog::TPackFilterDialog(PackFilterId id, QWidget *parent) : QDialog(parent), m_id(id)
 {
     setObjectName(QStringLiteral("PackFilterDialog"));
-    const PackFilterSpec &spec = packFilter(id);
+    const PackFilterDescription &description = packFilter(id);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    for (const FilterParameter &parameter : spec.parameters) {
+    for (const FilterParameter &parameter : description.parameters) {
         auto *row = new QHBoxLayout;
         auto *slider = new QSlider(Qt::Horizontal, this);
         const int steps = sliderSteps(parameter);
@@ -72,8 +72,8 @@ TPackFilterDialog::TPackFilterDialog(PackFilterId id, QWidget *parent) : QDialog
     layout->addLayout(form);
     CheckBoxPreview = new QCheckBox(this);
     CheckBoxPreview->setObjectName(QStringLiteral("CheckBoxPreview"));
-    CheckBoxPreview->setChecked(spec.pointFilter);
-    CheckBoxPreview->setVisible(spec.pointFilter);
+    CheckBoxPreview->setChecked(description.pointFilter);
+    CheckBoxPreview->setVisible(description.pointFilter);
     layout->addWidget(CheckBoxPreview);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
@@ -86,7 +86,7 @@ TPackFilterDialog::TPackFilterDialog(PackFilterId id, QWidget *parent) : QDialog
     connect(CheckBoxPreview, &QCheckBox::toggled, this, [this] { m_previewTimer->start(); });
     retranslate();
     // The first preview, once the dialog runs.
-    if (spec.pointFilter)
+    if (description.pointFilter)
         m_previewTimer->start();
 }
 
@@ -130,11 +130,11 @@ void TPackFilterDialog::done(int result)
 
 void TPackFilterDialog::retranslate()
 {
-    const PackFilterSpec &spec = packFilter(m_id);
-    setWindowTitle(QCoreApplication::translate("TCalbrunMainForm", spec.title));
+    const PackFilterDescription &description = packFilter(m_id);
+    setWindowTitle(QCoreApplication::translate("TCalbrunMainForm", description.title));
     for (int i = 0; i < m_captions.size(); ++i)
         static_cast<QLabel *>(m_captions[i])
-            ->setText(QCoreApplication::translate("TCalbrunMainForm", spec.parameters[i].caption));
+            ->setText(QCoreApplication::translate("TCalbrunMainForm", description.parameters[i].caption));
     CheckBoxPreview->setText(QCoreApplication::translate("TCalbrunMainForm", "Aperçu"));
 }
 
