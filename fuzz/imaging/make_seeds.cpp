@@ -15,12 +15,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "imaging/dngfixture.h"
 #include "imaging/picturefixtures.h"
 
-#include <tiffio.h>
-
 #include <cstdio>
-#include <vector>
 
 namespace
 {
@@ -40,59 +38,19 @@ QByteArray encodedBy(const QString &program, QStringList arguments, const QStrin
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A small DNG: a JPEG preview in the first directory, a 16-bit RGGB mosaic in a sub-directory.
+// A small DNG of a 32 x 24 sensor, its preview turned by orientation 6.
 QByteArray dng(const QString &path, const QByteArray &previewJpeg, int previewWidth, int previewHeight)
 {
-    constexpr int sensorWidth = 32, sensorHeight = 24;
-    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    if (!tiff)
+    DngFixture::Dng dng;
+    dng.previewJpeg = previewJpeg;
+    dng.previewSize = QSize(previewWidth, previewHeight);
+    dng.orientation = 6;
+    dng.sensorSize = QSize(32, 24);
+    dng.sensorSample = [](int x, int y) { return quint16(4000 + 300 * x + 200 * y); };
+    if (!DngFixture::writeDng(path, dng))
         return {};
-    static const quint8 version[4] = {1, 4, 0, 0};
-    static const float matrix[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
-    toff_t subIfd = 0;
-    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, previewWidth);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, previewHeight);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, previewHeight);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, 6);
-    TIFFSetField(tiff, TIFFTAG_MAKE, "Vistello");
-    TIFFSetField(tiff, TIFFTAG_MODEL, "Seed Camera");
-    TIFFSetField(tiff, TIFFTAG_DNGVERSION, version);
-    TIFFSetField(tiff, TIFFTAG_UNIQUECAMERAMODEL, "Vistello Seed Camera");
-    TIFFSetField(tiff, TIFFTAG_COLORMATRIX1, 9, matrix);
-    TIFFSetField(tiff, TIFFTAG_SUBIFD, 1, &subIfd);
-    QByteArray strip = previewJpeg;
-    if (TIFFWriteRawStrip(tiff, 0, strip.data(), tmsize_t(strip.size())) < 0 || !TIFFWriteDirectory(tiff))
-        return TIFFClose(tiff), QByteArray();
-    static const quint16 repeat[2] = {2, 2};
-    static const quint8 pattern[4] = {0, 1, 1, 2};
-    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, sensorWidth);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, sensorHeight);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, 32803); // CFA
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, sensorHeight);
-    TIFFSetField(tiff, TIFFTAG_CFAREPEATPATTERNDIM, repeat);
-    TIFFSetField(tiff, TIFFTAG_CFAPATTERN, 4, pattern);
-    std::vector<quint16> row(sensorWidth);
-    for (int y = 0; y < sensorHeight; ++y) {
-        for (int x = 0; x < sensorWidth; ++x)
-            row[size_t(x)] = quint16(4000 + 300 * x + 200 * y);
-        if (TIFFWriteScanline(tiff, row.data(), quint32(y), 0) < 0)
-            return TIFFClose(tiff), QByteArray();
-    }
-    const bool written = TIFFWriteDirectory(tiff);
-    TIFFClose(tiff);
     QFile file(path);
-    return written && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The first byte that picks extension index and leaves out the embedded previews.

@@ -9,12 +9,10 @@
 #include "imaging/rawreader.h"
 #include "imaging/thumbnail.h"
 
+#include "imaging/dngfixture.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <tiffio.h>
-
-#include <vector>
 
 using namespace Imaging;
 
@@ -24,64 +22,20 @@ namespace
 constexpr int SensorWidth = 640, SensorHeight = 480;
 
 // A DNG: the preview (previewColour, previewWidth x previewHeight, JPEG) first, then the sensor
-// data (an RGGB mosaic of a mid-grey scene, 16-bit samples) in a sub-directory.
+// data (an RGGB mosaic of a grey ramp) in a sub-directory.
 bool writeDng(const QString &path, QRgb previewColour, int previewWidth, int previewHeight, int orientation = 1)
 {
-    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    if (!tiff)
-        return false;
-    static const quint8 version[4] = {1, 4, 0, 0};
-    static const float matrix[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
-    toff_t subIfd = 0;
-    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, previewWidth);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, previewHeight);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, previewHeight);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
-    TIFFSetField(tiff, TIFFTAG_MAKE, "Vistello");
-    TIFFSetField(tiff, TIFFTAG_MODEL, "Test Camera");
-    TIFFSetField(tiff, TIFFTAG_DNGVERSION, version);
-    TIFFSetField(tiff, TIFFTAG_UNIQUECAMERAMODEL, "Vistello Test Camera");
-    TIFFSetField(tiff, TIFFTAG_COLORMATRIX1, 9, matrix);
-    TIFFSetField(tiff, TIFFTAG_SUBIFD, 1, &subIfd);
-    // A complete JPEG stream as the strip, as cameras and converters store previews.
     QImage preview(previewWidth, previewHeight, QImage::Format_RGB32);
     preview.fill(previewColour);
-    QByteArray jpeg;
+    DngFixture::Dng dng;
     QString error;
-    if (!encodeJpeg(preview, &jpeg, &error) || TIFFWriteRawStrip(tiff, 0, jpeg.data(), tmsize_t(jpeg.size())) < 0)
-        return TIFFClose(tiff), false;
-    if (!TIFFWriteDirectory(tiff))
-        return TIFFClose(tiff), false;
-
-    static const quint16 repeat[2] = {2, 2};
-    static const quint8 pattern[4] = {0, 1, 1, 2};
-    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, SensorWidth);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, SensorHeight);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, 32803); // CFA
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
-    TIFFSetField(tiff, TIFFTAG_CFAREPEATPATTERNDIM, repeat);
-    TIFFSetField(tiff, TIFFTAG_CFAPATTERN, 4, pattern);
-    std::vector<quint16> sensorRow(SensorWidth);
-    for (int y = 0; y < SensorHeight; ++y) {
-        for (int x = 0; x < SensorWidth; ++x)
-            sensorRow[size_t(x)] = quint16(4000 + 20 * x);
-        if (TIFFWriteScanline(tiff, sensorRow.data(), quint32(y), 0) < 0)
-            return TIFFClose(tiff), false;
-    }
-    const bool written = TIFFWriteDirectory(tiff);
-    TIFFClose(tiff);
-    return written;
+    if (!encodeJpeg(preview, &dng.previewJpeg, &error))
+        return false;
+    dng.previewSize = preview.size();
+    dng.orientation = orientation;
+    dng.sensorSize = QSize(SensorWidth, SensorHeight);
+    dng.sensorSample = [](int x, int) { return quint16(4000 + 20 * x); };
+    return DngFixture::writeDng(path, dng);
 }
 
 QByteArray contents(const QString &path)
