@@ -229,6 +229,7 @@ private:
     enum class SaveOutcome { Saved, Failed, Cancelled };
     SaveOutcome save();
     SaveOutcome saveAs();
+    SaveOutcome writeTo(const QString &fileName); // reports its own failure
     void setCaptionFile(const QString &fileName);
     void acquired(const QImage &picture, const QString &caption);
 

@@ -111,11 +111,8 @@ void TCalbrunMainForm::Traitementparlot1Click()
     runDialog(batch);
 }
 
-TCalbrunMainForm::SaveOutcome TCalbrunMainForm::save()
+TCalbrunMainForm::SaveOutcome TCalbrunMainForm::writeTo(const QString &fileName)
 {
-    const QString fileName = m_document.CurrentFileName();
-    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
-        return saveAs();
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = m_document.save(fileName, &error);
@@ -127,8 +124,18 @@ TCalbrunMainForm::SaveOutcome TCalbrunMainForm::save()
         EnableMenuItemButtons();
         return SaveOutcome::Failed;
     }
-    refresh();
     return SaveOutcome::Saved;
+}
+
+TCalbrunMainForm::SaveOutcome TCalbrunMainForm::save()
+{
+    const QString fileName = m_document.CurrentFileName();
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+        return saveAs();
+    const SaveOutcome outcome = writeTo(fileName);
+    if (outcome == SaveOutcome::Saved)
+        refresh();
+    return outcome;
 }
 
 TCalbrunMainForm::SaveOutcome TCalbrunMainForm::saveAs()
@@ -138,21 +145,13 @@ TCalbrunMainForm::SaveOutcome TCalbrunMainForm::saveAs()
         = chooseFile(true, message("SaveAs") + QStringLiteral("..."), QFileInfo::exists(current) ? current : QString());
     if (fileName.isEmpty())
         return SaveOutcome::Cancelled;
-    QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = m_document.save(fileName, &error);
-    QApplication::restoreOverrideCursor();
-    if (!saved) {
-        showMessage(QMessageBox::Critical,
-                    message("CannotWriteFile") + QStringLiteral("!\n") + fileName + QStringLiteral("\n") + error,
-                    QMessageBox::Ok);
-        EnableMenuItemButtons();
-        return SaveOutcome::Failed;
+    const SaveOutcome outcome = writeTo(fileName);
+    if (outcome == SaveOutcome::Saved) {
+        addRecentFile(m_document.CurrentFileName());
+        setCaptionFile(m_document.CurrentFileName());
+        refresh();
     }
-    addRecentFile(m_document.CurrentFileName());
-    setCaptionFile(m_document.CurrentFileName());
-    refresh();
-    return SaveOutcome::Saved;
+    return outcome;
 }
 
 void TCalbrunMainForm::Save1Click()
