@@ -243,8 +243,8 @@ int listStorage(const QString &argument, QTextStream &out, QTextStream &err)
         return fileError(err, path, storage.errorString());
     for (const QString &line : storage.headerList())
         out << line << '\n';
-    for (const QString &line : storage.records())
-        out << line << '\n';
+    for (int i = 0; i < storage.recordCount(); ++i)
+        out << storage.recordLine(i) << '\n';
     out.flush();
     static_cast<void>(storage.close());
     return ExitSuccess;

@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace VistelloCli
 {
@@ -55,7 +56,7 @@ ThumbMakingOptions makingOf(const ThumbStorage &storage)
         = storage.headerValue(QStringLiteral("Thumb256Colors")).compare(QLatin1String("False"), Qt::CaseInsensitive)
         != 0;
     for (int i = 0; i < storage.recordCount(); ++i) {
-        const QString stream = storage.record(i).streamName();
+        const QString stream = storage.recordField(i, ThumbRecord::StreamName);
         if (ThumbRecord::hasStream(stream)) {
             making.thumbStoreExt = stream.mid(stream.lastIndexOf(u'.')).toLower();
             break;
@@ -216,6 +217,13 @@ int runFileOpsVerb(const QStringList &arguments, QTextStream &out, QTextStream &
             if (!QFileInfo(request.target).isDir())
                 return usage(err, QStringLiteral("%1: no such folder").arg(request.target));
         }
+        // The command drops the records of missing files: their paths are
+        // taken before it runs, while the indices still name them.
+        QHash<int, QString> selectedPaths;
+        for (int i = 0; i < storage.recordCount(); ++i) {
+            if (target.isSelected(i))
+                selectedPaths.insert(i, storage.recordField(i, ThumbRecord::ImagePath));
+        }
         CliFileHost host(conflict);
         const FileOps::FileOperationOutcome outcome = FileOps::PerformFileOperation(target, request, host, &opener);
         const QString done = verb == QLatin1String("delete")
@@ -224,7 +232,7 @@ int runFileOpsVerb(const QStringList &arguments, QTextStream &out, QTextStream &
                                             : QStringLiteral("moved");
         printResults(outcome.files, done, out, err);
         for (int m : outcome.missingFiles)
-            out << "missing " << storage.records().value(m).section(u'|', 0, 0) << '\n';
+            out << "missing " << selectedPaths.value(m) << '\n';
         if (outcome.files.count(FileOps::FileStatus::Failed) > 0)
             status = ExitFailure;
         for (const QString &error : outcome.applied.errors)

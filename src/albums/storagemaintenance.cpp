@@ -58,12 +58,12 @@ int thumbnailSizeEstimate(int thumbSizeCreation, ThumbFormat format, bool thumb2
     return 0;
 }
 
-ThumbFormat storedFormat(const QStringList &records)
+ThumbFormat storedFormat(const ThumbStorage &storage)
 {
     // The stream's own extension says how the picture is stored; the image
     // file's extension (field 4) would say nothing of it.
-    for (const QString &line : records) {
-        const QString stream = ThumbRecord::fromLine(line).streamName();
+    for (int i = 0; i < storage.recordCount(); ++i) {
+        const QString stream = storage.recordField(i, ThumbRecord::StreamName);
         if (!ThumbRecord::hasStream(stream))
             continue;
         const QString suffix = QFileInfo(stream).suffix().toLower();
@@ -85,7 +85,7 @@ qint64 compactingThreshold(const ThumbStorage &storage)
     if (!ok)
         return -1;
     const bool colours256 = storage.headerValue(QStringLiteral("Thumb256Colors")) == QLatin1String("True");
-    const int estimate = thumbnailSizeEstimate(size, storedFormat(storage.records()), colours256);
+    const int estimate = thumbnailSizeEstimate(size, storedFormat(storage), colours256);
     if (estimate <= 0)
         return -1;
     // 1.5 x n x E is a whole number: every estimate is even.

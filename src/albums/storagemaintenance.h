@@ -30,10 +30,10 @@ enum class ThumbFormat { Unknown, Jpeg, Bitmap };
 int thumbnailSizeEstimate(int thumbSizeCreation, ThumbFormat format, bool thumb256Colors);
 
 /**
- * The format of the first record that has a picture, by its stream's
+ * The format of storage's first record that has a picture, by its stream's
  * extension (".jpg" or ".bmp", any case); Unknown when none has one.
  */
-ThumbFormat storedFormat(const QStringList &records);
+ThumbFormat storedFormat(const ThumbStorage &storage);
 
 /**
  * The file size above which storage (open) is compacted: 1.5 times its

@@ -42,24 +42,21 @@ public:
 
     int find(const QString &key, int hint)
     {
-        const QStringList &records = m_storage.records();
-        if (hint >= 0 && hint < records.size() && keyOf(records.at(hint)) == key)
+        if (hint >= 0 && hint < m_storage.recordCount() && keyOf(hint) == key)
             return hint;
         if (!m_built) {
-            for (int i = int(records.size()) - 1; i >= 0; --i)
-                m_first.insert(keyOf(records.at(i)), i); // the first record of a key wins
+            for (int i = m_storage.recordCount() - 1; i >= 0; --i)
+                m_first.insert(keyOf(i), i); // the first record of a key wins
             m_built = true;
         }
         return m_first.value(key, -1);
     }
 
 private:
-    QString keyOf(const QString &line) const
+    /** The whole line, or its image path (the text before the first separator). */
+    QString keyOf(int index) const
     {
-        if (!m_byPath)
-            return line;
-        const qsizetype end = line.indexOf(ThumbRecord::Separator);
-        return end < 0 ? line : line.left(end);
+        return m_byPath ? m_storage.recordField(index, ThumbRecord::ImagePath) : m_storage.recordLine(index);
     }
 
     const ThumbStorage &m_storage;
@@ -199,7 +196,7 @@ ChangeResult ApplyChangeList(ChangeTarget &grid, const ChangeList &list, SourceO
     for (const ChangeEntry &entry : list.entries()) {
         Step step;
         step.entry = &entry;
-        step.line = storage.records().value(entry.index);
+        step.line = storage.recordLine(entry.index);
         step.record = ThumbRecord::fromLine(step.line);
         if ((entry.code == ChangeCode::Deleted || entry.code == ChangeCode::Moved) && grid.isSelected(entry.index))
             grid.setSelected(entry.index, false);

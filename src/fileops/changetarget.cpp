@@ -65,7 +65,7 @@ void StorageChangeTarget::selectImages(const QStringList &paths)
     const QSet<QString> wanted(paths.begin(), paths.end());
     m_selected = QList<bool>(m_storage.recordCount(), false);
     for (int i = 0; i < m_storage.recordCount(); ++i)
-        m_selected[i] = wanted.contains(m_storage.record(i).imagePath());
+        m_selected[i] = wanted.contains(m_storage.recordField(i, ThumbRecord::ImagePath));
 }
 
 StorageSourceOpener::StorageSourceOpener(const ThumbMakingOptions &making) : m_making(making)

@@ -137,10 +137,20 @@ FileOperationOutcome PerformFileOperation(ChangeTarget &grid, const FileOperatio
             }
         }
     } else {
-        // A dropped file belongs to the record whose image path is exactly its path.
+        // A dropped file belongs to the first record whose image path is
+        // exactly its path. One pass over the records finds them all, and
+        // only the dropped paths are held, however large the storage.
         QHash<QString, int> byPath;
-        for (int i = storage.recordCount() - 1; i >= 0; --i)
-            byPath.insert(storage.records().at(i).section(ThumbRecord::Separator, 0, 0), i);
+        for (const QString &path : request.files)
+            byPath.insert(path, -1);
+        int unfound = int(byPath.size());
+        for (int i = 0; unfound > 0 && i < storage.recordCount(); ++i) {
+            const auto found = byPath.find(storage.recordField(i, ThumbRecord::ImagePath));
+            if (found != byPath.end() && *found < 0) {
+                *found = i;
+                --unfound;
+            }
+        }
         for (const QString &path : request.files) {
             sources.append(path);
             const int i = byPath.value(path, -1);
@@ -170,7 +180,7 @@ FileOperationOutcome PerformFileOperation(ChangeTarget &grid, const FileOperatio
         // those of files that were missing before the command).
         if (request.operation != FileOperationKind::Copy) {
             outcome.changes.removeIf([&storage](const ChangeEntry &entry) {
-                const QString path = storage.records().value(entry.index).section(ThumbRecord::Separator, 0, 0);
+                const QString path = storage.recordField(entry.index, ThumbRecord::ImagePath);
                 return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
             });
         }

@@ -88,12 +88,13 @@ private:
 void scanRecords(const ThumbStorage &storage, const RecordMatcher &matcher, PresenceTest &presence, int limit,
                  const std::atomic<bool> &cancelled, Slot &slot)
 {
-    const QStringList &records = storage.records();
-    for (qsizetype i = 0; i < records.size(); ++i) {
+    // One line at a time: a storage of a million records is never held as a list of strings.
+    const int count = storage.recordCount();
+    for (int i = 0; i < count; ++i) {
         if ((i & 1023) == 1023 && cancelled.load(std::memory_order_relaxed))
             break;
         ++slot.read;
-        const QString &line = records.at(i);
+        const QString line = storage.recordLine(i);
         if (!matcher.matches(line))
             continue;
         const ThumbRecord record = ThumbRecord::fromLine(line);
@@ -101,7 +102,7 @@ void scanRecords(const ThumbStorage &storage, const RecordMatcher &matcher, Pres
         // A record of a disk that is in its drive whose image was deleted is no result.
         if (present && !QFileInfo::exists(record.imagePath()))
             continue;
-        slot.matches.push_back({int(i), present});
+        slot.matches.push_back({i, present});
         if (int(slot.matches.size()) >= limit)
             break;
     }

@@ -7,6 +7,7 @@
 #include "browse/catalogue.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,10 +66,23 @@ void TestStorageMaintenance::storedFormatIsTheStreams()
     const QString invalid = QStringLiteral("/p/a.png|InvalidFile|||.png");
     const QString jpeg = QStringLiteral("/p/b.bmp|2.JPG|||.bmp");
     const QString bitmap = QStringLiteral("/p/c.jpg|3.bmp|||.jpg");
-    QCOMPARE(Albums::storedFormat({invalid, jpeg, bitmap}), Albums::ThumbFormat::Jpeg);
-    QCOMPARE(Albums::storedFormat({bitmap, jpeg}), Albums::ThumbFormat::Bitmap);
-    QCOMPARE(Albums::storedFormat({invalid}), Albums::ThumbFormat::Unknown);
-    QCOMPARE(Albums::storedFormat({QStringLiteral("/p/d.png|4.png|||.png")}), Albums::ThumbFormat::Unknown);
+    const auto formatOf = [this](const QStringList &lines) {
+        ThumbStorage storage;
+        const QString path = m_dir.filePath(QStringLiteral("format.lta"));
+        QFile::remove(path);
+        if (!storage.createUserStorage(path, 100, true))
+            return Albums::ThumbFormat(-1);
+        for (const QString &line : lines) {
+            if (!storage.insertRecord(-1, line))
+                return Albums::ThumbFormat(-1);
+        }
+        const Albums::ThumbFormat format = Albums::storedFormat(storage);
+        return storage.close() ? format : Albums::ThumbFormat(-1);
+    };
+    QCOMPARE(formatOf({invalid, jpeg, bitmap}), Albums::ThumbFormat::Jpeg);
+    QCOMPARE(formatOf({bitmap, jpeg}), Albums::ThumbFormat::Bitmap);
+    QCOMPARE(formatOf({invalid}), Albums::ThumbFormat::Unknown);
+    QCOMPARE(formatOf({QStringLiteral("/p/d.png|4.png|||.png")}), Albums::ThumbFormat::Unknown);
 }
 
 void TestStorageMaintenance::compactedOnlyAboveTheThreshold()

@@ -19,6 +19,7 @@ class TestFileOpsCli : public QObject
 private slots:
     void initTestCase();
     void actsOnTheFilesAndTheStorageFollows();
+    void namesTheMissingFilesWhoseRecordsItDropped();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
 
@@ -56,6 +57,24 @@ void TestFileOpsCli::actsOnTheFilesAndTheStorageFollows()
     QCOMPARE(r.out, QStringLiteral("renamed -> %1lot1.JPG\nrenamed -> %1lot2.JPG\n").arg(folder));
     QCOMPARE(imagesOf(storage), QStringList({folder + "photo.jpg", folder + "lot1.JPG", folder + "lot2.JPG"}));
     QCOMPARE(QDir(to).entryList(QDir::Files, QDir::Name), QStringList({"b (2).jpg", "b.jpg", "c.jpg", "zzflag.$$$"}));
+}
+
+void TestFileOpsCli::namesTheMissingFilesWhoseRecordsItDropped()
+{
+    // The records of missing files are dropped by the command itself: the
+    // names printed are those of the records as they were, not of whatever
+    // record moved into their place.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const QString storage = folderStorage(folder, {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    QVERIFY(!storage.isEmpty());
+    QVERIFY(QFile::remove(folder + "b.jpg"));
+    QVERIFY(QFile::remove(folder + "c.jpg"));
+
+    const Run r = run({"delete", "--permanent", storage, folder + "b.jpg", folder + "c.jpg"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("missing %1b.jpg\nmissing %1c.jpg\n").arg(folder));
+    QCOMPARE(imagesOf(storage), QStringList({folder + "a.jpg", folder + "d.jpg"}));
 }
 
 void TestFileOpsCli::refusesWhatItCannotDo_data()

@@ -199,13 +199,16 @@ void TestPerformFileOperation::copiesFromACdRomArriveWritable()
 
 void TestPerformFileOperation::aDroppedFileIsItsOwnRecordOnly()
 {
-    // a.jpg.png comes first and its line holds "a.jpg": only a.jpg's record may go.
+    // a.jpg.png comes first and its line holds "a.jpg": only a.jpg's record
+    // may go, and of two records of a.jpg (an album can hold a picture twice)
+    // the first.
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("photos")) + u'/';
     const QString to = dir.filePath(QStringLiteral("to")) + u'/';
     QVERIFY(QDir().mkpath(to));
     const QString path = folderStorage(folder, {"a.jpg.png", "a.jpg"});
     OpenStorage open(path);
+    QVERIFY(open.storage.insertRecord(-1, open.storage.recordLine(1)));
     open.target.selectImages({folder + "a.jpg"});
     AnsweringHost host;
     FileOperationRequest request;
@@ -216,7 +219,7 @@ void TestPerformFileOperation::aDroppedFileIsItsOwnRecordOnly()
     const FileOperationOutcome outcome = PerformFileOperation(open.target, request, host);
     QCOMPARE(outcome.changes.size(), 1);
     QCOMPARE(outcome.changes.at(0).index, 1);
-    QCOMPARE(MakingFixtures::names(open.storage), QStringList({"a.jpg.png"}));
+    QCOMPARE(MakingFixtures::names(open.storage), QStringList({"a.jpg.png", "a.jpg"}));
 }
 
 void TestPerformFileOperation::deletingFromASelectionFollowsInItsSources()
