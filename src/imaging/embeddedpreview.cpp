@@ -6,6 +6,7 @@
 #include "imaging/imaging_p.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/orientation.h"
+#include "imaging/tiffdirectory.h"
 
 #include <QBuffer>
 
@@ -18,8 +19,6 @@ namespace Imaging
 
 namespace
 {
-
-using Detail::tiffNumber;
 
 std::atomic<bool> previewsAllowed{true};
 
@@ -34,21 +33,14 @@ struct Directory {
 };
 
 // One image directory at offset: the few tags we need and the next directory's offset.
-bool readDirectory(const QByteArray &tiff, qint64 offset, bool bigEndian, Directory *directory)
+bool readDirectory(const Detail::TiffStructure &tiff, qint64 offset, Directory *directory)
 {
-    const qint64 entries = tiffNumber(tiff, offset, 2, bigEndian);
-    if (entries < 0 || entries > 1000)
+    std::vector<Detail::TiffEntry> entries;
+    if (!tiff.readDirectory(offset, &entries, &directory->next))
         return false;
-    for (qint64 i = 0; i < entries; ++i) {
-        const qint64 entry = offset + 2 + 12 * i;
-        const qint64 tag = tiffNumber(tiff, entry, 2, bigEndian);
-        const qint64 type = tiffNumber(tiff, entry + 2, 2, bigEndian);
-        if (tag < 0 || type < 0)
-            return false;
-        // A SHORT (3) sits in the value field's first two bytes, a LONG (4) fills it.
-        const qint64 value
-            = type == 3 ? tiffNumber(tiff, entry + 8, 2, bigEndian) : tiffNumber(tiff, entry + 8, 4, bigEndian);
-        switch (tag) {
+    for (const Detail::TiffEntry &entry : entries) {
+        const qint64 value = tiff.value(entry);
+        switch (entry.tag) {
         case TagWidth:
             directory->width = value;
             break;
@@ -68,23 +60,20 @@ bool readDirectory(const QByteArray &tiff, qint64 offset, bool bigEndian, Direct
             break;
         }
     }
-    directory->next = tiffNumber(tiff, offset + 2 + 12 * entries, 4, bigEndian);
     return true;
 }
 
 ExifPreview previewOfTiff(const QByteArray &tiff)
 {
     ExifPreview found;
-    const bool bigEndian = tiff.startsWith("MM");
-    if (tiff.size() < 8 || (!bigEndian && !tiff.startsWith("II")))
-        return found;
+    const Detail::TiffStructure structure(tiff);
     Directory first, second;
-    if (!readDirectory(tiff, tiffNumber(tiff, 4, 4, bigEndian), bigEndian, &first))
+    if (!readDirectory(structure, structure.firstDirectory(), &first))
         return found;
     found.orientation = int(first.orientation);
     if (first.width > 0 && first.height > 0 && first.width <= 0xFFFFFF && first.height <= 0xFFFFFF)
         found.tiffSize = QSize(int(first.width), int(first.height));
-    if (first.next <= 0 || !readDirectory(tiff, first.next, bigEndian, &second))
+    if (first.next <= 0 || !readDirectory(structure, first.next, &second))
         return found;
     if (second.previewOffset > 0 && second.previewLength > 0
         && second.previewOffset + second.previewLength <= tiff.size())
