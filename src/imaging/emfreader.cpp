@@ -1,15 +1,13 @@
 #include "imaging/emfreader.h"
 
 #include "imaging/fitsize.h"
+#include "imaging/helperprocess.h"
 #include "imaging/imaging_p.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QSvgRenderer>
 #include <QTemporaryFile>
 
@@ -26,17 +24,7 @@ constexpr int maxSide = 8192;
 // How long the converter may take, and the largest document it may give.
 constexpr int helperTimeLimitMs = 10000;
 constexpr qint64 maxSvgSize = 256 * 1024 * 1024;
-constexpr QLatin1StringView helperName("vistello-emf2svg");
-
-// The converter beside the program (an installed program), otherwise the one
-// of the build tree this library was built in.
-QString helperPath()
-{
-    const QString beside = QCoreApplication::applicationDirPath() + u'/' + helperName;
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    return QStringLiteral(VISTELLO_EMF_HELPER_BUILD_PATH);
-}
+const QString helperName = QStringLiteral("vistello-emf2svg");
 
 // The SVG document of the metafile in data, from the converter program. The
 // metafile goes to it as a temporary file of ours, the path its one argument.
@@ -47,37 +35,24 @@ bool convertToSvg(const QByteArray &data, QByteArray *document, QString *reason)
         *reason = QCoreApplication::translate("Imaging", "le métafichier ne peut pas être converti");
         return false;
     }
-    QProcess helper;
-    helper.setStandardErrorFile(QProcess::nullDevice());
-    helper.setStandardInputFile(QProcess::nullDevice());
-    helper.start(helperPath(), {file.fileName()}, QIODevice::ReadOnly);
-    if (!helper.waitForStarted()) {
+    Detail::HelperRequest request;
+    request.program = Detail::helperProgramPath(helperName, QStringLiteral(VISTELLO_EMF_HELPER_BUILD_PATH));
+    request.arguments = QStringList{file.fileName()};
+    request.timeLimitMs = helperTimeLimitMs;
+    request.maxOutput = maxSvgSize;
+    Detail::HelperResult result = Detail::runHelper(request);
+    if (result.outcome == Detail::HelperOutcome::NotStarted) {
         *reason = QCoreApplication::translate("Imaging", "le convertisseur de métafichiers %1 ne peut pas être lancé")
                       .arg(helperName);
         return false;
     }
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray output;
-    while (helper.state() != QProcess::NotRunning) {
-        const qint64 left = helperTimeLimitMs - clock.elapsed();
-        if (left <= 0 || output.size() > maxSvgSize) {
-            helper.kill();
-            helper.waitForFinished();
-            *reason = QCoreApplication::translate("Imaging", "le métafichier ne peut pas être converti");
-            return false;
-        }
-        helper.waitForReadyRead(int(qMin<qint64>(left, 500)));
-        output += helper.readAllStandardOutput();
-    }
-    output += helper.readAllStandardOutput();
-    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0 || output.isEmpty()) {
-        *reason = helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 3
+    if (!result.succeeded() || result.output.isEmpty()) {
+        *reason = result.outcome == Detail::HelperOutcome::Finished && result.exitCode == 3
             ? QCoreApplication::translate("Imaging", "métafichier endommagé")
             : QCoreApplication::translate("Imaging", "le métafichier ne peut pas être converti");
         return false;
     }
-    *document = std::move(output);
+    *document = std::move(result.output);
     return true;
 }
 
