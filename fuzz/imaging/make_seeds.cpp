@@ -154,6 +154,10 @@ int main(int argc, char **argv)
     const QByteArray raw = dng(scratch.filePath(QStringLiteral("seed.dng")), previewJpeg, 32, 24);
     if (raw.isEmpty() || !write(22, raw) || !write(withoutPreviews(22), raw))
         return 1;
+    // The same DNG with its preview's compression entry lost (LibRaw 0.20 once wrote past a buffer on it).
+    const QByteArray lostCompression = DngFixture::withPreviewCompressionLost(raw);
+    if (lostCompression.isEmpty() || !write(22, lostCompression))
+        return 1;
     for (const auto &seed : seeds) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);

@@ -1,16 +1,18 @@
 #include "imaging/rawreader.h"
 
 #include "imaging/decoder.h"
+#include "imaging/embeddedpreview.h"
+#include "imaging/helperprocess.h"
 #include "imaging/imaging_p.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/orientation.h"
+#include "imaging/rawdev/rawdevprotocol.h"
+#include "imaging/rawpreview.h"
 
 #include <QCoreApplication>
-
-#include <libraw/libraw.h>
+#include <QMutex>
 
 #include <cstring>
-#include <memory>
 
 namespace Imaging
 {
@@ -18,141 +20,139 @@ namespace Imaging
 namespace
 {
 
-// The largest sensor we unpack: as many pixels as GraphicsMagick's readers take.
-constexpr qint64 MaxRawPixels = 64LL * 1024 * 1024;
+// How long the developer may take for a file's sizes or a thumbnail, and for a development in full.
+constexpr int QuickTimeLimitMs = 20000, FullTimeLimitMs = 120000;
+// The address space it may take: a 64-megapixel sensor developed in full needs about 1.5 GB.
+constexpr qint64 MemoryLimit = 3LL * 1024 * 1024 * 1024;
 
-struct RawDeleter {
-    void operator()(libraw_data_t *raw) const { libraw_close(raw); }
+QMutex commandLock;
+QStringList testCommand; // guarded by commandLock
+
+QStringList helperCommand(const char *mode, bool *forTest)
+{
+    {
+        const QMutexLocker lock(&commandLock);
+        *forTest = !testCommand.isEmpty();
+        if (*forTest)
+            return testCommand + QStringList{QString::fromLatin1(mode)};
+    }
+    return {
+        Detail::helperProgramPath(QStringLiteral("vistello-rawdev"), QStringLiteral(VISTELLO_RAW_HELPER_BUILD_PATH)),
+        QString::fromLatin1(mode)};
+}
+
+QString damaged()
+{
+    return QCoreApplication::translate("Imaging", "fichier raw endommagé");
+}
+
+// What the developer gave: the picture's own size and orientation, and its picture (null in the header mode).
+struct Developed {
+    QSize storedSize;
+    int orientation = 1;
+    QImage image;
+    bool upright = false;
+    int ownOrientation = 1; // a JPEG preview's own EXIF orientation, which turned it
+    QSize payloadSize; // the payload picture's own size (a JPEG's as its frame says)
 };
-struct ProcessedDeleter {
-    void operator()(libraw_processed_image_t *image) const { libraw_dcraw_clear_mem(image); }
-};
-using Raw = std::unique_ptr<libraw_data_t, RawDeleter>;
-using Processed = std::unique_ptr<libraw_processed_image_t, ProcessedDeleter>;
 
-QString reasonOf(int code)
+QImage imageOf(const QByteArray &payload, quint32 kind, int width, int height, int thumbnailBox)
 {
-    const char *text = libraw_strerror(code);
-    return text && *text ? QString::fromUtf8(text) : QCoreApplication::translate("Imaging", "fichier raw endommagé");
-}
-
-// LibRaw's rotation of the developed picture as an EXIF orientation.
-int orientationOf(int flip)
-{
-    switch (flip) {
-    case 3:
-        return 3;
-    case 5:
-        return 8;
-    case 6:
-        return 6;
-    default:
-        return 1;
+    if (kind == RawDev::KindJpeg) {
+        JpegDecodeOptions options;
+        options.fastDecode = true;
+        options.thumbnailBox = thumbnailBox;
+        JpegPicture decoded;
+        QString ignored;
+        return decodeJpeg(payload, options, &decoded, &ignored) ? decoded.image : QImage();
     }
-}
-
-bool open(const QByteArray &data, Raw *raw, QString *errorString)
-{
-    raw->reset(libraw_init(0));
-    if (!*raw) {
-        *errorString = QCoreApplication::translate("Imaging", "mémoire insuffisante");
-        return false;
-    }
-    // LibRaw reads the buffer and never writes it.
-    const int code = libraw_open_buffer(raw->get(), const_cast<char *>(data.constData()), size_t(data.size()));
-    if (code != LIBRAW_SUCCESS) {
-        *errorString = reasonOf(code);
-        return false;
-    }
-    const libraw_image_sizes_t &sizes = (*raw)->sizes;
-    if (sizes.width == 0 || sizes.height == 0) {
-        *errorString = QCoreApplication::translate("Imaging", "aucune image");
-        return false;
-    }
-    if (qint64(sizes.raw_width) * sizes.raw_height > MaxRawPixels) {
-        *errorString = QCoreApplication::translate("Imaging", "image trop grande");
-        return false;
-    }
-    return true;
-}
-
-QSize uprightSize(const libraw_data_t *raw)
-{
-    const QSize stored(raw->sizes.width, raw->sizes.height);
-    return orientationSwapsSides(orientationOf(raw->sizes.flip)) ? stored.transposed() : stored;
-}
-
-// A processed picture of LibRaw (8-bit RGB rows, packed) as a QImage.
-QImage imageOf(const libraw_processed_image_t *processed)
-{
-    if (processed->type != LIBRAW_IMAGE_BITMAP || processed->bits != 8
-        || (processed->colors != 3 && processed->colors != 1))
+    const int channels = kind == RawDev::KindRgb8 ? 3 : 1;
+    if (qint64(width) * height * channels != payload.size())
         return {};
-    const int width = processed->width, height = processed->height, colours = processed->colors;
-    if (qint64(width) * height * colours > qint64(processed->data_size))
-        return {};
-    QImage image(width, height, colours == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+    QImage image(width, height, channels == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
     if (image.isNull())
         return {};
     for (int y = 0; y < height; ++y)
-        std::memcpy(image.scanLine(y), processed->data + qsizetype(y) * width * colours, size_t(width) * colours);
+        std::memcpy(image.scanLine(y), payload.constData() + qsizetype(y) * width * channels, size_t(width) * channels);
     return image;
 }
 
-// The camera's own preview, upright; a null image when there is none that we can read.
-QImage embeddedPreview(libraw_data_t *raw, int box)
+// Parses the developer's output; false for anything but a whole, consistent answer.
+bool parse(const QByteArray &output, bool wantPicture, int thumbnailBox, Developed *developed)
 {
-    if (libraw_unpack_thumb(raw) != LIBRAW_SUCCESS)
-        return {};
-    if (qint64(raw->thumbnail.twidth) * raw->thumbnail.theight > MaxRawPixels)
-        return {};
-    int code = 0;
-    const Processed processed(libraw_dcraw_make_mem_thumb(raw, &code));
-    if (!processed || code != LIBRAW_SUCCESS)
-        return {};
-    QImage image;
-    if (processed->type == LIBRAW_IMAGE_JPEG) {
-        const QByteArray jpeg(reinterpret_cast<const char *>(processed->data), qsizetype(processed->data_size));
-        JpegDecodeOptions options;
-        options.fastDecode = true;
-        options.thumbnailBox = box;
-        JpegPicture decoded;
-        QString ignored;
-        if (!decodeJpeg(jpeg, options, &decoded, &ignored))
-            return {};
-        image = decoded.image;
-        // A preview that carries its own EXIF orientation has been turned by it, not by the raw's.
-        const int own = jpegExifOrientation(jpeg);
-        return uprightImage(image, own != 1 ? own : orientationOf(raw->sizes.flip));
+    if (output.size() < RawDev::HeaderBytes)
+        return false;
+    quint32 word[RawDev::HeaderWords];
+    for (int i = 0; i < RawDev::HeaderWords; ++i)
+        word[i] = Detail::le32(output, 4 * i);
+    const quint32 width = word[1], height = word[2], orientation = word[3], kind = word[4];
+    const quint32 payloadWidth = word[5], payloadHeight = word[6], length = word[8];
+    if (word[0] != RawDev::Magic || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF || orientation < 1
+        || orientation > 8 || kind > RawDev::KindJpeg || word[7] > 1
+        || qint64(length) != output.size() - RawDev::HeaderBytes)
+        return false;
+    developed->storedSize = QSize(int(width), int(height));
+    developed->orientation = int(orientation);
+    developed->upright = word[7] == 1;
+    if (!wantPicture)
+        return true;
+    if (kind == RawDev::KindNone || payloadWidth == 0 || payloadHeight == 0 || payloadWidth > 0xFFFF
+        || payloadHeight > 0xFFFF || qint64(payloadWidth) * payloadHeight > RawDev::MaxPixels)
+        return false;
+    const QByteArray payload = QByteArray::fromRawData(output.constData() + RawDev::HeaderBytes, qsizetype(length));
+    developed->image = imageOf(payload, kind, int(payloadWidth), int(payloadHeight), thumbnailBox);
+    developed->payloadSize = QSize(int(payloadWidth), int(payloadHeight));
+    if (kind == RawDev::KindJpeg) {
+        developed->ownOrientation = jpegExifOrientation(payload);
+        developed->payloadSize = jpegFrameSize(payload);
     }
-    image = imageOf(processed.get());
-    return image.isNull() ? image : uprightImage(image, orientationOf(raw->sizes.flip));
+    return !developed->image.isNull();
 }
 
-QImage developed(libraw_data_t *raw, bool halfSize, QString *errorString)
+// Runs the developer on data in mode; a crash, a time-out or output that does not parse is a damaged file.
+bool runDeveloper(const QByteArray &data, const char *mode, int thumbnailBox, Developed *developed,
+                  QString *errorString)
 {
-    raw->params.use_camera_wb = 1;
-    raw->params.output_bps = 8;
-    raw->params.half_size = halfSize ? 1 : 0;
-    int code = libraw_unpack(raw);
-    if (code == LIBRAW_SUCCESS)
-        code = libraw_dcraw_process(raw);
-    if (code != LIBRAW_SUCCESS) {
-        *errorString = reasonOf(code);
-        return {};
+    bool forTest = false;
+    const QStringList command = helperCommand(mode, &forTest);
+    const bool full = std::strcmp(mode, RawDev::ModeFull) == 0;
+    Detail::HelperRequest request;
+    request.program = command.first();
+    request.arguments = command.mid(1);
+    request.input = data;
+    request.timeLimitMs = full ? FullTimeLimitMs : QuickTimeLimitMs;
+    request.maxOutput = RawDev::HeaderBytes + RawDev::MaxPixels * 3;
+    // A test's own programs standing in for the developer may be built with the address sanitizer,
+    // whose shadow memory exceeds any limit.
+    request.memoryLimit = forTest ? 0 : MemoryLimit;
+    const Detail::HelperResult result = Detail::runHelper(request);
+    if (result.outcome == Detail::HelperOutcome::NotStarted) {
+        *errorString
+            = QCoreApplication::translate("Imaging", "le développeur de fichiers raw %1 ne peut pas être lancé")
+                  .arg(request.program);
+        return false;
     }
-    const Processed processed(libraw_dcraw_make_mem_image(raw, &code));
-    if (!processed || code != LIBRAW_SUCCESS) {
-        *errorString = reasonOf(code);
-        return {};
-    }
-    QImage image = imageOf(processed.get()); // already turned by the file's rotation
-    if (image.isNull())
-        *errorString = QCoreApplication::translate("Imaging", "mémoire insuffisante");
-    return image;
+    if (result.succeeded() && parse(result.output, std::strcmp(mode, RawDev::ModeHeader) != 0, thumbnailBox, developed))
+        return true;
+    if (result.outcome == Detail::HelperOutcome::Finished && result.exitCode == RawDev::ExitTooLarge)
+        *errorString = QCoreApplication::translate("Imaging", "image trop grande");
+    else
+        *errorString = damaged();
+    return false;
+}
+
+QSize uprightOf(const QSize &stored, int orientation)
+{
+    return orientationSwapsSides(orientation) ? stored.transposed() : stored;
 }
 
 } // namespace
+
+void setRawDeveloperForTesting(const QStringList &command)
+{
+    const QMutexLocker lock(&commandLock);
+    testCommand = command;
+}
 
 const QStringList &rawExtensions()
 {
@@ -175,29 +175,44 @@ bool isRaw(const QByteArray &head, const QString &extension)
 
 bool readRawHeader(const QByteArray &data, QSize *size, int *bitsPerPixel, QString *errorString)
 {
-    Raw raw;
-    if (!open(data, &raw, errorString))
-        return false;
-    *size = uprightSize(raw.get());
+    const RawLayout layout = readRawLayout(data);
+    if (layout.pictureSize.isEmpty()) {
+        Developed developed;
+        if (!runDeveloper(data, RawDev::ModeHeader, 0, &developed, errorString))
+            return false;
+        *size = uprightOf(developed.storedSize, developed.orientation);
+    } else {
+        *size = layout.uprightSize();
+    }
     *bitsPerPixel = 24;
     return true;
 }
 
 bool readRaw(const QByteArray &data, int thumbnailBox, DecodedPicture *picture, QString *errorString)
 {
-    Raw raw;
-    if (!open(data, &raw, errorString))
-        return false;
-    const QSize own = uprightSize(raw.get());
-    QImage image = thumbnailBox > 0 ? embeddedPreview(raw.get(), thumbnailBox) : QImage();
+    const RawLayout layout = readRawLayout(data);
+    QSize own = layout.uprightSize();
+    QImage image;
+    if (thumbnailBox > 0)
+        image = decodeRawPreview(data, layout, thumbnailBox);
     if (image.isNull()) {
-        // No preview: develop, at half size for a thumbnail.
-        raw.reset();
-        if (!open(data, &raw, errorString))
+        // No preview of ours will do: LibRaw, in the developer's process. A TIFF-structured file whose
+        // previews were all refused is developed at half size; any other gets LibRaw's preview first.
+        const char *mode = thumbnailBox <= 0           ? RawDev::ModeFull
+            : layout.previews.empty() || own.isEmpty() ? RawDev::ModePreview
+                                                       : RawDev::ModeHalf;
+        Developed developed;
+        if (!runDeveloper(data, mode, thumbnailBox, &developed, errorString))
             return false;
-        image = developed(raw.get(), thumbnailBox > 0, errorString);
-        if (image.isNull())
+        if (own.isEmpty())
+            own = uprightOf(developed.storedSize, developed.orientation);
+        // LibRaw's preview must pass the rules ours do (big enough for the box, the picture's shape).
+        if (!developed.upright && !previewFitsPicture(developed.payloadSize, developed.storedSize, thumbnailBox)
+            && !runDeveloper(data, RawDev::ModeHalf, thumbnailBox, &developed, errorString))
             return false;
+        // A JPEG preview that carries its own EXIF orientation has been turned by it, not by the raw's.
+        const int turn = developed.ownOrientation != 1 ? developed.ownOrientation : developed.orientation;
+        image = developed.upright ? developed.image : uprightImage(developed.image, turn);
     }
     picture->image = std::move(image);
     picture->fileSize = own;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace Imaging
 {
@@ -21,18 +22,31 @@ bool isRaw(const QByteArray &head, const QString &extension);
 const QStringList &rawExtensions();
 
 /**
- * The developed picture's size (upright) and bits per pixel (24) from the
- * raw file's headers, without unpacking the sensor data.
+ * The developed picture's size (upright) and bits per pixel (24). A
+ * TIFF-structured file's size comes from its directories (readRawLayout());
+ * only another kind of file, or one whose directories do not tell it, is
+ * opened by LibRaw, in the developer's process.
  */
 [[nodiscard]] bool readRawHeader(const QByteArray &data, QSize *size, int *bitsPerPixel, QString *errorString);
 
 /**
- * Reads a camera raw file through LibRaw. With thumbnailBox above 0 the
- * preview the camera embedded is decoded (upright by the file's rotation;
- * half-size development when the file has no usable preview); otherwise the
- * sensor data is developed in full (camera white balance, sRGB, 8 bits a
- * sample). Sensors above 64 megapixels are refused before unpacking.
+ * Reads a camera raw file. With thumbnailBox above 0, the largest preview
+ * the camera stored that may stand in for the picture (decodeRawPreview(),
+ * read by our own code); otherwise, and for the files whose previews we do
+ * not read, LibRaw in the helper program vistello-rawdev, run in a process
+ * of its own under a time and a memory limit: its preview under the same
+ * rules, else a half-size development for a thumbnail; the development in
+ * full (camera white balance, sRGB, 8 bits a sample) for the image pane.
+ * Sensors above 64 megapixels are refused before unpacking. A crash, a
+ * time-out or output that does not check out is a damaged file. Callable
+ * from several threads at once.
  */
 [[nodiscard]] bool readRaw(const QByteArray &data, int thumbnailBox, DecodedPicture *picture, QString *errorString);
+
+/**
+ * Tests only: the command run in place of vistello-rawdev (the mode is
+ * appended as its last argument); an empty list restores the developer.
+ */
+void setRawDeveloperForTesting(const QStringList &command);
 
 } // namespace Imaging

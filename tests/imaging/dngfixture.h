@@ -80,4 +80,51 @@ inline bool writeDng(const QString &path, const Dng &dng)
     return written;
 }
 
+/** Where the entry of tag lies in the first directory of a little-endian TIFF; -1 when it has none. */
+inline qsizetype firstDirectoryEntry(const QByteArray &tiff, int tag)
+{
+    auto number = [&tiff](qsizetype at, int size) {
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | quint8(tiff[at + i]);
+        return qsizetype(value);
+    };
+    if (tiff.size() < 8 || !tiff.startsWith("II"))
+        return -1;
+    const qsizetype directory = number(4, 4);
+    if (directory + 2 > tiff.size())
+        return -1;
+    const qsizetype entries = number(directory, 2);
+    for (qsizetype i = 0; i < entries && directory + 2 + 12 * (i + 1) <= tiff.size(); ++i) {
+        if (number(directory + 2 + 12 * i, 2) == tag)
+            return directory + 2 + 12 * i;
+    }
+    return -1;
+}
+
+/** Writes a SHORT or LONG entry (tag, type, count, value) at at, little-endian. */
+inline void putEntry(QByteArray *tiff, qsizetype at, int tag, int type, quint32 count, quint32 value)
+{
+    const quint32 words[] = {quint32(tag) | quint32(type) << 16, count, value};
+    for (int w = 0; w < 3; ++w) {
+        for (int b = 0; b < 4; ++b)
+            (*tiff)[at + 4 * w + b] = char(words[w] >> (8 * b));
+    }
+}
+
+/**
+ * The damage that made LibRaw 0.20 overflow a heap buffer while reading
+ * the preview: the first directory's compression entry (259) becomes a
+ * second height entry (257) of 7, so the JPEG preview's strip counts as
+ * uncompressed samples of a 7-row picture.
+ */
+inline QByteArray withPreviewCompressionLost(QByteArray dng)
+{
+    const qsizetype entry = firstDirectoryEntry(dng, 259);
+    if (entry < 0)
+        return {};
+    putEntry(&dng, entry, 257, 3, 1, 7);
+    return dng;
+}
+
 } // namespace DngFixture

@@ -1,15 +1,19 @@
-// Camera raw files through LibRaw: a minimal DNG written here with libtiff
-// (a JPEG preview in the first directory, the sensor's CFA data in a
-// sub-directory), its record fields, the preview used for thumbnails and
-// the full development for the image pane, and damaged files.
+// Camera raw files: a minimal DNG written here with libtiff (a JPEG preview
+// in the first directory, the sensor's CFA data in a sub-directory), its
+// record fields, the preview used for thumbnails, a half-size development
+// when the preview will not do and the full development for the image pane
+// (both by LibRaw in the developer's process), damaged files, and a
+// developer that crashes or answers nonsense.
 
 #include "imaging/decoder.h"
+#include "imaging/fitsize.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/picturesize.h"
 #include "imaging/rawreader.h"
 #include "imaging/thumbnail.h"
 
 #include "imaging/dngfixture.h"
+#include "imaging/picturefixtures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,6 +46,15 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The sensor's grey ramp developed, or the preview's colour: which one a thumbnail shows.
+bool showsPreview(const ThumbnailResult &result, QRgb previewColour)
+{
+    const QImage thumb = decodeThumbnailStream(result.streamBytes, QStringLiteral("1.bmp"));
+    const QRgb middle = thumb.pixel(thumb.width() / 2, thumb.height() / 2);
+    return std::abs(qRed(middle) - qRed(previewColour)) <= 30 && std::abs(qGreen(middle) - qGreen(previewColour)) <= 30
+        && std::abs(qBlue(middle) - qBlue(previewColour)) <= 30;
 }
 
 bool near(QRgb a, QRgb b, int tolerance = 30)
@@ -110,6 +123,29 @@ private slots:
         QVERIFY(!near(full.image.pixel(full.image.width() / 2, full.image.height() / 2), previewColour));
     }
 
+    // A preview too small for the box or of another shape than the picture is not used: LibRaw develops the
+    // sensor data at half size instead, out of our process.
+    void refusedPreviews_data()
+    {
+        QTest::addColumn<QSize>("previewSize");
+        QTest::newRow("too small") << QSize(40, 30);
+        QTest::newRow("letterboxed") << QSize(160, 90);
+    }
+    void refusedPreviews()
+    {
+        QFETCH(QSize, previewSize);
+        const QString path = m_dir.filePath(QStringLiteral("refused%1.dng").arg(previewSize.height()));
+        const QRgb previewColour = qRgb(30, 90, 220);
+        QVERIFY(writeDng(path, previewColour, previewSize.width(), previewSize.height()));
+        ThumbnailOptions options;
+        options.thumb256Colors = false;
+        const ThumbnailResult result = makeThumbnail(path, options);
+        QVERIFY2(result.valid, qPrintable(result.error));
+        QCOMPARE(QSize(result.fileWidth, result.fileHeight), QSize(SensorWidth, SensorHeight));
+        QCOMPARE(result.thumbSize, thumbnailSize(options.boxSize, SensorWidth, SensorHeight));
+        QVERIFY(!showsPreview(result, previewColour));
+    }
+
     void damagedRawFiles()
     {
         const QString path = m_dir.filePath(QStringLiteral("damaged.dng"));
@@ -123,6 +159,81 @@ private slots:
         }
         QVERIFY(!makeThumbnailFromData(whole.left(16), QStringLiteral("cr2"), options).valid);
         QVERIFY(makeThumbnailFromData(whole, QStringLiteral("dng"), options).valid);
+    }
+
+    // The file with which LibRaw 0.20 wrote past a heap buffer while reading its preview (the fuzzer found it):
+    // a small DNG whose preview lost its compression entry to a second height of 7. Neither its thumbnail nor
+    // its development may touch our process; the sound file beside it is read as before.
+    void previewThatOverflowedLibRaw()
+    {
+        using namespace PictureFixtures;
+        DngFixture::Dng dng;
+        dng.previewJpeg = encodedByQt(halves(32, 24, red, blue), "JPEG"); // a strip of 659 bytes
+        dng.previewSize = QSize(32, 24);
+        dng.orientation = 6;
+        dng.sensorSize = QSize(32, 24);
+        dng.sensorSample = [](int x, int y) { return quint16(4000 + 300 * x + 200 * y); };
+        const QString path = m_dir.filePath(QStringLiteral("overflow.dng"));
+        QVERIFY(DngFixture::writeDng(path, dng));
+        const QByteArray sound = contents(path);
+        const QByteArray damaged = DngFixture::withPreviewCompressionLost(sound);
+        QVERIFY(!damaged.isEmpty());
+
+        QString error;
+        ThumbnailOptions options;
+        options.thumb256Colors = false;
+        for (int box : {100, 16}) {
+            options.boxSize = box;
+            const ThumbnailResult result = makeThumbnailFromData(damaged, QStringLiteral("dng"), options);
+            if (result.valid)
+                QCOMPARE(QSize(result.fileWidth, result.fileHeight), QSize(24, 32));
+            else
+                QVERIFY(!result.error.isEmpty());
+        }
+        DecodedPicture full;
+        if (!decodePicture(damaged, QStringLiteral("dng"), DecodeOptions{}, &full, &error))
+            QVERIFY(!error.isEmpty());
+        options.boxSize = 100;
+        QVERIFY(makeThumbnailFromData(sound, QStringLiteral("dng"), options).valid);
+    }
+
+    // Whatever goes wrong in the developer's process is a damaged file, and only that file's.
+    void developerFailures_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        const QString sh = QStringLiteral("/bin/sh");
+        const QString c = QStringLiteral("-c");
+        QTest::newRow("crashes") << QStringList{sh, c, QStringLiteral("kill -SEGV $$")};
+        QTest::newRow("fails") << QStringList{sh, c, QStringLiteral("exit 3")};
+        QTest::newRow("answers with the file itself") << QStringList{sh, c, QStringLiteral("cat")};
+        QTest::newRow("answers nothing") << QStringList{QStringLiteral("/bin/true")};
+        // A whole header, a 4 x 2 RGB picture announced, 12 bytes sent instead of 24.
+        QTest::newRow("sends less than it announces")
+            << QStringList{sh, c,
+                           QStringLiteral("cat >/dev/null; printf 'VRD1\\200\\2\\0\\0\\340\\1\\0\\0\\1\\0\\0\\0"
+                                          "\\1\\0\\0\\0\\4\\0\\0\\0\\2\\0\\0\\0\\1\\0\\0\\0"
+                                          "\\14\\0\\0\\0abcdefghijkl'")};
+    }
+    void developerFailures()
+    {
+        QFETCH(QStringList, command);
+        // A preview the box refuses, so the thumbnail needs the developer too.
+        const QString path = m_dir.filePath(QStringLiteral("developer.dng"));
+        QVERIFY(writeDng(path, qRgb(10, 200, 10), 40, 30));
+        const QByteArray data = contents(path);
+        setRawDeveloperForTesting(command);
+        DecodedPicture full;
+        QString error;
+        const bool developed = decodePicture(data, QStringLiteral("dng"), DecodeOptions{}, &full, &error);
+        ThumbnailOptions options;
+        const ThumbnailResult thumb = makeThumbnailFromData(data, QStringLiteral("dng"), options);
+        setRawDeveloperForTesting({});
+        QVERIFY(!developed);
+        QCOMPARE(error, QStringLiteral("fichier raw endommagé"));
+        QVERIFY(!thumb.valid);
+        QVERIFY(!thumb.error.isEmpty());
+        // The real developer again.
+        QVERIFY(makeThumbnailFromData(data, QStringLiteral("dng"), options).valid);
     }
 };
 

@@ -1,0 +1,263 @@
+#include "imaging/rawpreview.h"
+
+#include "imaging/embeddedpreview.h"
+#include "imaging/imaging_p.h"
+#include "imaging/jpegcodec.h"
+#include "imaging/orientation.h"
+#include "imaging/tiffdirectory.h"
+
+#include <algorithm>
+
+namespace Imaging
+{
+
+namespace
+{
+
+using Detail::TiffEntry;
+using Detail::TiffStructure;
+
+// Bounds of the walk: no camera writes more, and damage cannot make it loop or go deep.
+constexpr int MaxDirectories = 64, MaxDepth = 4, MaxSubDirectories = 16, MaxPreviews = 32;
+
+enum Tag {
+    TagNewSubFileType = 254,
+    TagWidth = 256,
+    TagHeight = 257,
+    TagCompression = 259,
+    TagPhotometric = 262,
+    TagStripOffsets = 273,
+    TagOrientation = 274,
+    TagStripByteCounts = 279,
+    TagSubDirectories = 330,
+    TagJpegOffset = 0x201,
+    TagJpegLength = 0x202,
+    TagExifDirectory = 34665,
+    TagPixelXDimension = 0xA002,
+    TagPixelYDimension = 0xA003,
+    TagDngVersion = 50706,
+    TagActiveArea = 50829,
+    TagPanasonicJpeg = 46,
+};
+
+// Photometric interpretations of sensor data: a JPEG-compressed directory of these holds the raw picture.
+constexpr qint64 PhotometricCfa = 32803, PhotometricLinearRaw = 34892;
+
+// The few values of one directory that matter here.
+struct Directory {
+    qint64 subFileType = 0, width = -1, height = -1, compression = 1, photometric = -1, orientation = 1;
+    qint64 stripOffset = -1, stripLength = -1, jpegOffset = -1, jpegLength = -1;
+    qint64 pixelWidth = -1, pixelHeight = -1;
+    bool dng = false;
+    qint64 activeWidth = -1, activeHeight = -1; // the sensor's area without its masked margins
+    qint64 panasonicOffset = -1, panasonicLength = -1;
+    std::vector<qint64> children; // sub-directories and the EXIF directory
+};
+
+Directory directoryOf(const TiffStructure &tiff, const std::vector<TiffEntry> &entries)
+{
+    Directory d;
+    for (const TiffEntry &entry : entries) {
+        const qint64 value = tiff.value(entry);
+        switch (entry.tag) {
+        case TagNewSubFileType:
+            d.subFileType = value;
+            break;
+        case TagWidth:
+            d.width = value;
+            break;
+        case TagHeight:
+            d.height = value;
+            break;
+        case TagCompression:
+            d.compression = value;
+            break;
+        case TagPhotometric:
+            d.photometric = value;
+            break;
+        case TagOrientation:
+            d.orientation = value >= 1 && value <= 8 ? value : 1;
+            break;
+        case TagStripOffsets:
+            d.stripOffset = entry.count == 1 ? value : -1; // a preview is one strip
+            break;
+        case TagStripByteCounts:
+            d.stripLength = entry.count == 1 ? value : -1;
+            break;
+        case TagJpegOffset:
+            d.jpegOffset = value;
+            break;
+        case TagJpegLength:
+            d.jpegLength = value;
+            break;
+        case TagPixelXDimension:
+            d.pixelWidth = value;
+            break;
+        case TagPixelYDimension:
+            d.pixelHeight = value;
+            break;
+        case TagDngVersion:
+            d.dng = true;
+            break;
+        case TagActiveArea: // top, left, bottom, right
+            if (entry.count == 4 && value >= 0 && tiff.value(entry, 1) >= 0) {
+                d.activeHeight = tiff.value(entry, 2) - value;
+                d.activeWidth = tiff.value(entry, 3) - tiff.value(entry, 1);
+            }
+            break;
+        case TagPanasonicJpeg:
+            if (entry.type == 7) { // the JPEG is the entry's value
+                d.panasonicOffset = entry.valueAt;
+                d.panasonicLength = entry.count;
+            }
+            break;
+        case TagSubDirectories:
+            for (qint64 i = 0; i < std::min<qint64>(entry.count, MaxSubDirectories); ++i)
+                d.children.push_back(tiff.value(entry, i));
+            break;
+        case TagExifDirectory:
+            d.children.push_back(value);
+            break;
+        default:
+            break;
+        }
+    }
+    return d;
+}
+
+// The frame size of a JPEG stream libjpeg decodes (baseline or progressive, not the lossless
+// kind raw data is packed in); an empty size for anything else.
+QSize decodableFrameSize(const QByteArray &data, qint64 offset, qint64 length)
+{
+    if (offset <= 0 || length < 4 || offset > data.size() || length > data.size() - offset)
+        return {};
+    if (quint8(data[offset]) != 0xFF || quint8(data[offset + 1]) != 0xD8)
+        return {};
+    // Only the headers are looked at: the marker walk stops at the frame.
+    const QByteArray jpeg = QByteArray::fromRawData(data.constData() + offset, qsizetype(length));
+    QSize size;
+    Detail::forEachJpegSegment(jpeg, [&](int marker, qsizetype at, int) {
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (!frame)
+            return true;
+        if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && at + 9 <= jpeg.size()) {
+            const int height = quint8(jpeg[at + 5]) << 8 | quint8(jpeg[at + 6]);
+            const int width = quint8(jpeg[at + 7]) << 8 | quint8(jpeg[at + 8]);
+            if (width > 0 && height > 0)
+                size = QSize(width, height);
+        }
+        return false;
+    });
+    return size;
+}
+
+void addPreview(const QByteArray &data, qint64 offset, qint64 length, RawLayout *layout)
+{
+    if (layout->previews.size() >= size_t(MaxPreviews))
+        return;
+    for (const RawLayout::Preview &known : layout->previews) {
+        if (known.offset == offset)
+            return;
+    }
+    const QSize size = decodableFrameSize(data, offset, length);
+    if (!size.isEmpty())
+        layout->previews.push_back({offset, length, size});
+}
+
+bool plausibleSize(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width <= 0xFFFF && height <= 0xFFFF;
+}
+
+} // namespace
+
+QSize RawLayout::uprightSize() const
+{
+    return orientationSwapsSides(orientation) ? pictureSize.transposed() : pictureSize;
+}
+
+RawLayout readRawLayout(const QByteArray &data)
+{
+    RawLayout layout;
+    const TiffStructure tiff(data);
+    if (!tiff.isValid())
+        return layout;
+
+    struct Pending {
+        qint64 offset;
+        int depth;
+        bool chain; // the first directory's chain: its next directory is followed
+    };
+    std::vector<Pending> pending{{tiff.firstDirectory(), 0, true}};
+    std::vector<qint64> visited;
+    std::vector<TiffEntry> entries;
+    bool dng = false, first = true;
+    QSize dngSensor, exifSize;
+    while (!pending.empty() && visited.size() < size_t(MaxDirectories)) {
+        const Pending at = pending.back();
+        pending.pop_back();
+        if (at.offset <= 0 || std::find(visited.begin(), visited.end(), at.offset) != visited.end())
+            continue;
+        visited.push_back(at.offset);
+        qint64 next = 0;
+        if (!tiff.readDirectory(at.offset, &entries, &next))
+            continue;
+        const Directory d = directoryOf(tiff, entries);
+        if (first) {
+            layout.orientation = int(d.orientation);
+            dng = d.dng;
+            first = false;
+        }
+        const bool sensorData = d.photometric == PhotometricCfa || d.photometric == PhotometricLinearRaw;
+        if ((d.compression == 6 || d.compression == 7) && !sensorData)
+            addPreview(data, d.stripOffset, d.stripLength, &layout);
+        addPreview(data, d.jpegOffset, d.jpegLength, &layout);
+        addPreview(data, d.panasonicOffset, d.panasonicLength, &layout);
+        if (d.subFileType == 0 && sensorData && dngSensor.isEmpty()) {
+            const bool active = plausibleSize(d.activeWidth, d.activeHeight);
+            const qint64 width = active ? d.activeWidth : d.width, height = active ? d.activeHeight : d.height;
+            if (plausibleSize(width, height))
+                dngSensor = QSize(int(width), int(height));
+        }
+        if (exifSize.isEmpty() && plausibleSize(d.pixelWidth, d.pixelHeight))
+            exifSize = QSize(int(d.pixelWidth), int(d.pixelHeight));
+        if (at.chain && next > 0)
+            pending.push_back({next, at.depth, true});
+        if (at.depth + 1 < MaxDepth) {
+            for (qint64 child : d.children)
+                pending.push_back({child, at.depth + 1, false});
+        }
+    }
+    layout.pictureSize = dng ? dngSensor : exifSize;
+    std::stable_sort(layout.previews.begin(), layout.previews.end(),
+                     [](const RawLayout::Preview &a, const RawLayout::Preview &b) {
+                         return qint64(a.size.width()) * a.size.height() > qint64(b.size.width()) * b.size.height();
+                     });
+    return layout;
+}
+
+QImage decodeRawPreview(const QByteArray &data, const RawLayout &layout, int boxSize)
+{
+    if (boxSize <= 0 || layout.pictureSize.isEmpty())
+        return {};
+    for (const RawLayout::Preview &preview : layout.previews) {
+        if (!previewFitsPicture(preview.size, layout.pictureSize, boxSize))
+            continue;
+        const QByteArray jpeg = data.mid(preview.offset, preview.length);
+        JpegDecodeOptions options;
+        options.fastDecode = true;
+        options.thumbnailBox = boxSize;
+        JpegPicture decoded;
+        QString ignored;
+        if (!decodeJpeg(jpeg, options, &decoded, &ignored))
+            continue; // a damaged preview: a smaller one may do
+        // A preview that carries its own EXIF orientation has been turned by it, not by the raw's.
+        const int own = jpegExifOrientation(jpeg);
+        const QImage image = uprightImage(decoded.image, own != 1 ? own : layout.orientation);
+        if (!image.isNull())
+            return image;
+    }
+    return {};
+}
+
+} // namespace Imaging
