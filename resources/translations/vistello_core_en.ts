@@ -509,6 +509,10 @@
         <source>le convertisseur de métafichiers %1 ne peut pas être lancé</source>
         <translation>the metafile converter %1 cannot be started</translation>
     </message>
+    <message>
+        <source>le développeur de fichiers raw %1 ne peut pas être lancé</source>
+        <translation>the raw file developer %1 cannot be started</translation>
+    </message>
 </context>
 <context>
     <name>Platform</name>
