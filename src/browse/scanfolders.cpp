@@ -1,11 +1,18 @@
 #include "browse/scanfolders.h"
 
 #include "browse/openplanned.h"
+#include "thumbs/storageopener.h"
 #include "thumbs/thumbfolderlisting.h"
+#include "thumbs/thumbpipeline.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 
+#include <deque>
 #include <exception>
+#include <memory>
+#include <optional>
 
 namespace Browse
 {
@@ -47,6 +54,101 @@ private:
     ThumbMakerHost *m_outer;
 };
 
+/**
+ * The folders the walk gives next, looked at ahead of the one being opened:
+ * whether each may hold thumbnails, and for those that look new the image
+ * files their storage will be made from, announced to the scan's pipeline in
+ * walk order. Without a pipeline nothing is looked at ahead.
+ */
+class ScanFolders::LookAhead
+{
+public:
+    LookAhead(ScanWalk &walk, const Catalogue &catalogue, ThumbnailPipeline *pipeline)
+        : m_walk(walk), m_pipeline(pipeline)
+    {
+        if (!m_pipeline)
+            return;
+        for (const QString &line : catalogue.lines())
+            m_catalogued.insert(withFinalSlash(CatalogueEntry::fromLine(line).folder));
+        m_generation = m_pipeline->generation();
+    }
+
+    /** folder, the walk's next, becomes the current one: whether it may hold thumbnails. */
+    bool take(const QString &folder)
+    {
+        if (!m_folders.empty() && m_folders.front().path == folder) {
+            m_current = std::move(m_folders.front());
+            m_folders.pop_front();
+            m_files -= m_current.files.size();
+            return m_current.mayHold;
+        }
+        m_current = Folder{folder, folderMayHoldThumbnails(folder), {}};
+        return m_current.mayHold;
+    }
+
+    /** Walks ahead of the current folder, to the bounds. */
+    void fill()
+    {
+        if (!m_pipeline)
+            return;
+        QString path;
+        while (int(m_folders.size()) < LookAheadFolders && m_files < LookAheadFiles && m_walk.lookAhead(&path)) {
+            Folder folder = look(path);
+            m_pipeline->append(folder.files);
+            m_files += folder.files.size();
+            m_folders.push_back(std::move(folder));
+        }
+    }
+
+    /**
+     * The current folder was opened (or passed over): what it left of its
+     * announced files goes, and when the opening dropped the announced
+     * files (its plan differed), those of the folders ahead are announced again.
+     */
+    void currentDone()
+    {
+        if (!m_pipeline)
+            return;
+        m_pipeline->skip(m_current.files);
+        m_current = Folder();
+        if (m_pipeline->generation() == m_generation)
+            return;
+        for (const Folder &folder : m_folders)
+            m_pipeline->append(folder.files);
+        m_generation = m_pipeline->generation();
+    }
+
+private:
+    struct Folder {
+        QString path;
+        bool mayHold = false;
+        QStringList files; // announced
+    };
+
+    Folder look(const QString &path) const
+    {
+        Folder folder{path, false, {}};
+        const bool storage = QFileInfo::exists(path + FolderStorageName);
+        const bool marker = QFileInfo::exists(path + ChangeMarkerName);
+        ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(path);
+        folder.mayHold = storage || marker || !listing.found.isEmpty();
+        // A folder seen before is brought up to date: which files that makes is its storage's to say.
+        if (!storage && !marker && !listing.files.isEmpty() && !m_catalogued.contains(path)) {
+            StorageOpener::leaveOutUnusable(path, &listing);
+            folder.files = listing.files;
+        }
+        return folder;
+    }
+
+    ScanWalk &m_walk;
+    ThumbnailPipeline *m_pipeline;
+    QSet<QString> m_catalogued; // the folders of the catalogue's entries when the scan began
+    std::deque<Folder> m_folders;
+    qsizetype m_files = 0; // announced for m_folders
+    Folder m_current;
+    quint64 m_generation = 0;
+};
+
 bool folderMayHoldThumbnails(const QString &folder)
 {
     return QFileInfo::exists(folder + FolderStorageName) || QFileInfo::exists(folder + ChangeMarkerName)
@@ -79,12 +181,30 @@ bool ScanFolders::run()
     const Opener open = m_opener ? m_opener : [&options](const OpenFolderPlan &plan, ThumbMakerHost &making) {
         return openPlannedStorage(plan, options, making);
     };
+    // One pipeline for the whole walk, which every opening takes its thumbnails from.
+    std::unique_ptr<ThumbnailPipeline> pipeline;
+    const int jobs = options.jobs <= 0 ? ThumbnailPipeline::defaultJobs() : options.jobs;
+    if (jobs > 1) {
+        pipeline = std::make_unique<ThumbnailPipeline>(Imaging::ThumbnailOptions{options.thumbSizeCreation,
+                                                                                 options.thumbStoreExt.toLower(),
+                                                                                 options.thumb256Colors},
+                                                       jobs);
+    }
+    std::optional<SharedThumbnailPipeline> shared;
+    if (pipeline)
+        shared.emplace(*pipeline);
+    LookAhead ahead(m_walk, m_catalogue, pipeline.get());
+
     // The walk serves events between folders too, so that a stop reaches it
     // while it passes over folders without images.
     host.processEvents();
     int sinceSaved = 0;
+    QElapsedTimer lastSaved;
+    lastSaved.start();
     QString folder;
     while (m_walk.next(&folder)) {
+        const bool mayHold = ahead.take(folder);
+        ahead.fill();
         if (m_folderStarted)
             m_folderStarted(folder);
         if (m_walk.stopRequested())
@@ -93,8 +213,7 @@ bool ScanFolders::run()
         request.path = folder;
         request.dataFolder = m_dataFolder;
         request.automaticUpdate = m_automaticUpdate;
-        const OpenFolderPlan plan
-            = folderMayHoldThumbnails(folder) ? planOpenFolder(request, m_catalogue) : OpenFolderPlan();
+        const OpenFolderPlan plan = mayHold ? planOpenFolder(request, m_catalogue) : OpenFolderPlan();
         if (plan.action == OpenFolderPlan::Action::Open) {
             const QStringList before = m_catalogue.lines();
             OpenFolderResult result;
@@ -121,9 +240,13 @@ bool ScanFolders::run()
             if (result.recordCount > 0)
                 ++m_foldersWithImages;
         }
+        ahead.currentDone();
         host.processEvents();
-        if (m_saveInterval > 0 && ++sinceSaved >= m_saveInterval) {
+        ++sinceSaved;
+        const bool due = m_saveInterval > 0 ? sinceSaved >= m_saveInterval : lastSaved.elapsed() >= m_saveDelay;
+        if (due && m_catalogueChanged) {
             sinceSaved = 0;
+            lastSaved.restart();
             if (!saveCatalogue()) {
                 m_walk.requestStop();
                 return false;

@@ -42,9 +42,21 @@ bool folderMayHoldThumbnails(const QString &folder);
  * folder is opened. requestSkip() (keypad minus) ends only the current
  * folder's thumbnails. Both may be called from the host's processEvents().
  *
- * With a catalogue file set, the catalogue is written every saveInterval()
- * folders when it changed, and once more at the end, so a killed scan loses
- * little.
+ * With several worker threads the scan keeps one thumbnail pipeline for
+ * its whole walk, shared with every opening (SharedThumbnailPipeline): it
+ * looks ahead of the folder being opened and announces the image files of
+ * the folders that look new (no storage, no change marker, no catalogue
+ * entry), so their thumbnails are made while the current folder is stored.
+ * The storages and entries made are those of one folder at a time; a guess
+ * that proves wrong only costs the work done ahead.
+ *
+ * With a catalogue file set, the catalogue is written when it changed and
+ * saveDelay() has passed since it was last written (or saveInterval()
+ * folders were opened, when set), and once more at the end and after a
+ * stop, so a killed scan loses the entries of that time at most (their
+ * storages are in place, and the next visit enters them again). A scan of
+ * thousands of new folders thus writes the catalogue a few times rather
+ * than once every few folders.
  */
 class ScanFolders
 {
@@ -63,10 +75,17 @@ public:
     void setOpener(const Opener &opener) { m_opener = opener; }
     /** The catalogue's file; empty (the default): the caller saves it. */
     void setCatalogueFile(const QString &fileName) { m_catalogueFile = fileName; }
-    /** Folders whose catalogue changes may wait before the catalogue is written (the window's scan too). */
-    static constexpr int DefaultSaveInterval = 25;
+    /** Milliseconds the catalogue's changes may wait before it is written (the window's scan too). */
+    static constexpr int DefaultSaveDelay = 2000;
+    void setSaveDelay(int milliseconds) { m_saveDelay = milliseconds; }
+    int saveDelay() const { return m_saveDelay; }
+    /** Folders after which the catalogue is written, whatever the time; 0 (the default): by time alone. */
     void setSaveInterval(int folders) { m_saveInterval = folders; }
     int saveInterval() const { return m_saveInterval; }
+    /** Image files announced ahead of the folder being opened, at most (beyond the files of one folder). */
+    static constexpr int LookAheadFiles = 256;
+    /** Folders walked ahead of the one being opened, at most. */
+    static constexpr int LookAheadFolders = 256;
     /**
      * Called with each folder before it is opened (the status line); a stop
      * requested from here leaves that folder unopened.
@@ -104,6 +123,7 @@ public:
 
 private:
     class Host;
+    class LookAhead;
 
     bool saveCatalogue();
 
@@ -114,7 +134,8 @@ private:
     ThumbMakerHost *m_outerHost = nullptr;
     Opener m_opener;
     QString m_catalogueFile;
-    int m_saveInterval = DefaultSaveInterval;
+    int m_saveDelay = DefaultSaveDelay;
+    int m_saveInterval = 0;
     bool m_automaticUpdate = true;
     std::function<void(const QString &)> m_folderStarted;
     bool m_catalogueChanged = false;

@@ -58,18 +58,44 @@ void ScanWalk::pushChildren(const QString &folder)
     }
 }
 
-bool ScanWalk::next(QString *folder)
+bool ScanWalk::walkOn(QString *folder)
 {
-    m_skipRequested = false;
-    if (m_stopRequested)
-        return false;
     if (m_pending.isEmpty()) {
         if (m_nextStart >= m_starts.size())
             return false;
         m_pending.append(m_starts.at(m_nextStart++));
     }
-    m_current = m_pending.takeLast();
-    pushChildren(m_current);
+    *folder = m_pending.takeLast();
+    pushChildren(*folder);
+    return true;
+}
+
+bool ScanWalk::lookAhead(QString *folder)
+{
+    QString found;
+    if (!walkOn(&found))
+        return false;
+    m_ahead.append(found);
+    if (folder)
+        *folder = found;
+    return true;
+}
+
+bool ScanWalk::next(QString *folder)
+{
+    m_skipRequested = false;
+    if (m_stopRequested)
+        return false;
+    if (m_aheadFirst < m_ahead.size()) {
+        m_current = m_ahead.at(m_aheadFirst++);
+        // Taken folders are let go of now and then, not one by one.
+        if (m_aheadFirst == m_ahead.size() || m_aheadFirst >= 1024) {
+            m_ahead.remove(0, m_aheadFirst);
+            m_aheadFirst = 0;
+        }
+    } else if (!walkOn(&m_current)) {
+        return false;
+    }
     ++m_foldersScanned;
     if (folder)
         *folder = m_current;

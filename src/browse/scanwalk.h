@@ -35,6 +35,13 @@ public:
      * over or a stop was requested. Counts the folder as scanned.
      */
     bool next(QString *folder);
+    /**
+     * Walks on by one folder beyond those next() gave and those looked at
+     * ahead already: the folder next() will give after them, in *folder;
+     * false at the end of the walk. Folders looked at ahead are counted only
+     * when next() gives them.
+     */
+    bool lookAhead(QString *folder);
     /** The folder next() gave last. */
     const QString &currentFolder() const { return m_current; }
 
@@ -55,12 +62,15 @@ public:
 
 private:
     void pushChildren(const QString &folder);
+    bool walkOn(QString *folder); // the next folder of the walk itself
 
     QCollator m_collator;
     QStringList m_starts;
     int m_nextStart = 0;
     QSet<QString> m_mountPoints; // with one final "/": where another volume begins
     QStringList m_pending; // a stack: the next folder is at the back
+    QStringList m_ahead; // walked ahead, not yet given: a queue, the next folder at the front
+    qsizetype m_aheadFirst = 0; // index of the front of m_ahead
     QString m_current;
     bool m_stopRequested = false;
     bool m_skipRequested = false;

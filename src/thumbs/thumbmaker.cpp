@@ -83,15 +83,49 @@ bool ThumbMakerHost::deleteThumbnail(ThumbStorage &storage, int index)
     return storage.deleteThumbnail(index);
 }
 
-ThumbMaker::ThumbMaker(ThumbStorage &storage, ThumbMakerHost &host, const ThumbMakingOptions &options)
-    : m_storage(storage)
-    , m_host(host)
-    , m_options(options)
-    , m_storeExt(options.thumbStoreExt.toLower())
-    , m_pipeline(std::make_unique<ThumbnailPipeline>(
-          Imaging::ThumbnailOptions{options.thumbSizeCreation, options.thumbStoreExt.toLower(), options.thumb256Colors},
-          options.jobs))
+namespace
 {
+thread_local ThumbnailPipeline *sharedPipeline = nullptr;
+
+/** The pipeline shared on this thread when it makes thumbnails as options asks, else null. */
+ThumbnailPipeline *sharedPipelineFor(const Imaging::ThumbnailOptions &options, int jobs)
+{
+    ThumbnailPipeline *shared = sharedPipeline;
+    if (!shared)
+        return nullptr;
+    const Imaging::ThumbnailOptions &its = shared->options();
+    const int wanted = jobs <= 0 ? ThumbnailPipeline::defaultJobs() : jobs;
+    const bool same = its.boxSize == options.boxSize && its.storeExt == options.storeExt
+        && its.thumb256Colors == options.thumb256Colors && its.embeddedPreview == options.embeddedPreview
+        && shared->jobs() == wanted;
+    return same ? shared : nullptr;
+}
+} // namespace
+
+SharedThumbnailPipeline::SharedThumbnailPipeline(ThumbnailPipeline &pipeline) : m_previous(sharedPipeline)
+{
+    sharedPipeline = &pipeline;
+}
+
+SharedThumbnailPipeline::~SharedThumbnailPipeline()
+{
+    sharedPipeline = m_previous;
+}
+
+ThumbnailPipeline *SharedThumbnailPipeline::current()
+{
+    return sharedPipeline;
+}
+
+ThumbMaker::ThumbMaker(ThumbStorage &storage, ThumbMakerHost &host, const ThumbMakingOptions &options)
+    : m_storage(storage), m_host(host), m_options(options), m_storeExt(options.thumbStoreExt.toLower())
+{
+    const Imaging::ThumbnailOptions thumbnails{options.thumbSizeCreation, m_storeExt, options.thumb256Colors};
+    m_pipeline = sharedPipelineFor(thumbnails, options.jobs);
+    if (!m_pipeline) {
+        m_ownPipeline = std::make_unique<ThumbnailPipeline>(thumbnails, options.jobs);
+        m_pipeline = m_ownPipeline.get();
+    }
 }
 
 ThumbMaker::~ThumbMaker() = default;
@@ -130,12 +164,28 @@ ThumbMaker::Added ThumbMaker::addNew(const QString &path)
 
 void ThumbMaker::prefetch(const QStringList &paths)
 {
-    m_pipeline->prefetch(paths);
+    // A shared pipeline may have been told these files already, with more after them.
+    if (m_ownPipeline || !m_pipeline->continuesWith(paths))
+        m_pipeline->prefetch(paths);
+    m_announced = paths;
+    m_announcedTaken = 0;
     m_host.makingStarted(int(paths.size()));
+}
+
+void ThumbMaker::endPrefetch()
+{
+    if (m_ownPipeline)
+        m_pipeline->cancel();
+    else
+        m_pipeline->skip(m_announced.mid(m_announcedTaken));
+    m_announced.clear();
+    m_announcedTaken = 0;
 }
 
 MadeThumbnail ThumbMaker::makeNext(const QString &path)
 {
+    if (m_announcedTaken < m_announced.size() && m_announced.at(m_announcedTaken) == path)
+        ++m_announcedTaken;
     return m_pipeline->take(path, [this] { m_host.processEvents(); });
 }
 
@@ -446,7 +496,7 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
         if (added != Added::Next)
             break;
     }
-    m_pipeline->cancel();
+    endPrefetch();
     if (failed)
         m_host.showError(notAddedMessage());
     m_host.setLayoutLocked(false);
@@ -480,7 +530,7 @@ bool ThumbMaker::createFolderStorage(const QString &fileName, const QString &fol
         if (added != Added::Next)
             break;
     }
-    m_pipeline->cancel();
+    endPrefetch();
     // The header, the records and the counter are committed now rather than
     // at the close, so a crash meanwhile loses nothing; the close then has
     // nothing left to write.
@@ -558,7 +608,7 @@ void ThumbMaker::refreshUserStorage()
             if (thumbnailDone(newIndex))
                 break;
         }
-        m_pipeline->cancel();
+        endPrefetch();
         if (failed)
             m_host.showError(notAddedMessage());
         m_host.setLayoutLocked(false);

@@ -65,6 +65,29 @@ public:
     virtual void showError(const QString &text) { Q_UNUSED(text) }
 };
 
+/**
+ * While one lives, every ThumbMaker made on this thread whose thumbnails
+ * are made with the pipeline's options and jobs takes them from that
+ * pipeline instead of a pipeline of its own, and leaves the files announced
+ * after its own in place: a disk scan announces the files of the folders it
+ * will open next, so their thumbnails are made while the current folder is
+ * stored. What is stored is the same either way.
+ */
+class SharedThumbnailPipeline
+{
+public:
+    explicit SharedThumbnailPipeline(ThumbnailPipeline &pipeline);
+    ~SharedThumbnailPipeline();
+    SharedThumbnailPipeline(const SharedThumbnailPipeline &) = delete;
+    SharedThumbnailPipeline &operator=(const SharedThumbnailPipeline &) = delete;
+
+    /** The pipeline shared on this thread, or null. */
+    static ThumbnailPipeline *current();
+
+private:
+    ThumbnailPipeline *m_previous;
+};
+
 /** What one operation of a ThumbMaker did. */
 struct ThumbMakingCounts {
     int kept = 0; // records whose file is unchanged
@@ -173,13 +196,18 @@ private:
     int insertPosition(const QString &line) const;
     void sortRecords();
     void prefetch(const QStringList &paths);
+    /** The operation is over: the files it announced and did not take are dropped. */
+    void endPrefetch();
     bool fail(const QString &message);
 
     ThumbStorage &m_storage;
     ThumbMakerHost &m_host;
     const ThumbMakingOptions m_options;
     const QString m_storeExt;
-    std::unique_ptr<ThumbnailPipeline> m_pipeline;
+    std::unique_ptr<ThumbnailPipeline> m_ownPipeline; // none while a shared one is used
+    ThumbnailPipeline *m_pipeline;
+    QStringList m_announced; // what the current operation announced
+    qsizetype m_announcedTaken = 0; // how many of them it took in order
     bool m_sortedRecords = false;
     ThumbMakingCounts m_counts;
     int m_streamsWritten = 0; // picture streams written, over every operation

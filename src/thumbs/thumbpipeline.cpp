@@ -121,7 +121,7 @@ MadeThumbnail ThumbnailPipeline::make(const QString &path, const Imaging::Thumbn
 int ThumbnailPipeline::workersToStart() const
 {
     // No more runs than files that may be started now: a folder of one picture takes one thread.
-    const std::size_t end = std::min(m_slots.size(), m_taken + m_window);
+    const std::size_t end = std::min(announcedEnd(), m_taken + m_window);
     const std::size_t startable = end > m_next ? end - m_next : 0;
     const std::size_t idle = std::size_t(m_jobs) > std::size_t(m_workers) ? std::size_t(m_jobs - m_workers) : 0;
     return int(std::min(startable, idle));
@@ -136,21 +136,75 @@ void ThumbnailPipeline::startWorkers(int count)
         pool.start([this] { work(); });
 }
 
+void ThumbnailPipeline::startFor(std::unique_lock<std::mutex> &lock)
+{
+    const int start = workersToStart();
+    m_workers += start;
+    lock.unlock();
+    startWorkers(start);
+}
+
 void ThumbnailPipeline::prefetch(const QStringList &paths)
 {
     if (m_jobs <= 1)
         return;
-    int start = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        dropAnnounced();
-        m_slots.resize(std::size_t(paths.size()));
-        for (qsizetype i = 0; i < paths.size(); ++i)
-            m_slots[std::size_t(i)].path = paths.at(i);
-        start = workersToStart();
-        m_workers += start;
+    std::unique_lock lock(m_mutex);
+    dropAnnounced();
+    for (const QString &path : paths)
+        m_slots.push_back(Slot{path, SlotState::Waiting, {}});
+    startFor(lock);
+}
+
+void ThumbnailPipeline::append(const QStringList &paths)
+{
+    if (m_jobs <= 1 || paths.isEmpty())
+        return;
+    std::unique_lock lock(m_mutex);
+    for (const QString &path : paths)
+        m_slots.push_back(Slot{path, SlotState::Waiting, {}});
+    startFor(lock);
+}
+
+bool ThumbnailPipeline::continuesWith(const QStringList &paths) const
+{
+    if (m_jobs <= 1)
+        return false;
+    std::lock_guard lock(m_mutex);
+    if (m_taken + std::size_t(paths.size()) > announcedEnd())
+        return false;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (m_slots[m_taken + std::size_t(i) - m_base].path != paths.at(i))
+            return false;
     }
-    startWorkers(start);
+    return true;
+}
+
+void ThumbnailPipeline::skip(const QStringList &paths)
+{
+    if (m_jobs <= 1 || paths.isEmpty())
+        return;
+    std::unique_lock lock(m_mutex);
+    bool budgetWaiterSkipped = false;
+    for (const QString &path : paths) {
+        if (m_taken >= announcedEnd() || slot(m_taken).path != path)
+            break;
+        // A worker busy with it finishes and throws its thumbnail away; one
+        // waiting for the budget gives up its turn.
+        slot(m_taken).result = MadeThumbnail();
+        budgetWaiterSkipped = m_budgetWaiters.erase(m_taken) > 0 || budgetWaiterSkipped;
+        ++m_taken;
+    }
+    m_next = std::max(m_next, m_taken);
+    if (budgetWaiterSkipped)
+        m_budgetFree.notify_all();
+    dropTaken();
+    startFor(lock);
+}
+
+quint64 ThumbnailPipeline::generation() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_generation;
 }
 
 void ThumbnailPipeline::cancel()
@@ -163,6 +217,7 @@ void ThumbnailPipeline::dropAnnounced()
 {
     ++m_generation;
     m_slots.clear();
+    m_base = 0;
     m_next = 0;
     m_taken = 0;
     // A consumer waiting for a slot of the dropped sequence makes its file itself.
@@ -175,6 +230,14 @@ void ThumbnailPipeline::dropAnnounced()
     }
 }
 
+void ThumbnailPipeline::dropTaken()
+{
+    while (!m_slots.empty() && m_base < m_taken && m_slots.front().state != SlotState::Running) {
+        m_slots.pop_front();
+        ++m_base;
+    }
+}
+
 bool ThumbnailPipeline::acquireBudget(std::unique_lock<std::mutex> &lock, std::size_t index, quint64 generation,
                                       qint64 bytes)
 {
@@ -184,7 +247,9 @@ bool ThumbnailPipeline::acquireBudget(std::unique_lock<std::mutex> &lock, std::s
         m_bytesInFlight += bytes;
         m_peakBytesInFlight = std::max(m_peakBytesInFlight, m_bytesInFlight);
     };
-    if (m_stopping || generation != m_generation)
+    // Dropped, stopping, or skipped by the consumer meanwhile.
+    const auto givenUp = [&] { return m_stopping || generation != m_generation || index < m_taken; };
+    if (givenUp())
         return false;
     // Waiting workers go in slot order, so a heavy file near the consumer is not overtaken for ever
     // by light ones further on; a worker with an earlier slot than all of them goes first.
@@ -193,11 +258,9 @@ bool ThumbnailPipeline::acquireBudget(std::unique_lock<std::mutex> &lock, std::s
         return true;
     }
     m_budgetWaiters.insert(index);
-    // The generation first: a dropped sequence emptied m_budgetWaiters.
-    m_budgetFree.wait(lock, [&] {
-        return m_stopping || generation != m_generation || (*m_budgetWaiters.begin() == index && fits());
-    });
-    if (m_stopping || generation != m_generation)
+    // Giving up first: a dropped sequence emptied m_budgetWaiters, a skip took index out of it.
+    m_budgetFree.wait(lock, [&] { return givenUp() || (*m_budgetWaiters.begin() == index && fits()); });
+    if (givenUp())
         return false;
     m_budgetWaiters.erase(m_budgetWaiters.begin());
     grant();
@@ -229,23 +292,30 @@ void ThumbnailPipeline::work()
         }
         const std::size_t index = m_next++;
         const quint64 generation = m_generation;
-        Slot &slot = m_slots[index];
-        slot.state = SlotState::Running;
-        const QString path = slot.path;
+        slot(index).state = SlotState::Running;
+        const QString path = slot(index).path;
         lock.unlock();
         const qint64 bytes = decodeBytes(path, m_options);
         lock.lock();
-        if (!acquireBudget(lock, index, generation, bytes))
-            continue; // dropped or stopping: the wait at the top tells which
-        lock.unlock();
-        MadeThumbnail made = make(path, m_options);
-        lock.lock();
-        releaseBudget(bytes);
-        // Work for a sequence that was dropped meanwhile is thrown away.
+        MadeThumbnail made;
+        const bool granted = acquireBudget(lock, index, generation, bytes);
+        if (granted) {
+            lock.unlock();
+            made = make(path, m_options);
+            lock.lock();
+            releaseBudget(bytes);
+        }
+        // Work for a sequence that was dropped meanwhile is thrown away: index names no slot.
         if (generation != m_generation)
             continue;
-        m_slots[index].result = std::move(made);
-        m_slots[index].state = SlotState::Done;
+        // A slot the consumer skipped is only let go of.
+        if (!granted || index < m_taken) {
+            slot(index).state = SlotState::Done;
+            dropTaken();
+            continue;
+        }
+        slot(index).result = std::move(made);
+        slot(index).state = SlotState::Done;
         // The consumer only ever waits for the first slot it has not taken:
         // waking it for any other would only cost it the mutex.
         if (index == m_taken)
@@ -258,7 +328,7 @@ MadeThumbnail ThumbnailPipeline::take(const QString &path, const std::function<v
     if (m_jobs <= 1)
         return make(path, m_options);
     std::unique_lock lock(m_mutex);
-    if (m_taken >= m_slots.size() || m_slots[m_taken].path != path) {
+    if (m_taken >= announcedEnd() || slot(m_taken).path != path) {
         // The caller left the announced order: what was made ahead is of no use.
         dropAnnounced();
         lock.unlock();
@@ -266,8 +336,10 @@ MadeThumbnail ThumbnailPipeline::take(const QString &path, const std::function<v
     }
     const std::size_t index = m_taken;
     const quint64 generation = m_generation;
-    // The generation first: once the sequence is dropped, index names no slot.
-    const auto ready = [&] { return generation != m_generation || m_slots[index].state == SlotState::Done; };
+    // The generation and the skips first: once the sequence is dropped or the
+    // slot skipped, index names no slot.
+    const auto ready
+        = [&] { return generation != m_generation || index != m_taken || slot(index).state == SlotState::Done; };
     if (!whileWaiting) {
         m_resultReady.wait(lock, ready);
     } else {
@@ -277,26 +349,21 @@ MadeThumbnail ThumbnailPipeline::take(const QString &path, const std::function<v
             lock.lock();
         }
     }
-    if (generation != m_generation) {
-        // Dropped while waiting (cancel() or prefetch() from whileWaiting).
+    if (generation != m_generation || index != m_taken) {
+        // Dropped or skipped while waiting (cancel(), prefetch() or skip() from whileWaiting).
         lock.unlock();
         return make(path, m_options);
     }
-    MadeThumbnail made = std::move(m_slots[index].result);
-    m_slots[index] = Slot();
+    MadeThumbnail made = std::move(slot(index).result);
     ++m_taken;
-    // Taking a slot lets the window move on by one file: one worker can start it.
-    // A busy worker looks for work before it waits, so no other one needs waking.
+    dropTaken();
     // Taking a slot lets the window move on by one file: a run is started for it unless
     // every job already has one.
-    const int start = workersToStart();
-    m_workers += start;
-    lock.unlock();
-    startWorkers(start);
+    startFor(lock);
     return made;
 }
 
 bool ThumbnailPipeline::hasStartableSlot() const
 {
-    return m_next < m_slots.size() && m_next < m_taken + m_window;
+    return m_next < announcedEnd() && m_next < m_taken + m_window;
 }

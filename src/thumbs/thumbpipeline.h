@@ -9,6 +9,7 @@ class QThreadPool;
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -38,6 +39,14 @@ struct MadeThumbnail {
  * is what making them one by one would give. A file asked for out of turn
  * drops the announced sequence and is made on the spot, so a caller that
  * changes its plan only loses the work done ahead.
+ *
+ * A caller that walks many small sets of files (a disk scan, one folder
+ * after another) keeps one pipeline: it appends the files of the sets it
+ * will come to (append()), each set checks that the sequence goes on with
+ * its own files (continuesWith()) and, when it stops early, skips the files
+ * it did not take (skip()), so the next set's thumbnails are made while the
+ * current one is stored. Only the window of files ahead of the consumer is
+ * made; the announced paths themselves are all that is held beyond it.
  *
  * The workers are runs on the process's one pool of threads (workerPool()):
  * at most jobs of them at once and never more than the files that may be
@@ -98,6 +107,18 @@ public:
 
     /** The files that take() will be asked for, in order; replaces any earlier announcement. */
     void prefetch(const QStringList &paths);
+    /** Announces paths after the files announced already. */
+    void append(const QStringList &paths);
+    /** Whether the files announced and not yet taken begin with paths, in order. */
+    bool continuesWith(const QStringList &paths) const;
+    /**
+     * Takes off the front of the announced files those that match paths, in
+     * order, up to the first that does not, without making or handing them
+     * out; the work done for them is thrown away.
+     */
+    void skip(const QStringList &paths);
+    /** Changes whenever the announced files are dropped (prefetch(), cancel(), a file taken out of turn). */
+    quint64 generation() const;
     /**
      * The thumbnail of path: the next announced one, or made here when path is
      * not next. While it waits for a worker, whileWaiting (when set) runs every
@@ -122,6 +143,10 @@ private:
     int workersToStart() const; // with m_mutex held: runs to start for the files that may be started now
     void startWorkers(int count);
     void dropAnnounced(); // with m_mutex held
+    Slot &slot(std::size_t index) { return m_slots[index - m_base]; } // with m_mutex held
+    std::size_t announcedEnd() const { return m_base + m_slots.size(); } // with m_mutex held
+    void dropTaken(); // with m_mutex held: forgets the slots before m_taken that no worker holds
+    void startFor(std::unique_lock<std::mutex> &lock); // with m_mutex held, unlocks it: runs for the room
     bool hasStartableSlot() const; // with m_mutex held: a worker may start slot m_next
     // With m_mutex held: takes bytes of the budget for slot index, waiting for its turn and
     // for the room; false when the sequence was dropped or the pipeline stops meanwhile.
@@ -138,9 +163,12 @@ private:
     int m_workers = 0; // runs of work() started on the pool and not yet ended
     std::condition_variable m_workersDone; // the destructor: the last run ended
     std::condition_variable m_resultReady; // the consumer: slot m_taken is done, or the sequence was dropped
-    std::vector<Slot> m_slots;
+    // The announced files from m_base on: indices count from the start of the
+    // sequence, so a long one (a scan) keeps only the slots not yet taken.
+    std::deque<Slot> m_slots;
+    std::size_t m_base = 0; // index of m_slots.front()
     std::size_t m_next = 0; // first slot no worker has taken
-    std::size_t m_taken = 0; // first slot the consumer has not taken
+    std::size_t m_taken = 0; // first slot the consumer has not taken (or skipped)
     quint64 m_generation = 0; // changes whenever the announced files are dropped
     bool m_stopping = false;
     std::condition_variable m_budgetFree; // workers in m_budgetWaiters: the budget or the turn changed

@@ -292,6 +292,122 @@ private slots:
         }
     }
 
+    void workAheadGivesWhatOneFolderAtATimeGives_data()
+    {
+        QTest::addColumn<QString>("keyAfter"); // the file after whose thumbnail a key is pressed
+        QTest::addColumn<bool>("stop"); // Escape, else keypad minus
+        QTest::newRow("no key") << QString() << false;
+        QTest::newRow("keypad minus in a folder of three") << "d1/b.png" << false;
+        QTest::newRow("Escape in the middle of the walk") << "d6/p.png" << true;
+    }
+
+    void workAheadGivesWhatOneFolderAtATimeGives()
+    {
+        QFETCH(QString, keyAfter);
+        QFETCH(bool, stop);
+        // o/           no images
+        //   d1/        a.png b.png c.png
+        //   d2/        bad.png (not a picture) ok.jpg
+        //   d3/        empty.png (0 bytes) one.png
+        //   d4/        two pictures, scanned before; sub/ one picture added since
+        //   d5/ .. d12/ one picture each, d8/ with a subfolder of two
+        const QString root = m_dir->path() + "/o/";
+        int shade = 0;
+        const auto picture = [&](const QString &relative) {
+            QImage image(20 + shade % 7, 15 + shade % 5, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(shade * 37 % 360, 200, 200));
+            ++shade;
+            QVERIFY(QDir().mkpath(QFileInfo(root + relative).path()));
+            QVERIFY(image.save(root + relative));
+        };
+        for (const char *name : {"d1/a.png", "d1/b.png", "d1/c.png", "d2/ok.jpg", "d3/one.png", "d4/x.png", "d4/y.png"})
+            picture(name);
+        writeFile(root + "d2/bad.png", "not a picture at all");
+        writeFile(root + "d3/empty.png", QByteArray());
+        Catalogue catalogue;
+        const QString catalogueFile = m_data + Catalogue::FileName;
+        {
+            ScanFolders before({root + "d4/"}, catalogue, m_data);
+            before.setMakingOptions(oneJob());
+            before.setCatalogueFile(catalogueFile);
+            QVERIFY(before.run());
+        }
+        picture("d4/sub/z.png");
+        for (int i = 5; i <= 12; ++i)
+            picture(QStringLiteral("d%1/p.png").arg(i));
+        picture("d8/deeper/q.png");
+        picture("d8/deeper/r.png");
+
+        const QString d4Storage = root + "d4/" + FolderStorageName;
+        const QByteArray d4Before = readFile(d4Storage);
+        const QByteArray catalogueBefore = readFile(catalogueFile);
+        QVERIFY(!d4Before.isEmpty() && !catalogueBefore.isEmpty());
+
+        // Every file the scan wrote, with its bytes.
+        const auto written = [&] {
+            QMap<QString, QByteArray> files;
+            QDirIterator it(root, {FolderStorageName}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                files.insert(file.mid(root.size()), readFile(file));
+            }
+            files.insert(Catalogue::FileName, readFile(catalogueFile));
+            return files;
+        };
+        struct Run {
+            QMap<QString, QByteArray> files;
+            QStringList failures;
+            int scanned = 0;
+            int found = 0;
+            int made = 0;
+        };
+        const auto scanWith = [&](int jobs) {
+            QDirIterator it(root, {FolderStorageName}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                QFile::remove(it.next());
+            writeFile(d4Storage, d4Before);
+            writeFile(catalogueFile, catalogueBefore);
+            Catalogue loaded;
+            Run run;
+            if (!loaded.load(catalogueFile))
+                return run;
+            ScanFolders scan({root}, loaded, m_data);
+            ThumbMakingOptions options;
+            options.jobs = jobs;
+            scan.setMakingOptions(options);
+            scan.setCatalogueFile(catalogueFile);
+            KeyHost host;
+            host.onThumb = [&](const QString &fileName) {
+                if (!keyAfter.isEmpty() && fileName == root + keyAfter)
+                    stop ? scan.requestStop() : scan.requestSkip();
+            };
+            scan.setHost(&host);
+            if (!scan.run())
+                run.failures << scan.errorString();
+            run.files = written();
+            run.failures << scan.failures();
+            run.scanned = scan.foldersScanned();
+            run.found = scan.filesFound();
+            run.made = scan.thumbnailsMade();
+            return run;
+        };
+        const Run alone = scanWith(1);
+        QVERIFY(alone.failures.isEmpty());
+        QVERIFY(alone.files.contains("d4/sub/" + FolderStorageName));
+        QCOMPARE(alone.files.contains("d7/" + FolderStorageName), !stop);
+        QVERIFY(alone.files.value("d4/" + FolderStorageName) == d4Before); // up to date: not written again
+        for (const int jobs : {2, 4}) {
+            const Run ahead = scanWith(jobs);
+            QCOMPARE(ahead.failures, alone.failures);
+            QCOMPARE(ahead.files.keys(), alone.files.keys());
+            for (auto file = alone.files.cbegin(); file != alone.files.cend(); ++file)
+                QVERIFY2(ahead.files.value(file.key()) == file.value(), qPrintable(file.key()));
+            QCOMPARE(ahead.scanned, alone.scanned);
+            QCOMPARE(ahead.found, alone.found);
+            QCOMPARE(ahead.made, alone.made);
+        }
+    }
+
     void catalogueIsWrittenAsTheWalkGoes()
     {
         auto scan = scanner();

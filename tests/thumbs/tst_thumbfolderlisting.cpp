@@ -17,8 +17,10 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QStringList pictures{"a.tiff", "b.TIF", "c.jpeg", "d.jpe", "e.JFIF", "f.jif", "g.Tiff", "h.jpg", "i.PNG"};
-        const QStringList others{"notes.txt", "j.tiff.bak", "k.jpeg~", "tiff"};
+        const QStringList pictures{"a.tiff", "b.TIF", "c.jpeg", "d.jpe",     "e.JFIF",    "f.jif",
+                                   "g.Tiff", "h.jpg", "i.PNG",  "l.old.Jpg", "m.png.tiff"};
+        const QStringList others{"notes.txt", "j.tiff.bak", "k.jpeg~", "tiff",
+                                 "n.jpgx",    "o.jp",       "p.png.",  ".hidden.png"};
         for (const QString &name : pictures + others) {
             QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));

@@ -70,6 +70,7 @@ private slots:
     void takenInOrder_data();
     void takenInOrder();
     void planChanges();
+    void setsAppendedAndSkipped();
     void destroyedWhileBusy();
 
     void decodeBytes_data();
@@ -197,6 +198,56 @@ void TestThumbPipeline::planChanges()
     for (const QString &path : second)
         QVERIFY(difference(pipeline.take(path), ThumbnailPipeline::make(path, Options)).isEmpty());
     qDebug() << "dropped from the handler" << cancels << "times";
+}
+
+void TestThumbPipeline::setsAppendedAndSkipped()
+{
+    // A scan's use: sets of files announced one after another ahead of the
+    // consumer, each taken whole or cut short and skipped, while workers are busy.
+    const QStringList all = files(150);
+    for (const int jobs : {2, 5}) {
+        ThumbnailPipeline pipeline(Options, jobs);
+        QList<QStringList> sets;
+        for (int i = 0; i < all.size();) {
+            const int size = 1 + i % 4;
+            sets.append(all.mid(i, size));
+            i += size;
+        }
+        const quint64 generation = pipeline.generation();
+        qsizetype announced = 0;
+        for (qsizetype k = 0; k < sets.size(); ++k) {
+            // Up to eight sets ahead of the one taken.
+            while (announced < sets.size() && announced <= k + 8)
+                pipeline.append(sets.at(announced++));
+            const QStringList &set = sets.at(k);
+            QVERIFY(pipeline.continuesWith(set));
+            QVERIFY(pipeline.continuesWith(set.mid(0, 1)));
+            QVERIFY(pipeline.continuesWith(QStringList()));
+            if (k + 1 < sets.size())
+                QVERIFY(!pipeline.continuesWith(sets.at(k + 1)));
+            // Every third set is cut short after its first file.
+            const qsizetype taking = k % 3 == 2 ? 1 : set.size();
+            for (qsizetype i = 0; i < taking; ++i) {
+                const QString differs
+                    = difference(pipeline.take(set.at(i)), ThumbnailPipeline::make(set.at(i), Options));
+                QVERIFY2(differs.isEmpty(), qPrintable(differs));
+            }
+            pipeline.skip(set.mid(taking));
+            // Skipping what is not next changes nothing.
+            if (k + 2 < sets.size())
+                pipeline.skip(sets.at(k + 2));
+        }
+        // Appending, checking, taking and skipping in order never dropped the work ahead.
+        QCOMPARE(pipeline.generation(), generation);
+        QVERIFY(pipeline.continuesWith(QStringList()));
+        QVERIFY(!pipeline.continuesWith(all.mid(0, 1)));
+
+        // Out of turn drops the rest, as with one announcement.
+        pipeline.append(all.mid(0, 40));
+        QVERIFY(difference(pipeline.take(all.at(30)), ThumbnailPipeline::make(all.at(30), Options)).isEmpty());
+        QVERIFY(pipeline.generation() != generation);
+        QVERIFY(!pipeline.continuesWith(all.mid(0, 1)));
+    }
 }
 
 void TestThumbPipeline::destroyedWhileBusy()
@@ -373,6 +424,13 @@ void TestThumbPipeline::droppedWhileWaitingForBudget()
     pipeline.prefetch(lightFirst);
     QVERIFY(takeAll(lightFirst));
     QCOMPARE(pipeline.peakBytesInFlight(), m_heaviest);
+
+    // Skipped while their workers wait for the budget: the turn passes to the files after them.
+    pipeline.prefetch(m_heavy);
+    QVERIFY(takeAll(m_heavy.mid(0, 1)));
+    pipeline.skip(m_heavy.mid(1, 6));
+    pipeline.append(m_heavy.mid(0, 3));
+    QVERIFY(takeAll(m_heavy.mid(7) + m_heavy.mid(0, 3)));
 
     // Destroyed while its workers wait for the budget: all are joined.
     for (const int jobs : {2, 8}) {
