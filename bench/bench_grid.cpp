@@ -96,6 +96,18 @@ double percentile(std::vector<double> values, double p)
     return values[index];
 }
 
+// The one-minute load average: the machine is shared, and a figure measured
+// under load is told as such.
+double loadAverage()
+{
+#ifdef Q_OS_LINUX
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly))
+        return loadavg.readAll().split(' ').value(0).toDouble();
+#endif
+    return 0;
+}
+
 const char *verdict(bool ok)
 {
     return ok ? "ok" : "MISSED";
@@ -109,6 +121,7 @@ struct Figures {
     double firstScreen = 0;
     double worstPage = 0;
     double peak = 0;
+    double load = 0;
 };
 
 // One child process per count, so that each peak is its own.
@@ -128,17 +141,19 @@ int runCounts(const QStringList &counts, const QStringList &forwarded)
         std::fflush(stdout);
         for (const QByteArray &line : output.split('\n')) {
             const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() == 5 && fields.at(0) == "result:")
+            if (fields.size() == 6 && fields.at(0) == "result:")
                 rows.emplace_back(fields.at(1).toInt(),
-                                  Figures{fields.at(2).toDouble(), fields.at(3).toDouble(), fields.at(4).toDouble()});
+                                  Figures{fields.at(2).toDouble(), fields.at(3).toDouble(), fields.at(4).toDouble(),
+                                          fields.at(5).toDouble()});
         }
     }
-    std::printf("\n%10s  %24s  %22s  %22s\n", "records", "open + first paint", "worst page", "peak resident");
+    std::printf("\n%10s  %24s  %22s  %22s  %6s\n", "records", "open + first paint", "worst page", "peak resident",
+                "load");
     for (const auto &[count, figures] : rows) {
-        std::printf("%10d  %9.1f ms (< %3.0f: %-6s)  %8.1f ms (< %2.0f: %-6s)  %8.1f MB (< %3.0f: %-6s)\n", count,
-                    figures.firstScreen, FirstScreenGoal, verdict(figures.firstScreen < FirstScreenGoal),
+        std::printf("%10d  %9.1f ms (< %3.0f: %-6s)  %8.1f ms (< %2.0f: %-6s)  %8.1f MB (< %3.0f: %-6s)  %6.1f\n",
+                    count, figures.firstScreen, FirstScreenGoal, verdict(figures.firstScreen < FirstScreenGoal),
                     figures.worstPage, PageGoal, verdict(figures.worstPage < PageGoal), figures.peak, PeakGoal,
-                    verdict(figures.peak < PeakGoal));
+                    verdict(figures.peak < PeakGoal), figures.load);
     }
     return 0;
 }
@@ -240,6 +255,7 @@ int main(int argc, char *argv[])
     grid.show();
     QCoreApplication::processEvents();
     const double baseline = residentMegabytes();
+    const double loadAtOpen = loadAverage();
 
     // Open, lay out and paint the first screen.
     QElapsedTimer timer;
@@ -312,6 +328,9 @@ int main(int argc, char *argv[])
                 double(grid.pictureCache().bytes()) / 1e6, double(grid.pictureCache().maxBytes()) / 1e6);
     std::printf("memory: resident %.1f MB before the open, %.1f MB after it; peak %.1f MB   (aim < %.0f MB: %s)\n",
                 baseline, afterOpen, peak, PeakGoal, verdict(peak < PeakGoal));
-    std::printf("result: %d %.2f %.2f %.1f\n", count, milliseconds(painted), worst, peak);
+    const double load = loadAverage();
+    std::printf("load average (1 min)  %8.1f at the open, %.1f at the end\n", loadAtOpen, load);
+    std::printf("result: %d %.2f %.2f %.1f %.1f\n", count, milliseconds(painted), worst, peak,
+                std::max(loadAtOpen, load));
     return 0;
 }

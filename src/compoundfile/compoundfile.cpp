@@ -36,11 +36,11 @@ bool CompoundFile::create(const QString &path)
     return d->createFile(path);
 }
 
-bool CompoundFile::open(const QString &path, OpenMode mode)
+bool CompoundFile::open(const QString &path, OpenMode mode, Check check)
 {
     if (d->isOpen && !d->closeFile())
         qCWarning(lcCompoundFile) << d->error;
-    return d->openFile(path, mode != OpenMode::ReadWrite, mode == OpenMode::Salvage);
+    return d->openFile(path, mode != OpenMode::ReadWrite, mode == OpenMode::Salvage, check == Check::OnTouch);
 }
 
 QStringList CompoundFile::damagedElements() const
@@ -91,7 +91,7 @@ Storage CompoundFile::root()
 {
     if (!d->isOpen)
         return Storage();
-    return Storage(this, 0, d->entries[0].serial);
+    return Storage(this, 0, d->at(0).serial);
 }
 
 QString CompoundFile::errorString() const
@@ -116,10 +116,8 @@ QString Storage::name() const
 {
     if (!m_file || !m_file->d->isOpen)
         return QString();
-    const CompoundFileData *d = m_file->d.get();
-    if (m_id >= d->entries.size() || d->entries[m_id].serial != m_serial)
-        return QString();
-    return d->entries[m_id].name;
+    const Entry *e = m_file->d->live(m_id, m_serial);
+    return e ? e->name : QString();
 }
 
 bool Storage::findElement(const QString &name, quint32 *id) const
@@ -130,7 +128,9 @@ bool Storage::findElement(const QString &name, quint32 *id) const
     const Entry *self = d->storageEntry(m_id, m_serial);
     if (!self || !d->checkLookupName(name))
         return false;
-    *id = d->findChild(*self, name);
+    *id = d->lookup(m_id, name);
+    if (*id == Format::NoStream && d->lookupFailed())
+        return false; // a damage met on the way, told as such
     if (*id == Format::NoStream)
         return d->setError(CompoundFileData::tr("Élément introuvable - \"%1\"").arg(name), ErrorKind::NotFound);
     return true;
@@ -151,7 +151,7 @@ bool Storage::createStorage(const QString &name, Storage *result)
     if (!addElement(name, Entry::StorageType, &id))
         return false;
     if (result)
-        *result = Storage(m_file, id, m_file->d->entries[id].serial);
+        *result = Storage(m_file, id, m_file->d->at(id).serial);
     return true;
 }
 
@@ -161,10 +161,10 @@ bool Storage::openStorage(const QString &name, Storage *result) const
     if (!findElement(name, &id))
         return false;
     CompoundFileData *d = m_file->d.get();
-    if (!d->entries[id].isStorage())
+    if (!d->at(id).isStorage())
         return d->setError(CompoundFileData::tr("Ce n'est pas un stockage - \"%1\"").arg(name));
     if (result)
-        *result = Storage(m_file, id, d->entries[id].serial);
+        *result = Storage(m_file, id, d->at(id).serial);
     return true;
 }
 
@@ -174,7 +174,7 @@ bool Storage::createStream(const QString &name, Stream *result)
     if (!addElement(name, Entry::StreamType, &id))
         return false;
     if (result)
-        *result = Stream(m_file, id, m_file->d->entries[id].serial);
+        *result = Stream(m_file, id, m_file->d->at(id).serial);
     return true;
 }
 
@@ -184,10 +184,10 @@ bool Storage::openStream(const QString &name, Stream *result) const
     if (!findElement(name, &id))
         return false;
     CompoundFileData *d = m_file->d.get();
-    if (d->entries[id].type != Entry::StreamType)
+    if (d->at(id).type != Entry::StreamType)
         return d->setError(CompoundFileData::tr("Ce n'est pas un flux - \"%1\"").arg(name));
     if (result)
-        *result = Stream(m_file, id, d->entries[id].serial);
+        *result = Stream(m_file, id, d->at(id).serial);
     return true;
 }
 
@@ -206,14 +206,15 @@ bool Storage::hasElement(const QString &name, ElementType *type) const
 {
     if (!m_file || !m_file->d->isOpen || name.size() > Format::MaxNameLength)
         return false;
-    const CompoundFileData *d = m_file->d.get();
-    if (m_id >= d->entries.size() || d->entries[m_id].serial != m_serial || !d->entries[m_id].isStorage())
+    CompoundFileData *d = m_file->d.get();
+    const Entry *self = d->live(m_id, m_serial);
+    if (!self || !self->isStorage())
         return false;
-    const quint32 id = d->findChild(d->entries[m_id], name);
+    const quint32 id = d->lookup(m_id, name);
     if (id == Format::NoStream)
         return false;
     if (type)
-        *type = d->entries[id].isStorage() ? ElementType::Storage : ElementType::Stream;
+        *type = d->at(id).isStorage() ? ElementType::Storage : ElementType::Stream;
     return true;
 }
 
@@ -222,7 +223,10 @@ QList<ElementInfo> Storage::elements() const
     QList<ElementInfo> list;
     if (!m_file || !m_file->d->isOpen)
         return list;
-    const CompoundFileData *d = m_file->d.get();
+    CompoundFileData *d = m_file->d.get();
+    // Every element of a storage: a file opened to be browsed is read whole first.
+    if (!d->loadWhole())
+        return list;
     if (m_id >= d->entries.size() || d->entries[m_id].serial != m_serial || !d->entries[m_id].isStorage())
         return list;
     const Entry &self = d->entries[m_id];
@@ -243,7 +247,7 @@ bool Storage::copyTo(Storage &target) const
     if (!m_file)
         return false;
     CompoundFileData *d = m_file->d.get();
-    if (!d->storageEntry(m_id, m_serial))
+    if (!d->loadWhole() || !d->storageEntry(m_id, m_serial))
         return false;
     if (!target.m_file)
         return d->setError(CompoundFileData::tr("Stockage de destination incorrect"));
@@ -303,20 +307,16 @@ QString Stream::name() const
 {
     if (!m_file || !m_file->d->isOpen)
         return QString();
-    const CompoundFileData *d = m_file->d.get();
-    if (m_id >= d->entries.size() || d->entries[m_id].serial != m_serial)
-        return QString();
-    return d->entries[m_id].name;
+    const Entry *e = m_file->d->live(m_id, m_serial);
+    return e ? e->name : QString();
 }
 
 quint64 Stream::size() const
 {
     if (!m_file || !m_file->d->isOpen)
         return 0;
-    const CompoundFileData *d = m_file->d.get();
-    if (m_id >= d->entries.size() || d->entries[m_id].serial != m_serial)
-        return 0;
-    return d->entries[m_id].size;
+    const Entry *e = m_file->d->live(m_id, m_serial);
+    return e ? e->size : 0;
 }
 
 bool Stream::read(quint64 offset, qint64 maxSize, QByteArray *data) const

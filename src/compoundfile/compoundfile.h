@@ -154,8 +154,19 @@ public:
      * whole file; the header, the directory and the tables must still be whole.
      */
     enum class OpenMode { ReadWrite, ReadOnly, Salvage };
+    /**
+     * When the directory and the tables are read and checked. AtOpen: all of
+     * them before open() returns, so a damaged file fails to open. OnTouch,
+     * for browsing a large file: open() reads the header alone, and each
+     * element is read and checked (its name, its type, the chain of a stream)
+     * when a lookup first reaches it, where a damage fails that lookup with a
+     * Corrupt error. The first change, elements() and copyTo() read and check
+     * the file whole, as AtOpen does (a damage then fails that call). Sectors
+     * shared by two streams are only found then. Salvage always checks AtOpen.
+     */
+    enum class Check { AtOpen, OnTouch };
     /** Opens an existing compound file. A path that is a symbolic link is refused. */
-    [[nodiscard]] bool open(const QString &path, OpenMode mode = OpenMode::ReadWrite);
+    [[nodiscard]] bool open(const QString &path, OpenMode mode = OpenMode::ReadWrite, Check check = Check::AtOpen);
     /** The streams a Salvage opening left out, as "storage/stream" paths. */
     QStringList damagedElements() const;
     /**

@@ -4,6 +4,7 @@
 #include "compoundfile/fileaccess_p.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,8 @@ constexpr int MaxNameLength = 31;
  * Negative, zero or positive as a sorts before, with or after b.
  */
 int compareNames(const QString &a, const QString &b);
+
+class LazyDirectory;
 
 struct Entry {
     enum Type : quint8 { Unused = 0, StorageType = 1, StreamType = 2, RootType = 5 };
@@ -124,10 +127,12 @@ public:
         std::vector<Move> moves;
     };
 
-    explicit CompoundFileData(CompoundFile *q) : q(q) { }
+    explicit CompoundFileData(CompoundFile *q);
+    ~CompoundFileData();
 
     bool createFile(const QString &path);
-    bool openFile(const QString &path, bool readOnly, bool salvage = false);
+    /** onTouch: read and check the directory and the tables as they are reached (LazyDirectory). */
+    bool openFile(const QString &path, bool readOnly, bool salvage = false, bool onTouch = false);
     bool openMemory(const QByteArray &image, bool readOnly);
     /** durable: sync the new sectors before the header and the header after (CompoundFile::Sync). */
     bool commit(bool durable = true);
@@ -138,7 +143,19 @@ public:
     Entry *entry(quint32 id, quint32 serial) const;
     Entry *storageEntry(quint32 id, quint32 serial) const;
     Entry *streamEntry(quint32 id, quint32 serial) const;
-    bool checkWritable() const;
+    /** Also loads a file opened to be browsed whole, as every change needs it. */
+    bool checkWritable();
+    /** Reads and checks the whole directory and tables of a file opened to be browsed. */
+    bool loadWhole();
+    bool isLazy() const { return lazy != nullptr; }
+    /** True when the last lookup of a file opened to be browsed stopped on a damage. */
+    bool lookupFailed() const;
+    /** The live element id, already found or created: read from the cache while browsing. */
+    Entry &at(quint32 id) const;
+    /** The element of a handle, or nullptr when it is stale; sets no error. */
+    const Entry *live(quint32 id, quint32 serial) const;
+    /** The child called name of storage id (a live storage), or NoStream. */
+    quint32 lookup(quint32 storageId, const QString &name);
     /** The rules for a new element's name: 1 to 31 characters, none of / \\ : ! */
     bool checkName(const QString &name) const;
     /** Looking up accepts any name a file may hold, up to the length limit. */
@@ -184,14 +201,21 @@ public:
     // not changed since are read from them.
     std::vector<quint32> fatTable;
     std::vector<quint32> miniFatTable;
+    std::unique_ptr<LazyDirectory> lazy; // while a file opened to be browsed is unchanged
 
 private:
+    friend class LazyDirectory;
     struct Links {
         std::vector<quint32> left, right, child;
         std::vector<quint8> color;
     };
 
     bool load();
+    /** The fixed fields of the header. */
+    bool checkHeader(const char *header);
+    /** The FAT sectors the header and the DIFAT chain name, each claimed once. */
+    bool readFatSectors(const char *header, quint32 sectorCount, std::vector<quint32> *fatSectors,
+                        const std::function<bool(quint32)> &claim);
     bool openStatus(FileAccess::Status status);
     bool corrupt(const QString &what) const;
     bool ioError(bool writing) const;
@@ -206,6 +230,7 @@ private:
     bool allocateMini(quint32 count, quint32 prefer, std::vector<quint32> *out);
     void releaseMiniTail(std::vector<quint32> *chain, size_t keep);
     void undo(Undo *log);
+    quint32 keptSerialBase = 0; // the serials of the elements loadWhole() reads
 
     bool readChain(const std::vector<quint32> &chain, quint64 offset, char *out, quint64 size);
     bool readSectorList(const std::vector<quint32> &list, QByteArray *bytes);

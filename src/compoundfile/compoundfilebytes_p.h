@@ -33,13 +33,28 @@ inline quint64 divUp(quint64 a, quint64 b)
 }
 
 /** A number no live element of any open file has: tells a handle from one to a destroyed element. */
-inline quint32 nextSerial()
+inline std::atomic<quint32> &serialCounter()
 {
     static std::atomic<quint32> counter{0};
-    quint32 serial = ++counter;
+    return counter;
+}
+
+inline quint32 nextSerial()
+{
+    quint32 serial = ++serialCounter();
     while (serial == 0)
-        serial = ++counter;
+        serial = ++serialCounter();
     return serial;
+}
+
+/** count consecutive serials, none 0; the first is returned. */
+inline quint32 reserveSerials(quint32 count)
+{
+    for (;;) {
+        const quint32 first = serialCounter().fetch_add(count) + 1;
+        if (first != 0 && quint32(first + count - 1) >= first)
+            return first;
+    }
 }
 
 } // namespace Bytes

@@ -1,5 +1,6 @@
 #include "compoundfile/compoundfile_p.h"
 #include "compoundfile/compoundfilebytes_p.h"
+#include "compoundfile/compoundfilelazy_p.h"
 
 #include <QStringList>
 #include <QtEndian>
@@ -128,6 +129,11 @@ bool CompoundFileData::ioError(bool writing) const
 QString CompoundFileData::elementPath(quint32 id) const
 {
     QStringList parts;
+    if (lazy) {
+        for (const Entry *e = lazy->cached(id); id != 0 && e; id = e->parent, e = lazy->cached(id))
+            parts.prepend(e->name);
+        return parts.join(QLatin1Char('/'));
+    }
     for (quint32 x = id; x != 0 && x < entries.size(); x = entries[x].parent)
         parts.prepend(entries[x].name);
     return parts.join(QLatin1Char('/'));
@@ -136,8 +142,15 @@ QString CompoundFileData::elementPath(quint32 id) const
 // ---------------------------------------------------------------------------
 // Opening and closing
 
+CompoundFileData::CompoundFileData(CompoundFile *q) : q(q)
+{
+}
+
+CompoundFileData::~CompoundFileData() = default;
+
 void CompoundFileData::reset()
 {
+    lazy.reset();
     file.close();
     isOpen = false;
     readOnly = false;
@@ -213,7 +226,7 @@ bool CompoundFileData::createFile(const QString &filePath)
     return true;
 }
 
-bool CompoundFileData::openFile(const QString &filePath, bool ro, bool salvaging)
+bool CompoundFileData::openFile(const QString &filePath, bool ro, bool salvaging, bool onTouch)
 {
     reset();
     path = filePath;
@@ -221,7 +234,13 @@ bool CompoundFileData::openFile(const QString &filePath, bool ro, bool salvaging
         return false;
     readOnly = ro;
     salvage = salvaging;
-    const bool loaded = load();
+    bool loaded;
+    if (onTouch && !salvaging) {
+        lazy = std::make_unique<LazyDirectory>(*this);
+        loaded = lazy->open();
+    } else {
+        loaded = load();
+    }
     salvage = false;
     if (!loaded) {
         reset();
@@ -508,7 +527,7 @@ bool CompoundFileData::writeSectors(const std::vector<quint32> &list, const QByt
 
 bool CompoundFileData::readMini(const std::vector<quint32> &miniChain, quint64 offset, char *out, quint64 size)
 {
-    const Entry &root = entries[0];
+    const Entry &root = at(0);
     size_t i = size_t(offset / MiniSectorSize);
     quint64 inner = offset % MiniSectorSize;
     while (size > 0) {
@@ -521,7 +540,8 @@ bool CompoundFileData::readMini(const std::vector<quint32> &miniChain, quint64 o
             run += MiniSectorSize;
         }
         const quint64 n = std::min(run, size);
-        if (!readChain(root.chain, quint64(miniChain[i]) * MiniSectorSize + inner, out, n))
+        const quint64 pos = quint64(miniChain[i]) * MiniSectorSize + inner;
+        if (!(lazy ? lazy->readMiniStream(pos, out, n) : readChain(root.chain, pos, out, n)))
             return false;
         out += n;
         size -= n;
@@ -752,11 +772,69 @@ bool CompoundFileData::resizeStream(Entry &e, quint64 newSize)
 // ---------------------------------------------------------------------------
 // Directory
 
+Entry &CompoundFileData::at(quint32 id) const
+{
+    if (lazy)
+        return *lazy->cached(id);
+    return const_cast<Entry &>(entries[id]);
+}
+
+const Entry *CompoundFileData::live(quint32 id, quint32 serial) const
+{
+    if (!isOpen)
+        return nullptr;
+    if (lazy)
+        return lazy->entry(id, serial);
+    if (id >= entries.size() || entries[id].type == Entry::Unused || entries[id].serial != serial)
+        return nullptr;
+    return &entries[id];
+}
+
+quint32 CompoundFileData::lookup(quint32 storageId, const QString &name)
+{
+    if (lazy)
+        return lazy->findChild(storageId, name);
+    return findChild(entries[storageId], name);
+}
+
+bool CompoundFileData::lookupFailed() const
+{
+    return lazy && lazy->failed();
+}
+
+bool CompoundFileData::loadWhole()
+{
+    if (!lazy)
+        return true;
+    // Read again from the disk, checked as a whole opening checks it; the
+    // handles given out so far stay valid, as the serials are the same.
+    std::unique_ptr<LazyDirectory> kept = std::move(lazy);
+    keptSerialBase = kept->serialBase();
+    const bool loaded = load();
+    keptSerialBase = 0;
+    if (loaded)
+        return true;
+    entries.clear();
+    freeEntries.clear();
+    sectors.clear();
+    miniUsed.clear();
+    fatTable.clear();
+    miniFatTable.clear();
+    lazy = std::move(kept);
+    return false;
+}
+
 Entry *CompoundFileData::entry(quint32 id, quint32 serial) const
 {
     if (!isOpen) {
         setError(tr("Aucun fichier composé ouvert"));
         return nullptr;
+    }
+    if (lazy) {
+        Entry *e = lazy->entry(id, serial);
+        if (!e && !lazy->failed())
+            setError(tr("L'élément n'existe plus - \"%1\"").arg(path));
+        return e;
     }
     if (id >= entries.size() || entries[id].type == Entry::Unused || entries[id].serial != serial) {
         setError(tr("L'élément n'existe plus - \"%1\"").arg(path));
@@ -785,13 +863,13 @@ Entry *CompoundFileData::streamEntry(quint32 id, quint32 serial) const
     return e;
 }
 
-bool CompoundFileData::checkWritable() const
+bool CompoundFileData::checkWritable()
 {
     if (!isOpen)
         return setError(tr("Aucun fichier composé ouvert"));
     if (readOnly)
         return setError(tr("Fichier ouvert en lecture seule - \"%1\"").arg(path));
-    return true;
+    return loadWhole();
 }
 
 bool CompoundFileData::checkName(const QString &name) const

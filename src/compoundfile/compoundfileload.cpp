@@ -24,31 +24,15 @@ bool CompoundFileData::load()
     char header[SectorSize];
     if (!file.read(0, header, SectorSize))
         return ioError(false);
-    if (std::memcmp(header, Signature, sizeof Signature) != 0)
-        return setError(tr("Ce n'est pas un fichier composé - \"%1\"").arg(path), ErrorKind::Corrupt);
-    if (get16(header + 0x1C) != 0xFFFE)
-        return corrupt(tr("en-tête : ordre des octets"));
-    const quint16 major = get16(header + 0x1A);
-    if (major != 3)
-        return setError(tr("Version %1 de fichier composé non prise en charge - \"%2\"").arg(major).arg(path),
-                        ErrorKind::Corrupt);
-    if (get16(header + 0x1E) != 9)
-        return corrupt(tr("en-tête : taille des secteurs"));
-    if (get16(header + 0x20) != 6)
-        return corrupt(tr("en-tête : taille des mini-secteurs"));
-    if (get32(header + 0x38) != MiniStreamCutoff)
-        return corrupt(tr("en-tête : seuil du mini-flux"));
+    if (!checkHeader(header))
+        return false;
 
     const quint64 sectorCount64 = physicalSectors();
     if (sectorCount64 >= MaxRegSect)
         return corrupt(tr("en-tête : taille du fichier"));
     const quint32 sectorCount = quint32(sectorCount64);
-    const quint32 fatCount = get32(header + 0x2C);
     const quint32 firstDir = get32(header + 0x30);
     const quint32 firstMiniFat = get32(header + 0x3C);
-    const quint32 firstDifat = get32(header + 0x44);
-    if (fatCount == 0 || fatCount > sectorCount)
-        return corrupt(tr("en-tête : nombre de secteurs de FAT"));
 
     std::vector<quint8> owned(sectorCount, 0);
     auto claim = [&](quint32 s) {
@@ -57,37 +41,12 @@ bool CompoundFileData::load()
         owned[s] = 1;
         return true;
     };
-
-    // The FAT sectors: 109 in the header, the rest in the DIFAT chain.
     std::vector<quint32> fatSectors;
-    fatSectors.reserve(fatCount);
-    for (quint32 i = 0; i < std::min(fatCount, HeaderDifatCount); ++i) {
-        const quint32 s = get32(header + 0x4C + 4 * i);
-        if (!claim(s))
-            return corrupt(tr("DIFAT : secteur de FAT hors limites ou utilisé deux fois"));
-        fatSectors.push_back(s);
-    }
-    quint32 remaining = fatCount - quint32(fatSectors.size());
-    quint32 difat = firstDifat;
-    char buffer[SectorSize];
-    while (remaining > 0) {
-        if (!claim(difat))
-            return corrupt(tr("DIFAT : chaîne"));
-        if (!file.read((quint64(difat) + 1) * SectorSize, buffer, SectorSize))
-            return ioError(false);
-        const quint32 take = std::min(remaining, IdsPerSector - 1);
-        for (quint32 i = 0; i < take; ++i) {
-            const quint32 s = get32(buffer + 4 * i);
-            if (!claim(s))
-                return corrupt(tr("DIFAT : secteur de FAT hors limites ou utilisé deux fois"));
-            fatSectors.push_back(s);
-        }
-        remaining -= take;
-        difat = get32(buffer + 4 * (IdsPerSector - 1));
-    }
+    if (!readFatSectors(header, sectorCount, &fatSectors, claim))
+        return false;
 
     // Read straight into the table, whose ids are little-endian on disk.
-    std::vector<quint32> fat(size_t(fatCount) * IdsPerSector);
+    std::vector<quint32> fat(fatSectors.size() * IdsPerSector);
     if (!readChain(fatSectors, 0, reinterpret_cast<char *>(fat.data()), quint64(fat.size()) * 4))
         return false;
     if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
@@ -176,12 +135,14 @@ bool CompoundFileData::load()
         e.stateBits = get32(p + 0x60);
         e.created = get64(p + 0x64);
         e.modified = get64(p + 0x6C);
-        e.serial = nextSerial();
     };
+    // One serial for the root and one per parent, as LazyDirectory gives them.
+    const quint32 serialBase = keptSerialBase != 0 ? keptSerialBase : reserveSerials(entryCount + 1);
 
     Entry &root = entries[0];
     parseCommon(0);
     root.name = QStringLiteral("Root Entry");
+    root.serial = serialBase;
     // Version 3 keeps sizes below 2 GB; writers that left garbage in the high
     // half of the size field exist, so only the low half counts.
     root.size = get32(raw + 0x78);
@@ -228,6 +189,7 @@ bool CompoundFileData::load()
         for (int i = 0; i < length; ++i)
             name[i] = QChar(get16(p + 2 * i));
         e.parent = parent;
+        e.serial = serialBase + 1 + parent;
         if (type == Entry::StorageType) {
             const quint32 child = get32(p + 0x4C);
             if (child != NoStream)
@@ -343,6 +305,61 @@ bool CompoundFileData::load()
     miniFatTable = std::move(miniFat);
     allocHint = 0;
     miniHint = 0;
+    return true;
+}
+
+bool CompoundFileData::checkHeader(const char *header)
+{
+    if (std::memcmp(header, Signature, sizeof Signature) != 0)
+        return setError(tr("Ce n'est pas un fichier composé - \"%1\"").arg(path), ErrorKind::Corrupt);
+    if (get16(header + 0x1C) != 0xFFFE)
+        return corrupt(tr("en-tête : ordre des octets"));
+    const quint16 major = get16(header + 0x1A);
+    if (major != 3)
+        return setError(tr("Version %1 de fichier composé non prise en charge - \"%2\"").arg(major).arg(path),
+                        ErrorKind::Corrupt);
+    if (get16(header + 0x1E) != 9)
+        return corrupt(tr("en-tête : taille des secteurs"));
+    if (get16(header + 0x20) != 6)
+        return corrupt(tr("en-tête : taille des mini-secteurs"));
+    if (get32(header + 0x38) != MiniStreamCutoff)
+        return corrupt(tr("en-tête : seuil du mini-flux"));
+    return true;
+}
+
+// The FAT sectors: 109 in the header, the rest in the DIFAT chain.
+bool CompoundFileData::readFatSectors(const char *header, quint32 sectorCount, std::vector<quint32> *fatSectors,
+                                      const std::function<bool(quint32)> &claim)
+{
+    const quint32 fatCount = get32(header + 0x2C);
+    if (fatCount == 0 || fatCount > sectorCount)
+        return corrupt(tr("en-tête : nombre de secteurs de FAT"));
+    fatSectors->clear();
+    fatSectors->reserve(fatCount);
+    for (quint32 i = 0; i < std::min(fatCount, HeaderDifatCount); ++i) {
+        const quint32 s = get32(header + 0x4C + 4 * i);
+        if (!claim(s))
+            return corrupt(tr("DIFAT : secteur de FAT hors limites ou utilisé deux fois"));
+        fatSectors->push_back(s);
+    }
+    quint32 remaining = fatCount - quint32(fatSectors->size());
+    quint32 difat = get32(header + 0x44);
+    char buffer[SectorSize];
+    while (remaining > 0) {
+        if (!claim(difat))
+            return corrupt(tr("DIFAT : chaîne"));
+        if (!file.read((quint64(difat) + 1) * SectorSize, buffer, SectorSize))
+            return ioError(false);
+        const quint32 take = std::min(remaining, IdsPerSector - 1);
+        for (quint32 i = 0; i < take; ++i) {
+            const quint32 s = get32(buffer + 4 * i);
+            if (!claim(s))
+                return corrupt(tr("DIFAT : secteur de FAT hors limites ou utilisé deux fois"));
+            fatSectors->push_back(s);
+        }
+        remaining -= take;
+        difat = get32(buffer + 4 * (IdsPerSector - 1));
+    }
     return true;
 }
 

@@ -213,7 +213,11 @@ StorageOpener::Result StorageOpener::open(ThumbStorage &storage, const Request &
     }
     const auto mode = request.readOnly && operation == TPerformOperation::poOpen ? ThumbStorage::OpenMode::ReadOnly
                                                                                  : ThumbStorage::OpenMode::ReadWrite;
-    if (!storage.open(path, mode)) {
+    // A storage only browsed is read as the grid reaches it; one refreshed is
+    // checked whole, so that a damaged one is repaired before it is changed.
+    const auto check
+        = operation == TPerformOperation::poOpen ? ThumbStorage::Check::OnTouch : ThumbStorage::Check::AtOpen;
+    if (!storage.open(path, mode, check)) {
         const bool repairable = operation == TPerformOperation::poOpenUpdate && ownStorage
             && storage.errorKind() == ThumbStorage::ErrorKind::Format;
         if (!repairable) {

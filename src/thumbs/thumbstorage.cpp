@@ -138,7 +138,7 @@ void ThumbStorage::setModified(bool modified)
         m_modified = modified;
 }
 
-bool ThumbStorage::open(const QString &path, OpenMode mode)
+bool ThumbStorage::open(const QString &path, OpenMode mode, Check check)
 {
     m_errorKind = ErrorKind::None;
     m_error.clear();
@@ -153,14 +153,20 @@ bool ThumbStorage::open(const QString &path, OpenMode mode)
     auto file = std::make_unique<Cfb::CompoundFile>();
     const auto cfbMode
         = mode == OpenMode::ReadOnly ? Cfb::CompoundFile::OpenMode::ReadOnly : Cfb::CompoundFile::OpenMode::ReadWrite;
-    if (!file->open(info.absoluteFilePath(), cfbMode))
+    // A small file costs little to check whole, and a damaged one then fails
+    // to open, where it can be salvaged before anything is shown.
+    const bool onTouch = check == Check::OnTouch && info.size() >= CheckOnTouchFrom;
+    const auto cfbCheck = onTouch ? Cfb::CompoundFile::Check::OnTouch : Cfb::CompoundFile::Check::AtOpen;
+    if (!file->open(info.absoluteFilePath(), cfbMode, cfbCheck))
         return failOpen(*file);
 
     // The four elements are looked for in turn so that the error names the first missing one.
-    const auto findElement = [this](const Cfb::Storage &parent, const QString &parentPath, const QString &name,
-                                    Cfb::ElementType wanted) {
+    const auto findElement = [this, &file](const Cfb::Storage &parent, const QString &parentPath, const QString &name,
+                                           Cfb::ElementType wanted) {
         const QString fullName = parentPath.isEmpty() ? name : parentPath + u'/' + name;
         Cfb::ElementType type;
+        if (!parent.hasElement(name, &type) && file->errorKind() == Cfb::ErrorKind::Corrupt)
+            return failOpen(*file); // a damage met by the lookup of a file checked on touch
         if (!parent.hasElement(name, &type))
             return fail(ErrorKind::Format,
                         tr("ce n'est pas un fichier de stockage de vignettes : %1 manque").arg(fullName));

@@ -48,6 +48,16 @@ class ThumbStorage
     Q_DECLARE_TR_FUNCTIONS(ThumbStorage)
 public:
     enum class OpenMode { ReadWrite, ReadOnly };
+    /**
+     * AtOpen checks the whole file before open() returns, so a damaged one
+     * fails with Format (and can be salvaged). OnTouch, for browsing, reads
+     * the directory as it is reached: open() costs the two text streams, a
+     * damaged picture fails its own read, and the first change reads and
+     * checks the file whole (Cfb::CompoundFile::Check). Files smaller than
+     * CheckOnTouchFrom are always checked at the opening.
+     */
+    enum class Check { AtOpen, OnTouch };
+    static constexpr qint64 CheckOnTouchFrom = 16 * 1024 * 1024;
     /** The piece size of a picture copied between files. */
     static constexpr int CopyChunkSize = 128;
     /** How often a folder storage saves itself while it is first made. */
@@ -75,7 +85,7 @@ public:
      * Opened for writing, it removes the copy a compaction killed half-way
      * left beside it (the file's name + ".tmp").
      */
-    [[nodiscard]] bool open(const QString &path, OpenMode mode = OpenMode::ReadWrite);
+    [[nodiscard]] bool open(const QString &path, OpenMode mode = OpenMode::ReadWrite, Check check = Check::AtOpen);
     /**
      * Creates the storage file of the images in folder, replacing any file of
      * that name: "MaxNumber=0", "FilePath=" + folder with one final "/". The

@@ -1,5 +1,6 @@
 #include "compoundfile/compoundfile.h"
 #include "coretexts/coretexts.h"
+#include "rawfile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -13,20 +14,10 @@
 #include <random>
 
 using namespace Cfb;
+using namespace CfbTest;
 
 namespace
 {
-
-QByteArray pattern(qsizetype size, quint32 seed)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    quint32 x = seed * 2654435761u + 1;
-    for (qsizetype i = 0; i < size; ++i) {
-        x = x * 1664525u + 1013904223u;
-        data[i] = char(x >> 24);
-    }
-    return data;
-}
 
 QByteArray readFileBytes(const QString &path)
 {
@@ -48,66 +39,6 @@ bool readStream(Storage storage, const QString &name, QByteArray *data)
     Stream stream;
     return storage.openStream(name, &stream) && stream.readAll(data);
 }
-
-/**
- * Byte-level access to a compound file image after the format's public
- * description, to damage chosen structures in the bad-input tests.
- */
-struct RawFile {
-    QByteArray bytes;
-
-    quint32 u32(qsizetype at) const
-    {
-        quint32 v = 0;
-        if (at >= 0 && at + 4 <= bytes.size())
-            std::memcpy(&v, bytes.constData() + at, 4);
-        return qFromLittleEndian(v);
-    }
-    void setU32(qsizetype at, quint32 v)
-    {
-        v = qToLittleEndian(v);
-        if (at >= 0 && at + 4 <= bytes.size())
-            std::memcpy(bytes.data() + at, &v, 4);
-    }
-    quint16 u16(qsizetype at) const { return quint16(u32(at) & 0xFFFF); }
-    static qsizetype sector(quint32 s) { return (qsizetype(s) + 1) * 512; }
-    quint32 fatSector(int i) const { return u32(0x4C + 4 * i); }
-    qsizetype fatEntry(quint32 s) const { return sector(fatSector(int(s / 128))) + 4 * (s % 128); }
-    quint32 next(quint32 s) const { return u32(fatEntry(s)); }
-    // Offset of the directory entry with that name, following the directory chain.
-    qsizetype entry(const QString &name) const
-    {
-        quint32 s = u32(0x30);
-        for (int guard = 0; s < 0xFFFFFFFA && guard < 1000; ++guard, s = next(s)) {
-            for (int i = 0; i < 4; ++i) {
-                const qsizetype at = sector(s) + 128 * i;
-                const int length = u16(at + 0x40) / 2 - 1;
-                if (at + 128 <= bytes.size() && length == name.size()
-                    && QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + at), length) == name)
-                    return at;
-            }
-        }
-        return -1;
-    }
-    int entryId(const QString &name) const
-    {
-        const qsizetype at = entry(name);
-        quint32 s = u32(0x30);
-        int base = 0;
-        while (sector(s) + 512 <= at) {
-            s = next(s);
-            base += 4;
-        }
-        return base + int((at - sector(s)) / 128);
-    }
-    qsizetype miniFatEntry(quint32 m) const
-    {
-        quint32 s = u32(0x3C);
-        for (quint32 i = 0; i < m / 128; ++i)
-            s = next(s);
-        return sector(s) + 4 * (m % 128);
-    }
-};
 
 } // namespace
 
@@ -1076,6 +1007,7 @@ void TestCompoundFile::badInput()
 {
     QFETCH(QString, damage);
     QFETCH(QString, message);
+    const QString corruptText = QStringLiteral("STG: Corrupt compound file");
     const QString path = filePath("bad.cfb");
     {
         CompoundFile file;
@@ -1162,6 +1094,43 @@ void TestCompoundFile::badInput()
     QVERIFY(!file.isOpen());
     QVERIFY(!file.openMemory(raw.bytes));
     QVERIFY2(file.errorString().startsWith(message), qPrintable(file.errorString()));
+
+    // Checked on touch, a damage of one element's own fields or chain fails
+    // the lookup or the read that reaches it; any damage fails the opening or
+    // at the latest the first change, which checks the file whole. Nothing is
+    // written, and nothing crashes or hangs.
+    {
+        CompoundFile lazy;
+        if (!lazy.open(path, CompoundFile::OpenMode::ReadWrite, CompoundFile::Check::OnTouch)) {
+            QVERIFY2(lazy.errorString().startsWith(message), qPrintable(lazy.errorString()));
+        } else {
+            bool found = false;
+            const auto touch = [&](const Storage &parent, const QString &name) {
+                QByteArray data;
+                if (!readStream(parent, name, &data) && lazy.errorKind() == ErrorKind::Corrupt) {
+                    QVERIFY2(lazy.errorString().startsWith(corruptText), qPrintable(lazy.errorString()));
+                    found = true;
+                }
+            };
+            Storage thumbs;
+            if (lazy.root().openStorage("Thumbnails", &thumbs)) {
+                for (const char *name : {"small", "big", "a", "absent"})
+                    touch(thumbs, name);
+            } else {
+                found = lazy.errorKind() == ErrorKind::Corrupt;
+            }
+            for (const char *name : {"top", "filler", "a", "absent"})
+                touch(lazy.root(), name);
+            const QStringList ownFields{"fat", "minifat", "start", "size", "child", "left", "namelength", "type"};
+            if (ownFields.contains(op))
+                QVERIFY2(found, "not found when touched");
+            Stream added;
+            QVERIFY(!lazy.root().createStream("added", &added));
+            QVERIFY2(lazy.errorString().startsWith(message), qPrintable(lazy.errorString()));
+            QVERIFY(lazy.close());
+        }
+        QCOMPARE(readFileBytes(path), raw.bytes);
+    }
 
     // Salvaging leaves out the one damaged stream and reads every other one whole.
     QFETCH(QString, leftOut);
