@@ -46,11 +46,12 @@ void SectorCache::clear()
     std::fill(m_lineOf.begin(), m_lineOf.end(), NoLine);
 }
 
-void ChainIndex::reset(quint32 start, quint64 limit)
+void ChainIndex::reset(quint32 start, quint64 limit, const QString &damage)
 {
     *this = ChainIndex();
     m_start = start;
     m_limit = limit;
+    m_damage = damage;
 }
 
 bool LazyDirectory::readFailed()
@@ -71,7 +72,8 @@ bool LazyDirectory::open()
 {
     const quint64 fileSize = m_d.file.size();
     if (fileSize < SectorSize)
-        return m_d.setError(tr("Ce n'est pas un fichier composé - \"%1\"").arg(m_d.path), ErrorKind::Corrupt);
+        return m_d.setError(CompoundFileData::tr("Ce n'est pas un fichier composé - \"%1\"").arg(m_d.path),
+                            ErrorKind::Corrupt);
     char header[SectorSize];
     if (!m_d.file.read(0, header, SectorSize))
         return m_d.ioError(false);
@@ -79,7 +81,7 @@ bool LazyDirectory::open()
         return false;
     const quint64 sectorCount64 = m_d.physicalSectors();
     if (sectorCount64 >= MaxRegSect)
-        return m_d.corrupt(tr("en-tête : taille du fichier"));
+        return m_d.corrupt(CompoundFileData::tr("en-tête : taille du fichier"));
     m_sectorCount = quint32(sectorCount64);
     m_claimed.assign(m_sectorCount, false);
     const auto claim = [this](quint32 s) {
@@ -94,14 +96,15 @@ bool LazyDirectory::open()
     const quint32 firstDir = get32(header + 0x30);
     const quint32 firstMiniFat = get32(header + 0x3C);
     if (firstDir == EndOfChain)
-        return m_d.corrupt(tr("répertoire interne : chaîne de secteurs"));
-    m_dirChain.reset(firstDir, ~quint64(0));
-    m_miniFatChain.reset(firstMiniFat == FreeSect ? EndOfChain : firstMiniFat, ~quint64(0));
+        return m_d.corrupt(CompoundFileData::tr("répertoire interne : chaîne de secteurs"));
+    m_dirChain.reset(firstDir, ~quint64(0), CompoundFileData::tr("répertoire interne : chaîne de secteurs"));
+    m_miniFatChain.reset(firstMiniFat == FreeSect ? EndOfChain : firstMiniFat, ~quint64(0),
+                         CompoundFileData::tr("mini-FAT : chaîne de secteurs"));
     char raw[EntrySize];
     if (!rawEntry(0, raw))
-        return m_failed ? false : m_d.corrupt(tr("répertoire interne : chaîne de secteurs"));
+        return m_failed ? false : m_d.corrupt(CompoundFileData::tr("répertoire interne : chaîne de secteurs"));
     if (quint8(raw[0x42]) != Entry::RootType)
-        return m_d.corrupt(tr("répertoire interne : entrée racine"));
+        return m_d.corrupt(CompoundFileData::tr("répertoire interne : entrée racine"));
 
     // One serial for the root and one per possible parent: a handle names its
     // element's parent, so that an element read again after it left the cache
@@ -119,8 +122,9 @@ bool LazyDirectory::open()
     root.start = get32(raw + 0x74);
     root.serial = m_serialBase;
     if (root.size > MaxStreamSize)
-        return m_d.corrupt(tr("répertoire interne : taille du mini-flux"));
-    m_miniStream.reset(root.size > 0 ? root.start : EndOfChain, divUp(root.size, SectorSize));
+        return m_d.corrupt(CompoundFileData::tr("répertoire interne : taille du mini-flux"));
+    m_miniStream.reset(root.size > 0 ? root.start : EndOfChain, divUp(root.size, SectorSize),
+                       CompoundFileData::tr("mini-flux : chaîne de secteurs"));
     m_miniSectors = divUp(root.size, MiniSectorSize);
     m_rootTree = get32(raw + 0x4C);
     m_entries.emplace(0, std::move(root));
@@ -178,14 +182,14 @@ bool LazyDirectory::sectorAt(ChainIndex &chain, quint64 index, quint32 *sector)
             return false;
         quint32 s = chain.m_start;
         if (chain.m_known > 0 && !fatNext(chain.m_tail, &s))
-            return m_failed ? false : damage(tr("chaîne de secteurs d'une table"));
+            return m_failed ? false : damage(chain.m_damage);
         if (s == EndOfChain) {
             chain.m_ended = true;
             return false;
         }
         if (s >= m_sectorCount || m_claimed[s]) {
             chain.m_ended = true;
-            return damage(tr("chaîne de secteurs d'une table"));
+            return damage(chain.m_damage);
         }
         m_claimed[s] = true;
         if (chain.m_known % ChainIndex::Step == 0)
@@ -216,19 +220,19 @@ bool LazyDirectory::rawEntry(quint32 id, char *out)
 bool LazyDirectory::checkedNode(quint32 node, quint32 storage, char *raw)
 {
     if (!rawEntry(node, raw))
-        return m_failed ? false : damage(tr("répertoire interne : numéro d'entrée hors limites"));
+        return m_failed ? false : damage(CompoundFileData::tr("répertoire interne : numéro d'entrée hors limites"));
     for (quint32 x = storage;; x = m_entries.at(x).parent) {
         if (x == node)
-            return damage(tr("répertoire interne : boucle dans l'arborescence"));
+            return damage(CompoundFileData::tr("répertoire interne : boucle dans l'arborescence"));
         if (x == 0)
             break;
     }
     const quint8 type = quint8(raw[0x42]);
     if (type != Entry::StorageType && type != Entry::StreamType)
-        return damage(tr("répertoire interne : type d'entrée"));
+        return damage(CompoundFileData::tr("répertoire interne : type d'entrée"));
     const quint16 nameBytes = get16(raw + 0x40);
     if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0)
-        return damage(tr("répertoire interne : longueur du nom"));
+        return damage(CompoundFileData::tr("répertoire interne : longueur du nom"));
     return true;
 }
 
@@ -261,7 +265,7 @@ quint32 LazyDirectory::findChild(quint32 storage, const QString &name)
         if (!checkedNode(node, storage, raw))
             return NoStream;
         if (steps >= PlainSteps && !met.insert(node).second) {
-            damage(tr("répertoire interne : boucle dans l'arborescence"));
+            damage(CompoundFileData::tr("répertoire interne : boucle dans l'arborescence"));
             return NoStream;
         }
         const int order = compareNames(name, rawName(raw));
@@ -304,7 +308,7 @@ quint32 LazyDirectory::scanTree(quint32 storage, const QString &name)
             if (!checkedNode(node, storage, raw))
                 return NoStream;
             if (!met.insert(node).second) {
-                damage(tr("répertoire interne : boucle dans l'arborescence"));
+                damage(CompoundFileData::tr("répertoire interne : boucle dans l'arborescence"));
                 return NoStream;
             }
             path.push_back(node);
@@ -355,7 +359,7 @@ bool LazyDirectory::checkChain(quint32 id, Entry &e)
     Q_UNUSED(id);
     const auto path = [&] { return e.parent == 0 ? e.name : m_d.elementPath(e.parent) + QLatin1Char('/') + e.name; };
     if (e.size > MaxStreamSize)
-        return damage(tr("répertoire interne : taille de \"%1\"").arg(path()));
+        return damage(CompoundFileData::tr("répertoire interne : taille de \"%1\"").arg(path()));
     const bool mini = e.isMini();
     const quint64 wanted = divUp(e.size, mini ? MiniSectorSize : SectorSize);
     const quint64 bound = mini ? m_miniSectors : m_sectorCount;
@@ -383,8 +387,8 @@ bool LazyDirectory::checkChain(quint32 id, Entry &e)
     }
     if (!whole) {
         e.chain.clear();
-        return damage(mini ? tr("mini-FAT : chaîne de secteurs de \"%1\"").arg(path())
-                           : tr("FAT : chaîne de secteurs de \"%1\"").arg(path()));
+        return damage(mini ? CompoundFileData::tr("mini-FAT : chaîne de secteurs de \"%1\"").arg(path())
+                           : CompoundFileData::tr("FAT : chaîne de secteurs de \"%1\"").arg(path()));
     }
     e.chainLoaded = true;
     return true;
@@ -430,7 +434,7 @@ bool LazyDirectory::readMiniStream(quint64 offset, char *out, quint64 size)
     while (size > 0) {
         quint32 s;
         if (!sectorAt(m_miniStream, offset / SectorSize, &s))
-            return m_failed ? false : damage(tr("mini-flux : chaîne de secteurs"));
+            return m_failed ? false : damage(CompoundFileData::tr("mini-flux : chaîne de secteurs"));
         const quint64 inner = offset % SectorSize;
         const quint64 n = std::min<quint64>(SectorSize - inner, size);
         if (!m_d.file.read((quint64(s) + 1) * SectorSize + inner, out, n))

@@ -41,7 +41,7 @@ class ChainIndex
 {
 public:
     /** limit: the chain's length when the format tells it, or ~0 to run until the end of the chain. */
-    void reset(quint32 start, quint64 limit);
+    void reset(quint32 start, quint64 limit, const QString &damage);
     quint64 limit() const { return m_limit; }
 
 private:
@@ -55,6 +55,7 @@ private:
     bool m_ended = false; // the end of the chain was met after m_known links
     quint64 m_cursorIndex = ~quint64(0);
     quint32 m_cursorSector = 0;
+    QString m_damage; // what a damaged link is reported as
 };
 
 /**
@@ -69,7 +70,6 @@ private:
  */
 class LazyDirectory
 {
-    Q_DECLARE_TR_FUNCTIONS(CompoundFileData)
 public:
     /** How many decoded streams are kept before the cache is emptied of them. */
     static constexpr size_t StreamCacheLimit = 2048;
