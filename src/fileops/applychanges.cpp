@@ -34,23 +34,46 @@ struct Step {
     QStringList userFields; // fields 12 to 15 of the found record, for a thumbnail made again
 };
 
-/** The target's records looked up by whole line or by image path, indexed once. */
+/**
+ * The target's records looked up by whole line or by image path. The keys
+ * wanted are gathered first and found in one pass over the records, so that
+ * only they are held however large the storage; the first record of a key
+ * wins.
+ */
 class RecordIndex
 {
 public:
     RecordIndex(const ThumbStorage &storage, bool byPath) : m_storage(storage), m_byPath(byPath) { }
 
-    int find(const QString &key, int hint)
+    /** True when the record at hint (the index the key was taken at) still has the key. */
+    bool matchesAt(const QString &key, int hint) const
     {
-        if (hint >= 0 && hint < m_storage.recordCount() && keyOf(hint) == key)
-            return hint;
-        if (!m_built) {
-            for (int i = m_storage.recordCount() - 1; i >= 0; --i)
-                m_first.insert(keyOf(i), i); // the first record of a key wins
-            m_built = true;
-        }
-        return m_first.value(key, -1);
+        return hint >= 0 && hint < m_storage.recordCount() && keyOf(hint) == key;
     }
+
+    void want(const QString &key)
+    {
+        m_first.insert(key, -1);
+        m_paths.insert(pathOf(key));
+    }
+
+    void findWanted()
+    {
+        qsizetype unfound = m_first.size();
+        for (int i = 0; unfound > 0 && i < m_storage.recordCount(); ++i) {
+            // The image path sorts out nearly every record before a whole line is read.
+            if (!m_paths.contains(m_storage.recordField(i, ThumbRecord::ImagePath)))
+                continue;
+            const auto found = m_first.find(keyOf(i));
+            if (found != m_first.end() && *found < 0) {
+                *found = i;
+                --unfound;
+            }
+        }
+    }
+
+    /** The first record of a wanted key after findWanted(); -1 when none. */
+    int first(const QString &key) const { return m_first.value(key, -1); }
 
 private:
     /** The whole line, or its image path (the text before the first separator). */
@@ -59,10 +82,16 @@ private:
         return m_byPath ? m_storage.recordField(index, ThumbRecord::ImagePath) : m_storage.recordLine(index);
     }
 
+    QString pathOf(const QString &key) const
+    {
+        const qsizetype end = m_byPath ? -1 : key.indexOf(ThumbRecord::Separator);
+        return end < 0 ? key : key.left(end);
+    }
+
     const ThumbStorage &m_storage;
     const bool m_byPath;
-    bool m_built = false;
     QHash<QString, int> m_first;
+    QSet<QString> m_paths;
 };
 
 bool marksTarget(ChangeCode code)
@@ -85,12 +114,20 @@ void runSteps(ChangeTarget &target, QList<Step> &steps, bool replay, ChangeResul
 {
     ThumbStorage &storage = target.storage();
     RecordIndex index(storage, replay);
+    const auto keyOf = [replay](const Step &step) { return replay ? step.record.imagePath() : step.line; };
+    const auto hintOf = [replay](const Step &step) { return replay ? -1 : step.entry->index; };
+    for (const Step &step : std::as_const(steps)) {
+        if (!step.record.imagePath().isEmpty() && !index.matchesAt(keyOf(step), hintOf(step)))
+            index.want(keyOf(step));
+    }
+    index.findWanted();
     QSet<int> taken;
     for (Step &step : steps) {
-        const QString key = replay ? step.record.imagePath() : step.line;
         if (step.record.imagePath().isEmpty())
             continue;
-        const int found = index.find(key, replay ? -1 : step.entry->index);
+        const QString key = keyOf(step);
+        const int hint = hintOf(step);
+        const int found = index.matchesAt(key, hint) ? hint : index.first(key);
         // Two entries for one record: the first one acts.
         if (found < 0 || taken.contains(found))
             continue;
