@@ -3287,6 +3287,22 @@ de Explorateur</source>
         <source>Annuler</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Utiliser les vignettes incluses dans les fichiers</source>
+        <translation>Use the thumbnails stored in the files</translation>
+    </message>
+    <message>
+        <source>Plus rapide : la vignette est faite de l&apos;aperçu que
+l&apos;appareil a rangé dans le fichier, s&apos;il a la
+forme et la taille de l&apos;image.
+Décochez si des images retouchées montrent
+encore leur ancien aspect.</source>
+        <translation>Faster: the thumbnail is made from the preview
+the camera stored in the file, when it has the
+shape and size of the picture.
+Uncheck if retouched pictures still show
+their former look.</translation>
+    </message>
 </context>
 <context>
     <name>TPictavoSplashForm</name>

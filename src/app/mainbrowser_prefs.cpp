@@ -5,6 +5,7 @@
 #include "app/mainbrowser_p.h"
 
 #include "app/mainbrowserui.h"
+#include "imaging/embeddedpreview.h"
 #include "prefs/widgets/pictavosetup.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@ Prefs::PreferenceState TMainBrowserForm::preferenceState() const
     s.gridColor = grid->Color();
     s.selColor = grid->SelColor();
     s.drawTransparent = grid->DrawTransparent();
+    s.embeddedPreviews = Imaging::embeddedPreviewsAllowed();
     s.buttonCaptions = m_toolbarDisplayMode == TButtonDisplayMode::dmBoth;
     s.forceNoUpdate = grid->ForceNoUpdate();
     s.defaultEditor = ui->EditDefaultImageEditor->text();
@@ -41,6 +43,9 @@ void TMainBrowserForm::applyPreferenceState(const Prefs::PreferenceState &s)
     grid->viewport()->update();
     // The window's own transparency box shows the grid it drives.
     ui->CheckBoxDrawTransparent->setChecked(ui->StorageThumbGrid1->DrawTransparent());
+    // Previews are a choice of the whole program (vistello-cli reads the same key): from the next thumbnail on.
+    m_settings.embeddedPreviews = s.embeddedPreviews;
+    Imaging::setEmbeddedPreviewsAllowed(s.embeddedPreviews);
     m_toolbarDisplayMode = s.buttonCaptions ? TButtonDisplayMode::dmBoth : TButtonDisplayMode::dmGlyphOnly;
     grid->SetForceNoUpdate(s.forceNoUpdate);
     // Setting the box runs no refresh: its handler follows clicks only.

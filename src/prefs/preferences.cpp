@@ -14,6 +14,7 @@ Preferences Preferences::fill(const PreferenceState &state)
     p.gridColor = state.gridColor;
     p.selColor = state.selColor;
     p.drawTransparent = state.drawTransparent;
+    p.embeddedPreviews = state.embeddedPreviews;
     p.buttonCaptions = state.buttonCaptions;
     p.forceNoUpdate = state.forceNoUpdate;
     p.defaultEditor = state.defaultEditor;
@@ -31,6 +32,7 @@ PreferenceState Preferences::apply(const PreferenceState &current) const
     s.gridColor = gridColor;
     s.selColor = selColor;
     s.drawTransparent = drawTransparent;
+    s.embeddedPreviews = embeddedPreviews;
     s.buttonCaptions = buttonCaptions;
     s.forceNoUpdate = forceNoUpdate;
     s.defaultEditor = defaultEditor;
@@ -45,6 +47,7 @@ void Preferences::resetThumbnailPage()
     sizeIndex = sizeIndexOf(100);
     gridColor = defaultGridColor();
     selColor = defaultSelColor();
+    embeddedPreviews = true;
 }
 
 int Preferences::sizeIndexOf(int size)

@@ -21,6 +21,7 @@ struct PreferenceState {
     QColor gridColor{0xA6, 0xCA, 0xF0}; // 15780518
     QColor selColor{Qt::blue};
     bool drawTransparent = false;
+    bool embeddedPreviews = true; // thumbnails from a file's own preview when it fits
     bool buttonCaptions = true; // toolbar with glyph and caption
     bool forceNoUpdate = true;
     QString defaultEditor;
@@ -71,6 +72,7 @@ public:
     QColor gridColor = defaultGridColor();
     QColor selColor = defaultSelColor();
     bool drawTransparent = false;
+    bool embeddedPreviews = true;
     bool buttonCaptions = true;
     bool forceNoUpdate = true;
     QString defaultEditor;

@@ -3,6 +3,7 @@
 // changing nothing, and what the window then writes back.
 
 #include "app/mainbrowser.h"
+#include "imaging/embeddedpreview.h"
 #include "platform/explorerverb.h"
 #include "prefs/widgets/colourbutton.h"
 #include "prefs/widgets/pictavosetup.h"
@@ -154,6 +155,48 @@ private slots:
         QCOMPARE(readIni(folder, QStringLiteral("StorageThumbGrid1.Color")).toLongLong(), 255);
         QCOMPARE(readIni(folder, QStringLiteral("StorageThumbGrid1.ThumbSizeCreation")).toInt(), 160);
         QCOMPARE(readIni(folder, QStringLiteral("StorageThumbGrid1.ThumbStoreExt")).toString(), QStringLiteral(".jpg"));
+    }
+
+    // The embedded-preview box shows the key vistello-cli reads too; OK turns
+    // previews on or off for the thumbnails made next, and the file keeps it.
+    void embeddedPreviewsSetting()
+    {
+        QTemporaryDir folder;
+        writeIni(folder, QStringLiteral("Thumbnails.EmbeddedPreviews"), false);
+        {
+            auto form = makeForm(folder.path());
+            QVERIFY(form);
+            QVERIFY(!Imaging::embeddedPreviewsAllowed());
+            runPreferences(*form, [](TPictavoSetUpForm &dialog) {
+                auto *box = child<QCheckBox>(dialog, "CheckBoxEmbeddedPreviews");
+                if (box->isChecked())
+                    return false;
+                box->setChecked(true);
+                return true;
+            });
+            QVERIFY(Imaging::embeddedPreviewsAllowed());
+        }
+        QCOMPARE(readIni(folder, QStringLiteral("Thumbnails.EmbeddedPreviews")).toBool(), true);
+        {
+            auto form = makeForm(folder.path());
+            QVERIFY(form);
+            runPreferences(*form, [](TPictavoSetUpForm &dialog) {
+                auto *box = child<QCheckBox>(dialog, "CheckBoxEmbeddedPreviews");
+                if (!box->isChecked())
+                    return false;
+                box->setChecked(false);
+                return true;
+            });
+            QVERIFY(!Imaging::embeddedPreviewsAllowed());
+            // Cancel leaves the choice as it was.
+            runPreferences(*form, [](TPictavoSetUpForm &dialog) {
+                child<QCheckBox>(dialog, "CheckBoxEmbeddedPreviews")->setChecked(true);
+                return false;
+            });
+            QVERIFY(!Imaging::embeddedPreviewsAllowed());
+        }
+        QCOMPARE(readIni(folder, QStringLiteral("Thumbnails.EmbeddedPreviews")).toBool(), false);
+        Imaging::setEmbeddedPreviewsAllowed(true);
     }
 
     // The toolbar switches between glyphs and captions; the folder-verb box

@@ -48,6 +48,7 @@ static Preferences someValues()
     p.gridColor = Qt::red;
     p.selColor = Qt::green;
     p.drawTransparent = true;
+    p.embeddedPreviews = false;
     p.buttonCaptions = false;
     p.forceNoUpdate = false;
     p.defaultEditor = QStringLiteral("/bin/sh");
@@ -63,6 +64,7 @@ static void compareValues(const Preferences &a, const Preferences &b)
     QCOMPARE(a.gridColor, b.gridColor);
     QCOMPARE(a.selColor, b.selColor);
     QCOMPARE(a.drawTransparent, b.drawTransparent);
+    QCOMPARE(a.embeddedPreviews, b.embeddedPreviews);
     QCOMPARE(a.buttonCaptions, b.buttonCaptions);
     QCOMPARE(a.forceNoUpdate, b.forceNoUpdate);
     QCOMPARE(a.defaultEditor, b.defaultEditor);
@@ -79,6 +81,7 @@ void TestPictavoSetUp::showsTheValues()
     QCOMPARE(child<QLineEdit>(form, "FilenameEditDefaultEditor")->text(), QStringLiteral("/bin/sh"));
     QVERIFY(!child<QCheckBox>(form, "CheckBoxMenuExplorer")->isChecked());
     QVERIFY(!child<QCheckBox>(form, "CheckBoxGlyphButton")->isChecked());
+    QVERIFY(!child<QCheckBox>(form, "CheckBoxEmbeddedPreviews")->isChecked());
 }
 
 void TestPictavoSetUp::jpgGreysOutThe256ColourBox()

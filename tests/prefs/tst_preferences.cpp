@@ -30,6 +30,7 @@ static PreferenceState someState()
     s.gridColor = Qt::red;
     s.selColor = Qt::green;
     s.drawTransparent = true;
+    s.embeddedPreviews = false;
     s.buttonCaptions = false;
     s.forceNoUpdate = false;
     s.defaultEditor = QStringLiteral("/usr/bin/gimp");
@@ -108,6 +109,7 @@ void TestPreferences::defaultResetsOnlyTheThumbnailPage()
     QCOMPARE(p.sizeIndex, 2);
     QCOMPARE(p.gridColor, QColor(0xA6, 0xCA, 0xF0));
     QCOMPARE(p.selColor, QColor(Qt::blue));
+    QCOMPARE(p.embeddedPreviews, true);
     // The transparency box and the general page are left as they were.
     QCOMPARE(p.drawTransparent, true);
     QCOMPARE(p.buttonCaptions, false);

@@ -131,6 +131,9 @@ TPictavoSetUpForm::TPictavoSetUpForm(QWidget *parent) : QDialog(parent)
     m_thumb256 = new QCheckBox(thumbs);
     m_thumb256->setObjectName(QStringLiteral("CheckBoxThumb256Colors"));
     thumbsLayout->addWidget(m_thumb256);
+    m_embeddedPreviews = new QCheckBox(thumbs);
+    m_embeddedPreviews->setObjectName(QStringLiteral("CheckBoxEmbeddedPreviews"));
+    thumbsLayout->addWidget(m_embeddedPreviews);
     auto *defaultRow = new QHBoxLayout;
     m_default = new QPushButton(thumbs);
     m_default->setObjectName(QStringLiteral("Button1"));
@@ -182,6 +185,7 @@ void TPictavoSetUpForm::setPreferences(const Preferences &p)
     m_gridColor->setColour(p.gridColor);
     m_selColor->setColour(p.selColor);
     m_drawTransparent->setChecked(p.drawTransparent);
+    m_embeddedPreviews->setChecked(p.embeddedPreviews);
     m_glyphButton->setChecked(p.buttonCaptions);
     m_forceNoUpdate->setChecked(p.forceNoUpdate);
     m_editor->setText(p.defaultEditor);
@@ -197,6 +201,7 @@ Preferences TPictavoSetUpForm::preferences() const
     p.gridColor = m_gridColor->colour();
     p.selColor = m_selColor->colour();
     p.drawTransparent = m_drawTransparent->isChecked();
+    p.embeddedPreviews = m_embeddedPreviews->isChecked();
     p.buttonCaptions = m_glyphButton->isChecked();
     p.forceNoUpdate = m_forceNoUpdate->isChecked();
     p.defaultEditor = m_editor->text().trimmed();
@@ -268,6 +273,10 @@ void TPictavoSetUpForm::retranslate()
     m_sizeGroup->setTitle(tr("Créer les vignettes avec une taille de"));
     m_extGroup->setTitle(tr("Stocker les vignettes au format"));
     m_thumb256->setText(tr("Réduire vignettes à 256 couleurs"));
+    m_embeddedPreviews->setText(tr("Utiliser les vignettes incluses dans les fichiers"));
+    m_embeddedPreviews->setToolTip(tr("Plus rapide : la vignette est faite de l'aperçu que\nl'appareil a rangé dans "
+                                      "le fichier, s'il a la\nforme et la taille de l'image.\nDécochez si des images "
+                                      "retouchées montrent\nencore leur ancien aspect."));
     m_default->setText(tr("Défaut"));
     m_ok->setText(tr("OK"));
     m_cancel->setText(tr("Annuler"));

@@ -21,7 +21,8 @@ class ColourButton;
 /**
  * The preferences dialog: a "Général" page (default editor, toolbar
  * captions, automatic update, folder verb) and a "Vignettes" page (grid
- * colours, transparency, creation size, storage format, 256 colours). It
+ * colours, transparency, creation size, storage format, 256 colours, the
+ * previews files carry). It
  * edits a copy; the caller applies preferences() when exec() accepts.
  */
 class TPictavoSetUpForm : public QDialog
@@ -66,6 +67,7 @@ private:
     QGroupBox *m_extGroup = nullptr;
     QButtonGroup *m_exts = nullptr;
     QCheckBox *m_thumb256 = nullptr;
+    QCheckBox *m_embeddedPreviews = nullptr;
     QPushButton *m_default = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
