@@ -60,6 +60,14 @@ int jpegExifOrientation(const QByteArray &data)
     return 1;
 }
 
+int exifOrientation(const QByteArray &exif)
+{
+    // Some writers copy JPEG's APP1 payload whole, its name included.
+    if (exif.startsWith(QByteArray("Exif\0\0", 6)))
+        return tiffOrientation(exif.mid(6));
+    return tiffOrientation(exif);
+}
+
 QImage uprightImage(const QImage &image, int orientation)
 {
     switch (orientation) {

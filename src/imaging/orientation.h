@@ -16,6 +16,13 @@ namespace Imaging
  */
 int jpegExifOrientation(const QByteArray &data);
 
+/**
+ * The orientation tag of an EXIF block held apart from any JPEG (a WebP
+ * file's EXIF chunk): a TIFF structure, which may still start with the
+ * "Exif\0\0" of JPEG's APP1 segment. 1 when it has none or one out of range.
+ */
+int exifOrientation(const QByteArray &exif);
+
 /** Whether orientation (1 to 8) swaps width and height: 5 to 8. */
 inline bool orientationSwapsSides(int orientation)
 {

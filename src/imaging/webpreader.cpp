@@ -3,6 +3,7 @@
 #include "imaging/decoder.h"
 #include "imaging/fitsize.h"
 #include "imaging/imaging_p.h"
+#include "imaging/orientation.h"
 
 #include <QCoreApplication>
 
@@ -29,7 +30,31 @@ QString statusText(VP8StatusCode status)
     }
 }
 
+// The chunk of type fourcc in a WebP file's RIFF list; empty when there is none or a length runs past the end.
+QByteArray riffChunk(const QByteArray &data, const char *fourcc)
+{
+    qsizetype at = 12; // past "RIFF", the list's length and "WEBP"
+    while (at + 8 <= data.size()) {
+        const qint64 length = Detail::tiffNumber(data, at + 4, 4, false);
+        if (length < 0 || at + 8 + length > data.size())
+            return {};
+        if (data.mid(at, 4) == fourcc)
+            return data.mid(at + 8, qsizetype(length));
+        at += 8 + qsizetype(length) + qsizetype(length & 1); // chunks are padded to an even length
+    }
+    return {};
+}
+
 } // namespace
+
+int webpOrientation(const QByteArray &data)
+{
+    // Only the extended layout (a VP8X chunk first) has metadata; its flags tell whether EXIF is there.
+    constexpr char ExifFlag = 0x08;
+    if (!isWebp(data) || data.size() < 21 || data.mid(12, 4) != "VP8X" || !(data[20] & ExifFlag))
+        return 1;
+    return exifOrientation(riffChunk(data, "EXIF"));
+}
 
 bool isWebp(const QByteArray &head)
 {
@@ -45,6 +70,8 @@ bool readWebpHeader(const QByteArray &data, QSize *size, int *bitsPerPixel)
     if (features.width <= 0 || features.height <= 0)
         return false;
     *size = QSize(features.width, features.height);
+    if (orientationSwapsSides(webpOrientation(data)))
+        size->transpose();
     *bitsPerPixel = features.has_alpha ? 32 : 24;
     return true;
 }
@@ -121,8 +148,13 @@ bool readWebp(const QByteArray &data, int thumbnailBox, DecodedPicture *picture,
         *errorString = statusText(status);
         return false;
     }
-    picture->image = std::move(image);
-    picture->fileSize = own;
+    const int orientation = webpOrientation(data);
+    picture->image = uprightImage(image, orientation);
+    if (picture->image.isNull()) {
+        *errorString = QCoreApplication::translate("Imaging", "mémoire insuffisante");
+        return false;
+    }
+    picture->fileSize = orientationSwapsSides(orientation) ? own.transposed() : own;
     picture->fileBitsPerPixel = features.has_alpha ? 32 : 24;
     return true;
 }
