@@ -513,6 +513,10 @@
         <source>le développeur de fichiers raw %1 ne peut pas être lancé</source>
         <translation>the raw file developer %1 cannot be started</translation>
     </message>
+    <message>
+        <source>fichier HEIF endommagé : l&apos;image codée dépasse la taille annoncée</source>
+        <translation>damaged HEIF file: the coded picture is larger than its stated size</translation>
+    </message>
 </context>
 <context>
     <name>Platform</name>

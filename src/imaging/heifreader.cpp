@@ -2,6 +2,7 @@
 
 #include "imaging/decoder.h"
 #include "imaging/embeddedpreview.h"
+#include "imaging/heifboxes.h"
 #include "imaging/imaging_p.h"
 
 #include <QCoreApplication>
@@ -188,6 +189,19 @@ bool readHeifHeader(const QByteArray &data, QSize *size, int *bitsPerPixel, QStr
     return true;
 }
 
+bool readHeifDecodedSize(const QByteArray &data, int thumbnailBox, bool useThumbnail, QSize *size)
+{
+    Context context;
+    Handle primary;
+    QString ignored;
+    if (!openPrimary(data, &context, &primary, &ignored))
+        return false;
+    const Handle thumbnail
+        = thumbnailBox > 0 && useThumbnail ? fittingThumbnail(primary.get(), thumbnailBox) : Handle();
+    *size = sizeOf(thumbnail ? thumbnail.get() : primary.get());
+    return !size->isEmpty();
+}
+
 bool readHeif(const QByteArray &data, int thumbnailBox, bool useThumbnail, DecodedPicture *picture,
               QString *errorString)
 {
@@ -200,6 +214,9 @@ bool readHeif(const QByteArray &data, int thumbnailBox, bool useThumbnail, Decod
         *errorString = QCoreApplication::translate("Imaging", "aucune image");
         return false;
     }
+    // libheif holds the picture to its stated size; the video decoders under it take what the stream codes.
+    if (!Detail::heifCodedSizesKept(data, errorString))
+        return false;
     const Handle thumbnail
         = thumbnailBox > 0 && useThumbnail ? fittingThumbnail(primary.get(), thumbnailBox) : Handle();
     QImage image;

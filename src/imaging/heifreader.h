@@ -27,11 +27,19 @@ bool heifCanDecode(const QByteArray &format);
 [[nodiscard]] bool readHeifHeader(const QByteArray &data, QSize *size, int *bitsPerPixel, QString *errorString);
 
 /**
+ * The size of the pixels readHeif() decodes for the same thumbnailBox and
+ * useThumbnail: the fitting thumbnail image's, else the primary picture's.
+ * Reads the file's boxes only. False when they do not give it.
+ */
+[[nodiscard]] bool readHeifDecodedSize(const QByteArray &data, int thumbnailBox, bool useThumbnail, QSize *size);
+
+/**
  * Decodes the primary picture of a HEIF or AVIF file through libheif. With
  * thumbnailBox above 0 and useThumbnail set, the file's own thumbnail image
  * is decoded instead when one fits the picture in that box
  * (previewFitsPicture()). Refused before decoding when the picture exceeds
- * the image allocation limit.
+ * the image allocation limit, or when its stream codes a larger picture
+ * than its boxes state (Detail::heifCodedSizesKept()).
  */
 [[nodiscard]] bool readHeif(const QByteArray &data, int thumbnailBox, bool useThumbnail, DecodedPicture *picture,
                             QString *errorString);

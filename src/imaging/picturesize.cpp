@@ -118,7 +118,8 @@ QSize jpegScaledSize(const QSize &own, int box)
 
 } // namespace
 
-bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QString *errorString, qint64 *workingBytes)
+bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QString *errorString, qint64 *workingBytes,
+                     bool embeddedPreview)
 {
     qint64 working = 0;
     QFile file(fileName);
@@ -141,13 +142,14 @@ bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QSt
             decoded = thumbnailBox > 0 ? thumbnailSize(thumbnailBox, own.width(), own.height()) : own;
     } else if (format == "heif" || format == "avif" || format == "jxl" || format == "raw") {
         // Their headers lie where the container puts them: the libraries read the file whole.
-        // The picture's own size is the bound (a thumbnail image or a raw preview may be smaller).
+        // A HEIF file is weighed at the image its reader will decode; the others at the picture's own size,
+        // the bound (a raw preview may be smaller).
         const QByteArray data = file.seek(0) ? file.read(file.size()) : QByteArray();
         int bits = 0;
         QString ignored;
         const bool read = format == "jxl" ? readJxlHeader(data, &decoded, &bits, &ignored)
             : format == "raw"             ? readRawHeader(data, &decoded, &bits, &ignored)
-                                          : readHeifHeader(data, &decoded, &bits, &ignored);
+                                          : readHeifDecodedSize(data, thumbnailBox, embeddedPreview, &decoded);
         if (!read)
             decoded = QSize();
     } else if (format == "emf" && thumbnailBox > 0) {

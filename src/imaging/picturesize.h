@@ -18,8 +18,11 @@ namespace Imaging
  * workingBytes, when given, receives what the reader holds beyond the
  * pixels it gives: the coefficients of a JPEG of several scans
  * (jpegCoefficientBytes(), however small the scale), 0 for other files.
+ * embeddedPreview is DecodeOptions' (ThumbnailOptions'): with it, a HEIF
+ * file whose thumbnail image will stand in for the picture is weighed at
+ * that image's size.
  */
 [[nodiscard]] bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QString *errorString,
-                                   qint64 *workingBytes = nullptr);
+                                   qint64 *workingBytes = nullptr, bool embeddedPreview = false);
 
 } // namespace Imaging

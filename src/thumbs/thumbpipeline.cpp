@@ -81,7 +81,7 @@ qint64 ThumbnailPipeline::decodeBytes(const QString &path, const Imaging::Thumbn
     qint64 workingBytes = 0;
     QSize size;
     QString ignored;
-    if (Imaging::readDecodedSize(path, options.boxSize, &size, &ignored, &workingBytes))
+    if (Imaging::readDecodedSize(path, options.boxSize, &size, &ignored, &workingBytes, options.embeddedPreview))
         pixelBytes = qint64(size.width()) * size.height() * 4;
     // Every reader refuses a picture above the limit, so a header cannot claim more.
     const qint64 limit = qint64(QImageReader::allocationLimit()) * MB;

@@ -6,6 +6,7 @@
 #include "imaging/decoder.h"
 #include "imaging/fileheader.h"
 #include "imaging/fitsize.h"
+#include "imaging/heifboxes.h"
 #include "imaging/heifreader.h"
 #include "imaging/picture.h"
 #include "imaging/picturesize.h"
@@ -19,7 +20,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <jxl/encode.h>
+
 #include <cmath>
+#include <memory>
+#include <utility>
 
 using namespace Imaging;
 
@@ -105,6 +110,69 @@ double psnr(const QImage &a, const QImage &b)
     }
     const double mse = sum / (3.0 * x.width() * x.height());
     return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// An EXIF block (a little-endian TIFF structure) holding only an orientation tag.
+QByteArray exifWithOrientation(int orientation)
+{
+    QByteArray tiff("II\x2A\x00\x08\x00\x00\x00", 8);
+    tiff += QByteArray("\x01\x00", 2); // one entry
+    tiff += QByteArray("\x12\x01\x03\x00\x01\x00\x00\x00", 8); // 274, SHORT, one value
+    tiff += char(orientation);
+    tiff += QByteArray(3, '\0');
+    tiff += QByteArray(4, '\0'); // no next directory
+    return tiff;
+}
+
+// Whether a pixel is the red-and-green corner the scene has at its stored column x, row y (0 or 1 each).
+bool isCorner(QRgb pixel, int x, int y)
+{
+    return (qRed(pixel) > 128) == (x == 1) && (qGreen(pixel) > 128) == (y == 1);
+}
+
+// A JPEG XL file of image (RGB32) that says it is stored turned by orientation (1 to 8), through libjxl's encoder:
+// Debian's cjxl sets no orientation.
+QByteArray jxlWithOrientation(const QImage &image, int orientation)
+{
+    std::unique_ptr<JxlEncoder, void (*)(JxlEncoder *)> encoder(JxlEncoderCreate(nullptr), JxlEncoderDestroy);
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = uint32_t(image.width());
+    info.ysize = uint32_t(image.height());
+    info.bits_per_sample = 8;
+    info.num_color_channels = 3;
+    info.uses_original_profile = JXL_FALSE;
+    info.orientation = JxlOrientation(orientation);
+    JxlColorEncoding colour;
+    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+    if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS
+        || JxlEncoderSetColorEncoding(encoder.get(), &colour) != JXL_ENC_SUCCESS)
+        return {};
+    JxlEncoderFrameSettings *settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
+    JxlEncoderSetFrameDistance(settings, 1.0f);
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QByteArray packed;
+    for (int y = 0; y < rgb.height(); ++y)
+        packed.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+    const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    if (JxlEncoderAddImageFrame(settings, &format, packed.constData(), size_t(packed.size())) != JXL_ENC_SUCCESS)
+        return {};
+    JxlEncoderCloseInput(encoder.get());
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    size_t used = 0;
+    JxlEncoderStatus status = JXL_ENC_NEED_MORE_OUTPUT;
+    while (status == JXL_ENC_NEED_MORE_OUTPUT) {
+        if (used == size_t(out.size()))
+            out.resize(out.size() * 2);
+        auto *next = reinterpret_cast<uint8_t *>(out.data()) + used;
+        size_t room = size_t(out.size()) - used;
+        status = JxlEncoderProcessOutput(encoder.get(), &next, &room);
+        used = size_t(out.size()) - room;
+    }
+    if (status != JXL_ENC_SUCCESS)
+        return {};
+    out.resize(qsizetype(used));
+    return out;
 }
 
 // A picture over white, as our readers give it.
@@ -295,6 +363,167 @@ private slots:
         QVERIFY(sizes[30] < sizes[95]);
     }
 
+    // A WebP's EXIF chunk turns it as a JPEG's APP1 does: the record's size, the thumbnail and the pane's
+    // picture are upright. storedX/storedY: the stored corner that shows at the top left.
+    void webpOrientation_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("prefixed"); // the chunk starts with JPEG's "Exif\0\0"
+        QTest::addColumn<int>("storedX");
+        QTest::addColumn<int>("storedY");
+        QTest::newRow("1 upright") << 1 << false << 0 << 0;
+        QTest::newRow("3 half turn") << 3 << false << 1 << 1;
+        QTest::newRow("6 quarter right") << 6 << false << 0 << 1;
+        QTest::newRow("8 quarter left") << 8 << false << 1 << 0;
+        QTest::newRow("6 with the APP1 name") << 6 << true << 0 << 1;
+        QTest::newRow("out of range") << 9 << false << 0 << 0;
+    }
+    void webpOrientation()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, prefixed);
+        QFETCH(int, storedX);
+        QFETCH(int, storedY);
+        const QString webpmux = QStandardPaths::findExecutable(QStringLiteral("webpmux"));
+        const QString plain = encoded(formats()[0], scene(400, 300), QStringLiteral("turned-%1").arg(orientation));
+        if (plain.isEmpty() || webpmux.isEmpty())
+            QSKIP("cwebp or webpmux is not installed");
+        const QString exif = m_dir.filePath(QStringLiteral("turned-%1-%2.exif").arg(orientation).arg(prefixed));
+        const QString path = m_dir.filePath(QStringLiteral("turned-%1-%2.webp").arg(orientation).arg(prefixed));
+        {
+            QFile file(exif);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write((prefixed ? QByteArray("Exif\0\0", 6) : QByteArray()) + exifWithOrientation(orientation));
+        }
+        QString output;
+        QVERIFY2(run(webpmux, {QStringLiteral("-set"), QStringLiteral("exif"), exif, plain, QStringLiteral("-o"), path},
+                     &output),
+                 qPrintable(output));
+        const bool swaps = orientation >= 5 && orientation <= 8;
+        const QSize upright = swaps ? QSize(300, 400) : QSize(400, 300);
+
+        DecodedPicture full;
+        QString error;
+        QVERIFY2(decodePictureFile(path, DecodeOptions{}, &full, &error), qPrintable(error));
+        QCOMPARE(full.fileSize, upright);
+        QCOMPARE(full.image.size(), upright);
+        QVERIFY(isCorner(full.image.pixel(2, 2), storedX, storedY));
+
+        ThumbnailOptions options;
+        options.thumb256Colors = false;
+        const ThumbnailResult result = makeThumbnail(path, options);
+        QVERIFY2(result.valid, qPrintable(result.error));
+        QCOMPARE(QSize(result.fileWidth, result.fileHeight), upright);
+        QCOMPARE(result.thumbSize, thumbnailSize(100, upright.width(), upright.height()));
+        const QImage thumb = decodeThumbnailStream(result.streamBytes, QStringLiteral("1.bmp"));
+        QVERIFY(isCorner(thumb.pixel(1, 1), storedX, storedY));
+
+        QSize decoded;
+        QVERIFY2(readDecodedSize(path, 0, &decoded, &error), qPrintable(error));
+        QCOMPARE(decoded.width() * decoded.height(), 400 * 300);
+    }
+
+    // A HEIF or AVIF file whose boxes state a smaller picture than its stream codes is refused before the
+    // video decoder takes the coded size's memory; the true file, of a size that is no whole number of
+    // coding blocks, is read.
+    void codedSizeAgainstHeader_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("heic") << 1 << QStringList();
+        QTest::newRow("avif") << 2 << QStringList();
+        QTest::newRow("avif by heif-enc") << 1 << QStringList{QStringLiteral("-A")};
+    }
+    void codedSizeAgainstHeader()
+    {
+        QFETCH(int, index);
+        QFETCH(QStringList, extra);
+        const Format &f = formats()[index];
+        const QByteArray format = extra.isEmpty() ? QByteArray(f.name) : QByteArray("avif");
+        if (!heifCanDecode(format))
+            QSKIP("libheif has no decoder for this format here");
+        const QString path
+            = encoded(f, scene(250, 187), QStringLiteral("lying-%1-%2").arg(index).arg(extra.size()), extra);
+        if (path.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(f.encoder)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray honest = file.readAll();
+        QString error;
+        QVERIFY2(Detail::heifCodedSizesKept(honest, &error), qPrintable(error));
+        DecodedPicture picture;
+        QVERIFY2(decodePicture(honest, QStringLiteral("bin"), DecodeOptions{}, &picture, &error), qPrintable(error));
+        QCOMPARE(picture.image.size(), QSize(250, 187));
+
+        // Every ispe property (a full box: version and flags, then width and height) says a quarter of each side.
+        QByteArray lying = honest;
+        int patched = 0;
+        for (qsizetype at = lying.indexOf("ispe"); at >= 0; at = lying.indexOf("ispe", at + 4), ++patched) {
+            for (const auto &[offset, value] : {std::pair{8, 250 / 4}, std::pair{12, 187 / 4}}) {
+                for (int i = 0; i < 4; ++i)
+                    lying[at + offset + i] = char(value >> (8 * (3 - i)) & 0xFF);
+            }
+        }
+        QVERIFY(patched > 0);
+        QSize stated;
+        int bits = 0;
+        QVERIFY2(readHeifHeader(lying, &stated, &bits, &error), qPrintable(error));
+        QCOMPARE(stated, QSize(250 / 4, 187 / 4));
+        QVERIFY(!Detail::heifCodedSizesKept(lying, &error));
+        error.clear();
+        QVERIFY(!decodePicture(lying, QStringLiteral("bin"), DecodeOptions{}, &picture, &error));
+        QVERIFY(!error.isEmpty());
+        ThumbnailOptions options;
+        const ThumbnailResult result = makeThumbnailFromData(lying, QStringLiteral("heic"), options);
+        QVERIFY(!result.valid);
+    }
+
+    // A JPEG XL file stored turned: the record's size, the thumbnail and the image pane's picture are upright,
+    // and the thumbnail matches the pane's picture scaled.
+    void jxlTurned_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("storedX");
+        QTest::addColumn<int>("storedY");
+        QTest::addColumn<int>("box");
+        QTest::newRow("1") << 1 << 0 << 0 << 100;
+        QTest::newRow("3") << 3 << 1 << 1 << 100;
+        QTest::newRow("6") << 6 << 0 << 1 << 100;
+        QTest::newRow("8") << 8 << 1 << 0 << 100;
+        QTest::newRow("6, box 200") << 6 << 0 << 1 << 200;
+    }
+    void jxlTurned()
+    {
+        QFETCH(int, orientation);
+        QFETCH(int, storedX);
+        QFETCH(int, storedY);
+        QFETCH(int, box);
+        const QSize stored(box == 200 ? 500 : 1600, box == 200 ? 375 : 1200);
+        const QByteArray data = jxlWithOrientation(scene(stored.width(), stored.height()), orientation);
+        QVERIFY(!data.isEmpty());
+        const bool swaps = orientation >= 5;
+        const QSize upright = swaps ? stored.transposed() : stored;
+
+        DecodedPicture full;
+        QString error;
+        QVERIFY2(decodePicture(data, QStringLiteral("jxl"), DecodeOptions{}, &full, &error), qPrintable(error));
+        QCOMPARE(full.fileSize, upright);
+        QCOMPARE(full.image.size(), upright);
+        QVERIFY(isCorner(full.image.pixel(2, 2), storedX, storedY));
+
+        ThumbnailOptions options;
+        options.thumb256Colors = false;
+        options.boxSize = box;
+        const ThumbnailResult result = makeThumbnailFromData(data, QStringLiteral("jxl"), options);
+        QVERIFY2(result.valid, qPrintable(result.error));
+        QCOMPARE(QSize(result.fileWidth, result.fileHeight), upright);
+        QCOMPARE(result.thumbSize, thumbnailSize(box, upright.width(), upright.height()));
+        const QImage thumb = decodeThumbnailStream(result.streamBytes, QStringLiteral("1.bmp"));
+        QVERIFY(isCorner(thumb.pixel(1, 1), storedX, storedY));
+        const QImage reference = full.image.scaled(result.thumbSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY2(psnr(thumb, reference) > 30, qPrintable(QString::number(psnr(thumb, reference))));
+    }
+
     // heif-enc's thumbnail image stands in for the picture when previews are allowed and it is large enough.
     void heifThumbnailImage_data()
     {
@@ -331,6 +560,10 @@ private slots:
         QVERIFY2(decodePicture(data, QStringLiteral("heic"), options, &picture, &error), qPrintable(error));
         QCOMPARE(picture.fileSize, QSize(1600, 1200));
         QCOMPARE(picture.image.width(), used ? thumbSide : 1600);
+        // The pipeline's budget weighs the file at what is decoded.
+        QSize weighed;
+        QVERIFY2(readDecodedSize(path, box, &weighed, &error, nullptr, embedded), qPrintable(error));
+        QCOMPARE(weighed.width(), used ? thumbSide : 1600);
 
         ThumbnailOptions thumbOptions;
         thumbOptions.embeddedPreview = embedded;
