@@ -2,8 +2,8 @@
 // (the PhotoCD pack aside: at 786 kB it would slow every run), each
 // prefixed with the byte that picks its extension. The HEIF, AVIF, JPEG XL
 // and lossless WebP seeds come from the command-line encoders (cwebp,
-// heif-enc, avifenc, cjxl) when they are installed; a missing one is said
-// and skipped.
+// heif-enc, avifenc, cjxl), the CMYK JPEG from jpgicc, when they are
+// installed; a missing one is said and skipped.
 //   imaging_fuzz_seeds OUTDIR
 
 #include <QBuffer>
@@ -147,6 +147,18 @@ int main(int argc, char **argv)
         const QString target = scratch.filePath(QStringLiteral("out-%1%2").arg(made++).arg(seed.suffix));
         const QByteArray file = encodedBy(seed.program, seed.arguments, source, target);
         if (!file.isEmpty() && !write(seed.index, file))
+            return 1;
+    }
+    // A CMYK JPEG separated through a press profile, which it embeds (jpgicc of Little CMS; Ghostscript's
+    // small PostScript CMYK profile keeps the seed under the fuzzer's usual length).
+    const QString jpegSource = scratch.filePath(QStringLiteral("source.jpg"));
+    const QString pressProfile = QStringLiteral("/usr/share/color/icc/ghostscript/ps_cmyk.icc");
+    if (!QFile::exists(pressProfile)) {
+        std::fprintf(stderr, "imaging_fuzz_seeds: no CMYK profile (libgs-common), no CMYK seed\n");
+    } else if (small.save(jpegSource, "JPEG", 90)) {
+        const QByteArray cmyk = encodedBy(QStringLiteral("jpgicc"), {"-q90", "-e", "-o" + pressProfile, "IN", "OUT"},
+                                          jpegSource, scratch.filePath(QStringLiteral("cmyk.jpg")));
+        if (!cmyk.isEmpty() && !write(5, cmyk))
             return 1;
     }
     // A DNG read through its preview and, with the previews left out, developed (index 22).
