@@ -700,9 +700,16 @@ int TStorageThumbGrid::addPosition(const QString &line, int position, bool dupli
         return -1;
     // A sorted list keeps its lines in order without regard to case.
     const ThumbSort::TextOrder order;
-    const QStringList &records = m_storage->records();
-    const auto it = std::upper_bound(records.begin(), records.end(), line, order);
-    return int(it - records.begin());
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (order(line, m_storage->recordLine(middle)))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
 bool TStorageThumbGrid::DeleteThumbnail(int index)
@@ -893,18 +900,19 @@ void TStorageThumbGrid::SortThumbnails(TListOrder order, bool ascending)
         qCWarning(lcStgGrid) << "refused to sort while thumbnails are made";
         return;
     }
-    const QStringList &records = m_storage->records();
-    const QList<int> sorted = ThumbSort::SortOrder(records, order, ascending);
-    std::vector<int> newIndex(std::size_t(records.size()));
+    const int count = m_storage->recordCount();
+    const QList<int> sorted = ThumbSort::SortOrder(
+        count, [this](int i) { return m_storage->recordLine(i); }, order, ascending);
+    std::vector<int> newIndex(static_cast<std::size_t>(count));
     QStringList lines;
-    lines.reserve(records.size());
+    lines.reserve(count);
     bool changed = false;
     for (qsizetype i = 0; i < sorted.size(); ++i) {
         newIndex[std::size_t(sorted.at(i))] = int(i);
-        lines.append(records.at(sorted.at(i)));
+        lines.append(m_storage->recordLine(sorted.at(i)));
         changed = changed || sorted.at(i) != i;
     }
-    const std::vector<int> selected = m_selection.selectedIndices(int(records.size()));
+    const std::vector<int> selected = m_selection.selectedIndices(count);
     UnselectAll();
     // An order that is already right changes nothing, so closing writes nothing.
     if (changed && !m_storage->setRecords(lines)) {

@@ -108,13 +108,19 @@ QString SortKey(const QString &line, TListOrder order)
 
 QList<int> SortOrder(const QStringList &lines, TListOrder order, bool ascending)
 {
+    return SortOrder(
+        int(lines.size()), [&lines](int i) { return lines.at(i); }, order, ascending);
+}
+
+QList<int> SortOrder(int count, const std::function<QString(int)> &line, TListOrder order, bool ascending)
+{
     const TextOrder textOrder;
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(std::size_t(lines.size()));
-    for (const QString &line : lines)
-        keys.push_back(textOrder.sortKey(SortKey(line, order)));
+    keys.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        keys.push_back(textOrder.sortKey(SortKey(line(i), order)));
 
-    QList<int> indices(lines.size());
+    QList<int> indices(std::max(count, 0));
     for (qsizetype i = 0; i < indices.size(); ++i)
         indices[i] = int(i);
     std::stable_sort(indices.begin(), indices.end(), [&](int a, int b) {

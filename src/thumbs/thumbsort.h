@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 /**
  * The sort keys of the storage thumbnail grid, without a window, so that the
  * grid, the command-line tool and the tests order records alike.
@@ -60,5 +62,7 @@ QString SortKey(const QString &line, TListOrder order);
  * case; records with equal keys keep their relative order.
  */
 QList<int> SortOrder(const QStringList &lines, TListOrder order, bool ascending);
+/** The same over count lines read one at a time, as from a storage's recordLine(). */
+QList<int> SortOrder(int count, const std::function<QString(int)> &line, TListOrder order, bool ascending);
 
 } // namespace ThumbSort
