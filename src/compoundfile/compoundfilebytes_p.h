@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <vector>
 
 namespace Cfb
 {
@@ -25,6 +26,16 @@ inline quint32 get32(const char *p)
 inline quint64 get64(const char *p)
 {
     return qFromLittleEndian<quint64>(p);
+}
+
+inline constexpr quint32 NoSector = 0xFFFFFFFF; // no sector preferred
+inline constexpr quint64 ZeroChunk = 256 * 1024;
+
+/** ZeroChunk bytes of zeros. */
+inline const char *zeros()
+{
+    static const std::vector<char> buffer(ZeroChunk, '\0');
+    return buffer.data();
 }
 
 inline quint64 divUp(quint64 a, quint64 b)

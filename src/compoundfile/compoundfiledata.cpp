@@ -18,8 +18,6 @@ using namespace Bytes;
 namespace
 {
 
-constexpr quint32 NoSector = 0xFFFFFFFF;
-constexpr quint64 ZeroChunk = 256 * 1024;
 void put16(char *p, quint16 v)
 {
     qToLittleEndian<quint16>(v, p);
@@ -31,12 +29,6 @@ void put32(char *p, quint32 v)
 void put64(char *p, quint64 v)
 {
     qToLittleEndian<quint64>(v, p);
-}
-
-const char *zeros()
-{
-    static const std::vector<char> buffer(ZeroChunk, '\0');
-    return buffer.data();
 }
 
 char16_t upperUnit(char16_t unit)
@@ -415,196 +407,7 @@ void CompoundFileData::undo(Undo *log)
 }
 
 // ---------------------------------------------------------------------------
-// Sector I/O
-
-bool CompoundFileData::readChain(const std::vector<quint32> &chain, quint64 offset, char *out, quint64 size)
-{
-    size_t i = size_t(offset / SectorSize);
-    quint64 inner = offset % SectorSize;
-    while (size > 0) {
-        if (i >= chain.size())
-            return corrupt(tr("flux plus court que sa taille"));
-        size_t j = i;
-        quint64 run = SectorSize - inner;
-        while (run < size && j + 1 < chain.size() && chain[j + 1] == chain[j] + 1) {
-            ++j;
-            run += SectorSize;
-        }
-        const quint64 n = std::min(run, size);
-        if (!file.read((quint64(chain[i]) + 1) * SectorSize + inner, out, n))
-            return ioError(false);
-        out += n;
-        size -= n;
-        i = j + 1;
-        inner = 0;
-    }
-    return true;
-}
-
-// Writes into the chain's sectors, moving every sector that the committed
-// state uses to a fresh one first (copy on write). Bytes of a moved sector
-// that the write leaves alone are copied when they are live (below liveEnd);
-// a sector that ends past liveEnd is padded with zeros, so that the file
-// always ends on a whole sector.
-bool CompoundFileData::writeChain(std::vector<quint32> &chain, quint64 offset, const char *data, quint64 size,
-                                  quint64 liveEnd, Undo *log)
-{
-    if (size == 0)
-        return true;
-    const quint64 end = offset + size;
-    const size_t first = size_t(offset / SectorSize);
-    const size_t last = size_t((end - 1) / SectorSize);
-    if (last >= chain.size())
-        return corrupt(tr("flux plus court que sa taille"));
-    const quint32 headIn = quint32(offset % SectorSize);
-    const quint32 tailIn = quint32(end % SectorSize);
-    char headBuf[SectorSize];
-    char tailBuf[SectorSize];
-    bool headRead = false;
-    bool tailRead = false;
-    std::vector<quint32> fresh;
-
-    for (size_t i = first; i <= last; ++i) {
-        const quint32 old = chain[i];
-        if (!(sectors[old] & Committed))
-            continue;
-        const quint64 oldOffset = (quint64(old) + 1) * SectorSize;
-        if (i == first && headIn > 0) {
-            if (!file.read(oldOffset, headBuf, SectorSize))
-                return ioError(false);
-            headRead = true;
-        }
-        if (i == last && tailIn > 0 && end < liveEnd) {
-            if (first == last && headRead)
-                std::memcpy(tailBuf, headBuf, SectorSize);
-            else if (!file.read(oldOffset, tailBuf, SectorSize))
-                return ioError(false);
-            tailRead = true;
-        }
-        fresh.clear();
-        const quint32 prefer = i > 0 ? chain[i - 1] + 1 : NoSector;
-        if (!allocate(1, prefer, &fresh))
-            return false;
-        if (log)
-            log->moves.push_back({&chain, i, old});
-        chain[i] = fresh[0];
-        sectors[old] &= quint8(~Used); // still Committed, so not reused yet
-    }
-
-    size_t i = first;
-    while (i <= last) {
-        size_t j = i;
-        while (j < last && chain[j + 1] == chain[j] + 1)
-            ++j;
-        const quint64 runStart = i == first ? offset : quint64(i) * SectorSize;
-        const quint64 runEnd = j == last ? end : quint64(j + 1) * SectorSize;
-        quint64 fileOffset = (quint64(chain[i]) + 1) * SectorSize + (runStart - quint64(i) * SectorSize);
-        FileAccess::Piece pieces[3];
-        int count = 0;
-        if (i == first && headRead) {
-            pieces[count++] = {headBuf, headIn};
-            fileOffset -= headIn;
-        }
-        pieces[count++] = {data + (runStart - offset), runEnd - runStart};
-        if (j == last && tailIn > 0) {
-            if (tailRead)
-                pieces[count++] = {tailBuf + tailIn, SectorSize - tailIn};
-            else if (end >= liveEnd)
-                pieces[count++] = {zeros(), SectorSize - tailIn};
-        }
-        if (!file.write(fileOffset, pieces, count))
-            return ioError(true);
-        i = j + 1;
-    }
-    return true;
-}
-
-bool CompoundFileData::writeSectors(const std::vector<quint32> &list, const QByteArray &bytes)
-{
-    std::vector<quint32> chain = list;
-    return writeChain(chain, 0, bytes.constData(), quint64(bytes.size()), 0, nullptr);
-}
-
-bool CompoundFileData::readMini(const std::vector<quint32> &miniChain, quint64 offset, char *out, quint64 size)
-{
-    const Entry &root = at(0);
-    size_t i = size_t(offset / MiniSectorSize);
-    quint64 inner = offset % MiniSectorSize;
-    while (size > 0) {
-        if (i >= miniChain.size())
-            return corrupt(tr("flux plus court que sa taille"));
-        size_t j = i;
-        quint64 run = MiniSectorSize - inner;
-        while (run < size && j + 1 < miniChain.size() && miniChain[j + 1] == miniChain[j] + 1) {
-            ++j;
-            run += MiniSectorSize;
-        }
-        const quint64 n = std::min(run, size);
-        const quint64 pos = quint64(miniChain[i]) * MiniSectorSize + inner;
-        if (!(lazy ? lazy->readMiniStream(pos, out, n) : readChain(root.chain, pos, out, n)))
-            return false;
-        out += n;
-        size -= n;
-        i = j + 1;
-        inner = 0;
-    }
-    return true;
-}
-
-bool CompoundFileData::writeMini(const std::vector<quint32> &miniChain, quint64 offset, const char *data, quint64 size,
-                                 Undo *log)
-{
-    Entry &root = entries[0];
-    const quint64 live = quint64(root.chain.size()) * SectorSize; // all of the mini stream is live
-    size_t i = size_t(offset / MiniSectorSize);
-    quint64 inner = offset % MiniSectorSize;
-    while (size > 0) {
-        if (i >= miniChain.size())
-            return corrupt(tr("flux plus court que sa taille"));
-        size_t j = i;
-        quint64 run = MiniSectorSize - inner;
-        while (run < size && j + 1 < miniChain.size() && miniChain[j + 1] == miniChain[j] + 1) {
-            ++j;
-            run += MiniSectorSize;
-        }
-        const quint64 n = std::min(run, size);
-        if (!writeChain(root.chain, quint64(miniChain[i]) * MiniSectorSize + inner, data, n, live, log))
-            return false;
-        data += n;
-        size -= n;
-        i = j + 1;
-        inner = 0;
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // Streams
-
-const std::vector<quint32> &CompoundFileData::chainOf(const Entry &e, std::vector<quint32> *scratch) const
-{
-    if (e.chainLoaded)
-        return e.chain;
-    // Checked whole when the file was opened, and unchanged since.
-    const std::vector<quint32> &table = e.isMini() ? miniFatTable : fatTable;
-    const quint64 count = divUp(e.size, e.isMini() ? MiniSectorSize : SectorSize);
-    scratch->clear();
-    scratch->reserve(size_t(count));
-    quint32 s = e.start;
-    for (quint64 i = 0; i < count && s < table.size(); ++i, s = table[s])
-        scratch->push_back(s);
-    return *scratch;
-}
-
-void CompoundFileData::loadChain(Entry &e)
-{
-    if (e.chainLoaded)
-        return;
-    std::vector<quint32> chain;
-    static_cast<void>(chainOf(e, &chain));
-    e.chain = std::move(chain);
-    e.chainLoaded = true;
-}
 
 bool CompoundFileData::readStream(const Entry &e, quint64 offset, char *out, quint64 size)
 {
@@ -615,19 +418,6 @@ bool CompoundFileData::readStream(const Entry &e, quint64 offset, char *out, qui
     if (e.isMini())
         return readMini(chain, offset, out, size);
     return readChain(chain, offset, out, size);
-}
-
-// Writes zeros over [from, to) of a chain that already has the room.
-bool CompoundFileData::zeroChain(std::vector<quint32> &chain, bool mini, quint64 from, quint64 to, Undo *log)
-{
-    while (from < to) {
-        const quint64 n = std::min(to - from, ZeroChunk);
-        const bool ok = mini ? writeMini(chain, from, zeros(), n, log) : writeChain(chain, from, zeros(), n, from, log);
-        if (!ok)
-            return false;
-        from += n;
-    }
-    return true;
 }
 
 bool CompoundFileData::writeStream(Entry &e, quint64 offset, const char *data, quint64 size)

@@ -1,5 +1,6 @@
 #include "compoundfile/compoundfile_p.h"
 #include "compoundfile/compoundfilebytes_p.h"
+#include "compoundfile/compoundfilechains_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,13 +35,8 @@ bool CompoundFileData::load()
     const quint32 firstDir = get32(header + 0x30);
     const quint32 firstMiniFat = get32(header + 0x3C);
 
-    std::vector<quint8> owned(sectorCount, 0);
-    auto claim = [&](quint32 s) {
-        if (s >= sectorCount || owned[s])
-            return false;
-        owned[s] = 1;
-        return true;
-    };
+    ChainClaims owned(sectorCount);
+    const auto claim = [&owned](quint32 s) { return owned.claim(s); };
     std::vector<quint32> fatSectors;
     if (!readFatSectors(header, sectorCount, &fatSectors, claim))
         return false;
@@ -54,54 +50,11 @@ bool CompoundFileData::load()
             id = qFromLittleEndian(id);
     }
 
-    // Walks a chain through table, claiming every link in own; stops after
-    // wanted links, or at the end of the chain when wanted is unbounded.
-    auto walk = [](quint32 start, quint64 wanted, const std::vector<quint32> &table, std::vector<quint8> &own,
-                   std::vector<quint32> *out) {
-        quint32 s = start;
-        const size_t first = out->size();
-        const auto failed = [&] {
-            // A chain that fails claims nothing, so that a salvaging load can
-            // still give its sectors to the chain that really owns them.
-            for (size_t i = first; i < out->size(); ++i)
-                own[(*out)[i]] = 0;
-            out->resize(first);
-            return false;
-        };
-        if (wanted != ~quint64(0))
-            out->reserve(first + size_t(std::min<quint64>(wanted, own.size())));
-        while (out->size() < wanted && s != EndOfChain) {
-            if (s >= own.size() || s >= table.size() || own[s])
-                return failed();
-            own[s] = 1;
-            out->push_back(s);
-            s = table[s];
-        }
-        return wanted == ~quint64(0) || out->size() == wanted || failed();
-    };
-    constexpr quint64 Unbounded = ~quint64(0);
-    // The same check for a stream's chain, which is not kept: its sectors are
-    // marked mark in own, and a chain that fails claims nothing.
-    auto claimLinks
-        = [](quint32 start, quint64 wanted, const std::vector<quint32> &table, std::vector<quint8> &own, quint8 mark) {
-              quint32 s = start;
-              quint64 taken = 0;
-              while (taken < wanted && s != EndOfChain && s < own.size() && s < table.size() && !own[s]) {
-                  own[s] = mark;
-                  ++taken;
-                  s = table[s];
-              }
-              if (taken == wanted)
-                  return true;
-              s = start;
-              for (quint64 i = 0; i < taken; ++i, s = table[s])
-                  own[s] = 0;
-              return false;
-          };
-    constexpr quint8 DataSector = 2; // walk() marks the tables and the directory 1
+    constexpr quint64 Unbounded = ChainClaims::Unbounded;
+    constexpr quint8 DataSector = ChainClaims::DataSector;
 
     std::vector<quint32> dirChain;
-    if (firstDir == EndOfChain || !walk(firstDir, Unbounded, fat, owned, &dirChain) || dirChain.empty())
+    if (firstDir == EndOfChain || !owned.walk(firstDir, Unbounded, fat, &dirChain) || dirChain.empty())
         return corrupt(tr("répertoire interne : chaîne de secteurs"));
     QByteArray dir;
     if (!readSectorList(dirChain, &dir))
@@ -110,7 +63,7 @@ bool CompoundFileData::load()
 
     std::vector<quint32> miniFatChain;
     if (firstMiniFat != EndOfChain && firstMiniFat != FreeSect
-        && !walk(firstMiniFat, Unbounded, fat, owned, &miniFatChain))
+        && !owned.walk(firstMiniFat, Unbounded, fat, &miniFatChain))
         return corrupt(tr("mini-FAT : chaîne de secteurs"));
     std::vector<quint32> miniFat(miniFatChain.size() * IdsPerSector);
     if (!miniFat.empty()
@@ -148,7 +101,7 @@ bool CompoundFileData::load()
     root.size = get32(raw + 0x78);
     if (root.size > MaxStreamSize)
         return corrupt(tr("répertoire interne : taille du mini-flux"));
-    if (root.size > 0 && !walk(get32(raw + 0x74), divUp(root.size, SectorSize), fat, owned, &root.chain)) {
+    if (root.size > 0 && !owned.walk(get32(raw + 0x74), divUp(root.size, SectorSize), fat, &root.chain)) {
         if (!salvage)
             return corrupt(tr("mini-flux : chaîne de secteurs"));
         // Every small stream is lost with it; each is left out below.
@@ -156,7 +109,7 @@ bool CompoundFileData::load()
         root.chain.clear();
     }
     const quint64 miniCount = divUp(root.size, MiniSectorSize);
-    std::vector<quint8> miniOwned(miniCount, 0);
+    ChainClaims miniOwned(miniCount);
 
     // The directory tree, walked without recursion; an entry met twice means
     // a loop or a shared subtree. Each storage's red-black tree is walked in
@@ -208,10 +161,10 @@ bool CompoundFileData::load()
         QString damage;
         if (e.size > MaxStreamSize)
             damage = tr("répertoire interne : taille de \"%1\"").arg(elementPath(id));
-        else if (e.size >= MiniStreamCutoff && !claimLinks(e.start, divUp(e.size, SectorSize), fat, owned, DataSector))
+        else if (e.size >= MiniStreamCutoff && !owned.claimLinks(e.start, divUp(e.size, SectorSize), fat, DataSector))
             damage = tr("FAT : chaîne de secteurs de \"%1\"").arg(elementPath(id));
         else if (e.size > 0 && e.size < MiniStreamCutoff
-                 && !claimLinks(e.start, divUp(e.size, MiniSectorSize), miniFat, miniOwned, DataSector))
+                 && !miniOwned.claimLinks(e.start, divUp(e.size, MiniSectorSize), miniFat, DataSector))
             damage = tr("mini-FAT : chaîne de secteurs de \"%1\"").arg(elementPath(id));
         if (!damage.isEmpty()) {
             if (!salvage)
@@ -290,17 +243,17 @@ bool CompoundFileData::load()
     // commit: every sector its FAT marks, and the tables themselves.
     // The sectors of the streams and of the mini stream are the ones in use.
     for (const quint32 s : root.chain)
-        owned[s] = DataSector;
+        owned.setOwner(s, DataSector);
     sectors.assign(sectorCount, 0);
     for (quint32 s = 0; s < sectorCount; ++s) {
-        if (owned[s] || (s < fat.size() && fat[s] != FreeSect))
-            sectors[s] = owned[s] == DataSector ? quint8(Committed | Used) : quint8(Committed);
+        if (owned.owner(s) || (s < fat.size() && fat[s] != FreeSect))
+            sectors[s] = owned.owner(s) == DataSector ? quint8(Committed | Used) : quint8(Committed);
     }
     if (sectorCount > RangeLockSector)
         sectors[RangeLockSector] |= Reserved;
     miniUsed.assign(root.chain.size() * (SectorSize / MiniSectorSize), false);
     for (size_t m = 0; m < miniOwned.size() && m < miniUsed.size(); ++m)
-        miniUsed[m] = miniOwned[m] != 0;
+        miniUsed[m] = miniOwned.owner(quint32(m)) != 0;
     fatTable = std::move(fat);
     miniFatTable = std::move(miniFat);
     allocHint = 0;
