@@ -3,7 +3,7 @@
 // bottom, and the process's peak memory. Run a Release build:
 //
 //   bench_grid [--dir DIR] [--count N] [--window WxH] [--jpeg] [--warm] [--cache MB] [--keep]
-//              [--pages P] [--distinct D] [--screenshot FILE.png]
+//              [--pages P] [--distinct D] [--screenshot FILE.png] [--page-log FILE]
 //   bench_grid --counts 100000,1000000 [the options above]
 //
 // The storage (N thumbnails of 100 x 75, 8-bit BMP unless --jpeg) is written
@@ -15,7 +15,10 @@
 // of a million thumbnails would otherwise take an hour to write. --counts
 // runs one child process per count and prints the three figures of each
 // beside the goals: first screen under 100 ms, every page under 16 ms, peak
-// resident memory under 100 MB.
+// resident memory under 100 MB. --page-log FILE writes one line per page
+// (its number, first row, milliseconds, pictures decoded and read from the
+// cache during it) and the slowest pages are listed at the end, so that a
+// profile can be matched with the pages that missed.
 
 #include "bench_gridfixture.h"
 
@@ -39,6 +42,7 @@
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -87,6 +91,18 @@ void dropFromPageCache(const QString &path)
 #endif
 }
 
+// The processor time this thread has used.
+double threadCpuMilliseconds()
+{
+#ifdef Q_OS_LINUX
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+#else
+    return 0;
+#endif
+}
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -116,6 +132,49 @@ const char *verdict(bool ok)
 constexpr double FirstScreenGoal = 100; // ms
 constexpr double PageGoal = 16; // ms
 constexpr double PeakGoal = 100; // MB
+
+// One timed page step: where it went, what it cost, what it decoded.
+struct PageRecord {
+    int page = 0;
+    int firstRow = 0;
+    double ms = 0;
+    double cpuMs = 0; // of this thread: far below ms, the page waited (the disk, other threads, the machine)
+    int decodes = 0;
+    int hits = 0;
+};
+
+bool writePageLog(const QString &path, const std::vector<PageRecord> &records)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    file.write("page first_row ms cpu_ms decoded cached\n");
+    for (const PageRecord &r : records)
+        file.write(QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                       .arg(r.page)
+                       .arg(r.firstRow)
+                       .arg(r.ms, 0, 'f', 3)
+                       .arg(r.cpuMs, 0, 'f', 3)
+                       .arg(r.decodes)
+                       .arg(r.hits)
+                       .toUtf8());
+    return file.error() == QFileDevice::NoError;
+}
+
+// The five slowest pages, and how many missed the goal.
+void printSlowestPages(std::vector<PageRecord> records)
+{
+    if (records.empty())
+        return;
+    const auto missed
+        = std::count_if(records.begin(), records.end(), [](const PageRecord &r) { return r.ms >= PageGoal; });
+    std::sort(records.begin(), records.end(), [](const PageRecord &a, const PageRecord &b) { return a.ms > b.ms; });
+    std::printf("  pages at the goal or over: %td; slowest:", missed);
+    for (std::size_t i = 0; i < std::min<std::size_t>(5, records.size()); ++i)
+        std::printf(" #%d (row %d, %.1f ms, %.1f on the CPU, %d decoded)", records[i].page, records[i].firstRow,
+                    records[i].ms, records[i].cpuMs, records[i].decodes);
+    std::printf("\n");
+}
 
 struct Figures {
     double firstScreen = 0;
@@ -190,8 +249,10 @@ int main(int argc, char *argv[])
                                           QStringLiteral("LIST"));
     const QCommandLineOption generateOption(QStringLiteral("generate"), QStringLiteral("(internal) write PATH."),
                                             QStringLiteral("PATH"));
+    const QCommandLineOption pageLogOption(QStringLiteral("page-log"),
+                                           QStringLiteral("Write each page's time to FILE."), QStringLiteral("FILE"));
     parser.addOptions({dirOption, countOption, windowOption, jpegOption, warmOption, cacheOption, screenshotOption,
-                       keepOption, pagesOption, distinctOption, countsOption, generateOption});
+                       keepOption, pagesOption, distinctOption, countsOption, generateOption, pageLogOption});
     parser.process(app);
     const int count = parser.value(countOption).toInt();
 
@@ -290,12 +351,22 @@ int main(int argc, char *argv[])
     const qint64 allPages = lastRow / rowsPerPage + 1;
     const qint64 pageLimit = parser.isSet(pagesOption) ? parser.value(pagesOption).toLongLong() : allPages;
     std::vector<double> pages;
+    std::vector<PageRecord> pageRecords;
+    const auto timePage = [&] {
+        const int decodes = grid.pictureCache().decodeCount();
+        const int hits = grid.pictureCache().hitCount();
+        const double cpuBefore = threadCpuMilliseconds();
+        timer.start();
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCoreApplication::processEvents();
+        pages.push_back(milliseconds(timer.nsecsElapsed()));
+        pageRecords.push_back(
+            PageRecord{int(pages.size()) - 1, grid.FirstVisibleRow(), pages.back(), threadCpuMilliseconds() - cpuBefore,
+                       grid.pictureCache().decodeCount() - decodes, grid.pictureCache().hitCount() - hits});
+    };
     if (pageLimit >= allPages) {
         while (grid.FirstVisibleRow() < lastRow) {
-            timer.start();
-            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            QCoreApplication::processEvents();
-            pages.push_back(milliseconds(timer.nsecsElapsed()));
+            timePage();
             if (pages.size() > std::size_t(grid.RowCount()))
                 break;
         }
@@ -303,12 +374,11 @@ int main(int argc, char *argv[])
         for (qint64 k = 0; k < pageLimit; ++k) {
             grid.SetTopLeft(0, int(qint64(lastRow) * k / std::max<qint64>(1, pageLimit)));
             QCoreApplication::processEvents();
-            timer.start();
-            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            QCoreApplication::processEvents();
-            pages.push_back(milliseconds(timer.nsecsElapsed()));
+            timePage();
         }
     }
+    if (parser.isSet(pageLogOption) && !writePageLog(parser.value(pageLogOption), pageRecords))
+        std::fprintf(stderr, "bench_grid: cannot write %s\n", qPrintable(parser.value(pageLogOption)));
     const double total = std::accumulate(pages.begin(), pages.end(), 0.0);
     const double worst = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
     const double peak = peakMegabytes();
@@ -324,6 +394,7 @@ int main(int argc, char *argv[])
     std::printf("  per page: mean %.2f ms, median %.2f ms, 95th %.2f ms, worst %.2f ms   (aim < %.0f ms: %s)\n",
                 pages.empty() ? 0 : total / double(pages.size()), percentile(pages, 0.5), percentile(pages, 0.95),
                 worst, PageGoal, verdict(worst < PageGoal));
+    printSlowestPages(pageRecords);
     std::printf("pictures decoded      %8d   (cache %.1f MB of %.1f MB)\n", grid.pictureCache().decodeCount(),
                 double(grid.pictureCache().bytes()) / 1e6, double(grid.pictureCache().maxBytes()) / 1e6);
     std::printf("memory: resident %.1f MB before the open, %.1f MB after it; peak %.1f MB   (aim < %.0f MB: %s)\n",

@@ -2,6 +2,7 @@
 
 #include "thumbs/stgthumbgeometry.h"
 #include "thumbs/storageopener.h"
+#include "thumbs/thumbcellcache.h"
 #include "thumbs/thumbfolderlisting.h"
 #include "thumbs/thumbsort.h"
 #include "util/kovexfiles.h"
@@ -15,12 +16,14 @@
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcStgGrid, "vistello.grids.storage")
 
@@ -273,6 +276,30 @@ void TStorageThumbGrid::DragScroll(int y)
 
 // ---- Drawing ------------------------------------------------------------------
 
+void TStorageThumbGrid::paintEvent(QPaintEvent *event)
+{
+    guarded("paint", [&] { preparePictures(event->region()); });
+    TCustomThumbGrid::paintEvent(event);
+}
+
+void TStorageThumbGrid::preparePictures(const QRegion &region)
+{
+    if (m_selectLock > 0 || !m_storageImages || !m_storage->isOpen())
+        return;
+    const int cols = ColCount();
+    const auto [first, last] = visibleIndexes();
+    std::vector<ThumbPictureCache::Wanted> wanted;
+    for (int index = first; index < std::min(last, m_storage->recordCount()); ++index) {
+        if (!region.intersects(CellBounds(index % cols, index / cols)))
+            continue;
+        QString line = m_storage->recordLine(index);
+        QString streamName = recordField(line, ThumbRecord::StreamName);
+        if (ThumbRecord::hasStream(streamName))
+            wanted.push_back({std::move(streamName), std::move(line)});
+    }
+    m_pictures.prefetchStreams(*m_storage, wanted, m_drawTransparent);
+}
+
 void TStorageThumbGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state)
 {
     if (m_selectLock > 0)
@@ -288,8 +315,20 @@ void TStorageThumbGrid::DrawCell(QPainter &painter, int col, int row, const QRec
     const QColor baseFill = baseHighlight ? palette().color(QPalette::Highlight) : Color();
     state.setFlag(TGridDrawFlag::gdSelected, selected);
     state.setFlag(TGridDrawFlag::gdFixed, false);
-    if (DefaultDrawing() && brush != baseFill)
+
+    // The empty cell, brush and bevel, comes ready-painted (ThumbCellCache):
+    // one copy instead of a dozen fills. The bevel is drawn again at the end,
+    // as it always was, when something may have painted over it.
+    const bool bevel = m_drawFrame3D && m_limit > 0;
+    bool bevelShown = false;
+    if (DefaultDrawing() && bevel) {
+        painter.drawImage(
+            rect.topLeft(),
+            m_cells.emptyCell(cellLook(rect.size()), brush, shifted(Color(), 40), shifted(Color(), -64), selected));
+        bevelShown = true;
+    } else if (DefaultDrawing() && brush != baseFill) {
         painter.fillRect(rect, brush);
+    }
 
     QRect eventRect = rect;
     if (index < m_storage->recordCount()) {
@@ -299,7 +338,7 @@ void TStorageThumbGrid::DrawCell(QPainter &painter, int col, int row, const QRec
         QImage picture;
         if (m_storageImages) {
             if (ThumbRecord::hasStream(streamName))
-                picture = m_pictures.streamPicture(*m_storage, streamName, m_drawTransparent);
+                picture = m_pictures.streamPicture(*m_storage, streamName, m_drawTransparent, line);
         } else {
             picture = m_pictures.filePicture(recordField(line, ThumbRecord::ImagePath), m_drawTransparent);
         }
@@ -311,13 +350,16 @@ void TStorageThumbGrid::DrawCell(QPainter &painter, int col, int row, const QRec
                 painter.drawImage(target.topLeft(), picture);
             else
                 painter.drawImage(target, picture);
+            if (!rect.adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth).contains(target))
+                bevelShown = false;
         }
-        // The caption is written on the cell's brush, cut off at the strip's edges.
+        // The caption is written on the cell's brush, cut off at the strip's
+        // edges: dark text on a light brush, white on a dark one (the blue of
+        // a selection).
         const QRect strip = StgThumbGrd::CaptionStrip(box, m_captionHeight);
         painter.save();
         painter.setClipRect(strip, Qt::IntersectClip);
         painter.fillRect(strip, brush);
-        // Dark text on a light brush, white on a dark one (the blue of a selection).
         painter.setPen(qGray(brush.rgb()) < 128 ? Qt::white : Qt::black);
         painter.drawText(QPoint(strip.left(), strip.top() + painter.fontMetrics().ascent()),
                          PathParts::fileNamePart(recordField(line, ThumbRecord::ImagePath)));
@@ -328,27 +370,22 @@ void TStorageThumbGrid::DrawCell(QPainter &painter, int col, int row, const QRec
         painter.save();
         emit OnDrawCell(&painter, index, col, row, eventRect, state);
         painter.restore();
+        bevelShown = false;
     }
-    if (m_drawFrame3D && m_limit > 0)
+    if (bevel && !bevelShown)
         drawBevel(painter, rect, selected);
+}
+
+ThumbCellCache::Look TStorageThumbGrid::cellLook(QSize size) const
+{
+    return ThumbCellCache::Look{size, viewport()->devicePixelRatioF()};
 }
 
 void TStorageThumbGrid::drawBevel(QPainter &painter, const QRect &rect, bool sunken) const
 {
     const QColor light = shifted(Color(), 40);
     const QColor dark = shifted(Color(), -64);
-    const QColor &topLeft = sunken ? dark : light;
-    const QColor &bottomRight = sunken ? light : dark;
-    // Three rings of one pixel, the outermost on the cell's edge; the corners
-    // top-right and bottom-left take the bottom-right colour.
-    QRect ring = rect;
-    for (int i = 0; i < 3 && ring.width() > 0 && ring.height() > 0; ++i) {
-        painter.fillRect(QRect(ring.left(), ring.top(), ring.width() - 1, 1), topLeft);
-        painter.fillRect(QRect(ring.left(), ring.top(), 1, ring.height() - 1), topLeft);
-        painter.fillRect(QRect(ring.right(), ring.top(), 1, ring.height()), bottomRight);
-        painter.fillRect(QRect(ring.left(), ring.bottom(), ring.width(), 1), bottomRight);
-        ring.adjust(1, 1, -1, -1);
-    }
+    ThumbCell::drawBevel(painter, rect, sunken ? dark : light, sunken ? light : dark);
 }
 
 // ---- Selection ----------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "thumbs/specialgrids.h"
 #include "thumbs/stgthumbtypes.h"
+#include "thumbs/thumbcellcache.h"
 #include "thumbs/thumbmaker.h"
 #include "thumbs/thumbpicture.h"
 #include "thumbs/thumbselection.h"
@@ -309,6 +310,7 @@ signals:
     void OnEnter();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
     bool SelectCell(int col, int row) override;
     void GridResized(int oldColCount, int oldRowCount) override;
@@ -336,6 +338,8 @@ private:
     void listFolder();
     void updateCellSize();
     void updatePictureCacheLimit();
+    /** Reads and decodes, several at once, the pictures of the cells in region that are not cached yet. */
+    void preparePictures(const QRegion &region);
     /** The thumbnail indexes [first, last) of the rows in view. */
     std::pair<int, int> visibleIndexes() const;
     /** Marks the cells of the indexes [from, to) that are in view for repainting. */
@@ -345,6 +349,9 @@ private:
     void showMessage(const QString &text);
     int addPosition(const QString &line, int position, bool duplicateBounds) const;
     void drawBevel(QPainter &painter, const QRect &rect, bool sunken) const;
+    /** The size and pixel ratio the viewport paints a part of a cell at. */
+    ThumbCellCache::Look cellLook(QSize size) const;
+    static constexpr int BevelWidth = 3;
     bool ownDrag(const QDropEvent *event) const;
     bool moveSelected(int target);
     bool duplicateSelected(int target);
@@ -352,6 +359,7 @@ private:
     std::unique_ptr<ThumbStorage> m_storage;
     ThumbSelection m_selection;
     ThumbPictureCache m_pictures;
+    ThumbCellCache m_cells;
     qint64 m_pictureCacheLimit = 0;
 
     bool m_active = false;

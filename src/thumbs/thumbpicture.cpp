@@ -6,10 +6,14 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 namespace ThumbPicture
 {
@@ -151,6 +155,58 @@ QImage forPainting(const QImage &picture, bool transparent)
 
 } // namespace ThumbPicture
 
+namespace
+{
+
+// Helper threads of painting: a few, as a page holds a hundred thumbnails at
+// most and the window's other work needs the rest.
+QThreadPool &decodePool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+        return p;
+    }();
+    return *pool;
+}
+
+// A JPEG thumbnail takes some tens of microseconds to decode, a bitmap a few:
+// handing a helper fewer than this many JPEGs costs more than it saves.
+constexpr int JpegsPerHelper = 6;
+
+struct DecodeJob {
+    QByteArray bytes;
+    QString streamName;
+    QImage picture; // written by whoever took the job, before done is set
+    std::atomic<bool> done{false};
+};
+
+// The jobs of one prefetch, shared with the helpers so that one starting
+// late, or still decoding when the paint goes on, touches nothing freed.
+struct DecodeBatch {
+    explicit DecodeBatch(std::size_t count) : jobs(count) { }
+    std::vector<DecodeJob> jobs;
+    bool transparent = false;
+    std::atomic<std::size_t> next{0};
+
+    QImage decode(const DecodeJob &job) const
+    {
+        return ThumbPicture::forPainting(ThumbPicture::decode(job.bytes, job.streamName), transparent);
+    }
+    void work()
+    {
+        for (;;) {
+            const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= jobs.size())
+                return;
+            jobs[i].picture = decode(jobs[i]);
+            jobs[i].done.store(true, std::memory_order_release);
+        }
+    }
+};
+
+} // namespace
+
 ThumbPictureCache::ThumbPictureCache(qint64 maxBytes) : m_maxBytes(maxBytes)
 {
     setMaxBytes(maxBytes);
@@ -167,53 +223,112 @@ qint64 ThumbPictureCache::bytes() const
     return qint64(m_cache.totalCost()) * 1024;
 }
 
-QImage ThumbPictureCache::lookUp(const QString &key, const std::function<QImage()> &decode, bool transparent)
+QString ThumbPictureCache::streamKey(const QString &streamName, bool transparent)
 {
-    const QString fullKey = transparent ? key + QStringLiteral("|t") : key;
-    if (const QImage *cached = m_cache.object(fullKey)) {
-        ++m_hits;
-        return *cached;
-    }
-    ++m_decodes;
-    const QImage picture = ThumbPicture::forPainting(decode(), transparent);
+    QString key = QStringLiteral("s:") + streamName.toLower();
+    if (transparent)
+        key += QStringLiteral("|t");
+    return key;
+}
+
+void ThumbPictureCache::insert(const QString &key, const QImage &picture, const QString &stamp)
+{
     // A picture that does not decode is remembered too, as a null image, so
     // that a broken stream is not read again at every repaint.
     const qsizetype cost = std::max<qsizetype>(1, picture.sizeInBytes() / 1024);
-    m_cache.insert(fullKey, new QImage(picture), cost);
+    m_cache.insert(key, new Entry{picture, stamp}, cost);
+}
+
+QImage ThumbPictureCache::lookUp(const QString &key, const std::function<QImage()> &decode, bool transparent,
+                                 const QString &stamp)
+{
+    if (const Entry *cached = m_cache.object(key); cached && cached->stamp == stamp) {
+        ++m_hits;
+        return cached->picture;
+    }
+    ++m_decodes;
+    const QImage picture = ThumbPicture::forPainting(decode(), transparent);
+    insert(key, picture, stamp);
     return picture;
 }
 
-QImage ThumbPictureCache::streamPicture(const ThumbStorage &storage, const QString &streamName, bool transparent)
+QImage ThumbPictureCache::streamPicture(const ThumbStorage &storage, const QString &streamName, bool transparent,
+                                        const QString &stamp)
 {
     return lookUp(
-        QStringLiteral("s:") + streamName.toLower(),
+        streamKey(streamName, transparent),
         [&] {
             QByteArray bytes;
             if (!storage.readThumbnailStream(streamName, &bytes))
                 return QImage();
             return ThumbPicture::decode(bytes, streamName);
         },
-        transparent);
+        transparent, stamp);
+}
+
+void ThumbPictureCache::prefetchStreams(const ThumbStorage &storage, const std::vector<Wanted> &wanted,
+                                        bool transparent)
+{
+    struct Read {
+        QString key;
+        const QString *stamp;
+        QString streamName;
+        QByteArray bytes;
+    };
+    std::vector<Read> reads;
+    int jpegs = 0;
+    for (const Wanted &want : wanted) {
+        QString key = streamKey(want.streamName, transparent);
+        if (const Entry *cached = m_cache.object(key); cached && cached->stamp == want.stamp)
+            continue;
+        if (std::any_of(reads.begin(), reads.end(), [&](const Read &r) { return r.key == key; }))
+            continue;
+        QByteArray bytes;
+        // A stream that cannot be read is cached as no picture, as lookUp does.
+        if (!storage.readThumbnailStream(want.streamName, &bytes))
+            bytes.clear();
+        if (want.streamName.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+            ++jpegs;
+        reads.push_back(Read{std::move(key), &want.stamp, want.streamName, std::move(bytes)});
+    }
+    if (reads.empty())
+        return;
+    auto batch = std::make_shared<DecodeBatch>(reads.size());
+    batch->transparent = transparent;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        batch->jobs[i].bytes = reads[i].bytes;
+        batch->jobs[i].streamName = reads[i].streamName;
+    }
+    const int helpers = std::min(decodePool().maxThreadCount(), jpegs / JpegsPerHelper);
+    for (int i = 0; i < helpers; ++i)
+        decodePool().start([batch] { batch->work(); });
+    batch->work();
+    // A job a helper took and has not finished (the helper may have lost its
+    // processor on a busy machine) is decoded here again rather than waited for.
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const DecodeJob &job = batch->jobs[i];
+        ++m_decodes;
+        insert(reads[i].key, job.done.load(std::memory_order_acquire) ? job.picture : batch->decode(job),
+               *reads[i].stamp);
+    }
 }
 
 QImage ThumbPictureCache::filePicture(const QString &path, bool transparent)
 {
-    return lookUp(
-        QStringLiteral("f:") + path,
-        [&] {
-            QImage image;
-            if (!KovexGraphic::LoadImageToBitmap(image, false, path))
-                return QImage();
-            return image;
-        },
-        transparent);
+    return lookUp((QStringLiteral("f:") + path) + (transparent ? QStringLiteral("|t") : QString()),
+                  [&] {
+                      QImage image;
+                      if (!KovexGraphic::LoadImageToBitmap(image, false, path))
+                          return QImage();
+                      return image;
+                  },
+                  transparent);
 }
 
 void ThumbPictureCache::removeStream(const QString &streamName)
 {
-    const QString key = QStringLiteral("s:") + streamName.toLower();
-    m_cache.remove(key);
-    m_cache.remove(key + QStringLiteral("|t"));
+    m_cache.remove(streamKey(streamName, false));
+    m_cache.remove(streamKey(streamName, true));
 }
 
 void ThumbPictureCache::clear()

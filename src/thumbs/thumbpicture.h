@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class ThumbStorage;
 
@@ -33,6 +34,11 @@ QImage forPainting(const QImage &picture, bool transparent);
  * pictures (the least recently used go first); a stream is decoded only
  * when a cell that shows it is painted. Pictures are kept in the form
  * ThumbPicture::forPainting() gives.
+ *
+ * A stream's picture may be asked for with a stamp, the record line that
+ * shows it: a picture cached under another stamp is decoded again, so that a
+ * record changed behind the grid's back (its picture remade, its file
+ * renamed) never shows the picture kept for the old one.
  */
 class ThumbPictureCache
 {
@@ -43,7 +49,24 @@ public:
     static constexpr qint64 DefaultMaxBytes = 32 * 1024 * 1024;
 
     /** The picture of a stream of storage; null when the stream is missing or does not decode. */
-    QImage streamPicture(const ThumbStorage &storage, const QString &streamName, bool transparent);
+    QImage streamPicture(const ThumbStorage &storage, const QString &streamName, bool transparent,
+                         const QString &stamp = QString());
+
+    /** A stream a paint is about to show, and the stamp it is shown with. */
+    struct Wanted {
+        QString streamName;
+        QString stamp;
+    };
+    /**
+     * Brings the pictures of these streams into the cache before a paint
+     * shows them: the streams not cached yet are read on this thread (the
+     * storage is not shared between threads), then decoded on helper threads
+     * with this thread taking its share, so that a page of JPEG thumbnails
+     * costs a fraction of decoding them one after the other. This thread
+     * never waits for a helper that has not started: what no helper took it
+     * decodes itself. Returns once every picture is in.
+     */
+    void prefetchStreams(const ThumbStorage &storage, const std::vector<Wanted> &wanted, bool transparent);
     /** The picture of an image file, read as the thumbnail maker reads it. */
     QImage filePicture(const QString &path, bool transparent);
 
@@ -61,9 +84,16 @@ public:
     int hitCount() const { return m_hits; }
 
 private:
-    QImage lookUp(const QString &key, const std::function<QImage()> &decode, bool transparent);
+    struct Entry {
+        QImage picture;
+        QString stamp;
+    };
+    static QString streamKey(const QString &streamName, bool transparent);
+    void insert(const QString &key, const QImage &picture, const QString &stamp);
+    QImage lookUp(const QString &key, const std::function<QImage()> &decode, bool transparent,
+                  const QString &stamp = QString());
 
-    QCache<QString, QImage> m_cache; // costs in KiB
+    QCache<QString, Entry> m_cache; // costs in KiB
     qint64 m_maxBytes;
     int m_decodes = 0;
     int m_hits = 0;

@@ -183,6 +183,7 @@ private slots:
     void selectCellVeto();
     void keyboard();
     void scrollingDecodesVisibleCellsOnce();
+    void cachedPicturesFollowTheStorage();
     void hoverEvents();
     void deleteAndDuplicate();
     void copyIntoSelection();
@@ -1063,6 +1064,49 @@ void TestStorageThumbGrid::scrollingDecodesVisibleCellsOnce()
     QCOMPARE(grid.FirstVisibleRow(), 1);
     grid.DragScroll(19);
     QCOMPARE(grid.FirstVisibleRow(), 0);
+}
+
+void TestStorageThumbGrid::cachedPicturesFollowTheStorage()
+{
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    QList<Thumb> thumbs;
+    for (int i = 0; i < 3; ++i)
+        thumbs.append(Thumb{QStringLiteral("c%1.jpg").arg(i), QSize(24, 18), solid(QSize(24, 18), colours[i])});
+    QVERIFY(writeStorage(path(QStringLiteral("c.lta")), thumbs));
+
+    TStorageThumbGrid grid;
+    QVERIFY(show(grid, QSize(3 * 120, 220)));
+    QVERIFY(open(grid, path(QStringLiteral("c.lta"))));
+    QCOMPARE(grid.ColCount(), 3);
+    const auto colourAt = [&](int index) {
+        grid.viewport()->repaint();
+        const QRect box = StgThumbGrd::PictureBox(grid.CellBounds(index, 0), 3, grid.CaptionHeight());
+        return grid.viewport()->grab().toImage().pixelColor(box.center());
+    };
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(colourAt(i), colours[i]);
+
+    // Changed in the storage behind the grid's back, as the maker and the
+    // file operations change it: the cells never show what was cached.
+    ThumbStorage &storage = grid.Storage();
+    // Remade: the stream written again under its name, the record given the file's new date.
+    ThumbRecord record = storage.record(0);
+    QVERIFY(storage.writeThumbnailStream(record.streamName().section(u'.', 0, 0).toInt(), QStringLiteral(".bmp"),
+                                         bmp(solid(QSize(24, 18), Qt::yellow))));
+    record.setField(ThumbRecord::FileDateTime, QStringLiteral("06/03/2024 10:00:00"));
+    QVERIFY(storage.setRecord(0, record));
+    QCOMPARE(colourAt(0), QColor(Qt::yellow));
+    // Renamed: the same picture under the new name.
+    record = storage.record(1);
+    record.setField(ThumbRecord::ImagePath, imagePath(QStringLiteral("renamed.jpg")));
+    QVERIFY(storage.setRecord(1, record));
+    QCOMPARE(colourAt(1), QColor(Qt::green));
+    // Deleted: the next record moves into its cell, the last cell is empty.
+    QVERIFY(storage.deleteThumbnail(1));
+    grid.SetLimit(storage.recordCount());
+    QCOMPARE(colourAt(1), QColor(Qt::blue));
+    QCOMPARE(colourAt(2), GridColor);
+    QCOMPARE(colourAt(0), QColor(Qt::yellow));
 }
 
 void TestStorageThumbGrid::hoverEvents()

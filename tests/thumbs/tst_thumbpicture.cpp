@@ -47,6 +47,7 @@ private slots:
     void damagedBitmaps();
     void transparent();
     void cache();
+    void prefetchBeforePaint();
 };
 
 void TestThumbPicture::fitRect_data()
@@ -250,6 +251,62 @@ void TestThumbPicture::cache()
     QCOMPARE(small.decodeCount(), 3);
     small.streamPicture(storage, QStringLiteral("0.bmp"), false);
     QCOMPARE(small.decodeCount(), 4);
+}
+
+void TestThumbPicture::prefetchBeforePaint()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ThumbStorage storage;
+    QVERIFY(storage.createUserStorage(dir.filePath(QStringLiteral("a.lta")), 100, true));
+    // Enough JPEGs of colours of their own for the helper threads to take a
+    // share, a bitmap, a missing stream and one asked for twice.
+    constexpr int Jpegs = 40;
+    const auto colourOf = [](int i) { return QColor::fromHsv(i * 359 / Jpegs, 255, 255); };
+    std::vector<ThumbPictureCache::Wanted> wanted;
+    for (int i = 0; i < Jpegs; ++i) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(colourOf(i));
+        QVERIFY(storage.writeThumbnailStream(i, QStringLiteral(".jpg"), encoded(image, "JPG")));
+        wanted.push_back({QStringLiteral("%1.jpg").arg(i), QStringLiteral("line %1").arg(i)});
+    }
+    QVERIFY(storage.writeThumbnailStream(Jpegs, QStringLiteral(".bmp"), encoded(halves(), "BMP")));
+    wanted.push_back({QStringLiteral("%1.bmp").arg(Jpegs), QStringLiteral("bitmap")});
+    wanted.push_back({QStringLiteral("999.jpg"), QStringLiteral("missing")});
+    wanted.push_back(wanted.front());
+
+    ThumbPictureCache cache;
+    // Twice, as a paint after a paint: the second finds everything in.
+    for (int round = 0; round < 2; ++round) {
+        cache.prefetchStreams(storage, wanted, false);
+        QCOMPARE(cache.decodeCount(), Jpegs + 2);
+    }
+    // The paint then finds every picture, each the stream's own.
+    for (int i = 0; i < Jpegs; ++i) {
+        const QImage picture = cache.streamPicture(storage, wanted[i].streamName, false, wanted[i].stamp);
+        QCOMPARE(picture.size(), QSize(40, 30));
+        const QColor got = picture.pixelColor(20, 15);
+        const QColor expected = colourOf(i);
+        QVERIFY2(std::abs(got.red() - expected.red()) + std::abs(got.green() - expected.green())
+                         + std::abs(got.blue() - expected.blue())
+                     < 30,
+                 qPrintable(QStringLiteral("stream %1: %2 for %3").arg(i).arg(got.name(), expected.name())));
+    }
+    QCOMPARE(cache.streamPicture(storage, wanted[Jpegs].streamName, false, wanted[Jpegs].stamp).size(), QSize(96, 72));
+    QVERIFY(cache.streamPicture(storage, QStringLiteral("999.jpg"), false, QStringLiteral("missing")).isNull());
+    QCOMPARE(cache.decodeCount(), Jpegs + 2);
+
+    // A record changed behind the cache (another line for the same stream)
+    // is decoded again, by the paint and by a prefetch alike; the stream
+    // rewritten meanwhile shows its new picture.
+    QImage grey(40, 30, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    QVERIFY(storage.writeThumbnailStream(0, QStringLiteral(".jpg"), encoded(grey, "JPG")));
+    const QImage remade = cache.streamPicture(storage, QStringLiteral("0.jpg"), false, QStringLiteral("remade"));
+    QVERIFY(std::abs(qRed(remade.pixel(20, 15)) - 128) < 8);
+    QCOMPARE(cache.decodeCount(), Jpegs + 3);
+    cache.prefetchStreams(storage, {{QStringLiteral("1.jpg"), QStringLiteral("renamed")}}, false);
+    QCOMPARE(cache.decodeCount(), Jpegs + 4);
 }
 
 QTEST_GUILESS_MAIN(TestThumbPicture)
