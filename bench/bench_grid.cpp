@@ -3,7 +3,8 @@
 // bottom, and the process's peak memory. Run a Release build:
 //
 //   bench_grid [--dir DIR] [--count N] [--window WxH] [--jpeg] [--warm] [--cache MB] [--keep]
-//              [--pages P] [--distinct D] [--screenshot FILE.png] [--page-log FILE]
+//              [--pages P] [--distinct D] [--screenshot FILE.png] [--page-log FILE] [--keys]
+//   xvfb-run -a -s '-screen 0 1280x1024x24' bench_grid -platform xcb [the options above]
 //   bench_grid --counts 100000,1000000 [the options above]
 //
 // The storage (N thumbnails of 100 x 75, 8-bit BMP unless --jpeg) is written
@@ -18,7 +19,10 @@
 // resident memory under 100 MB. --page-log FILE writes one line per page
 // (its number, first row, milliseconds, pictures decoded and read from the
 // cache during it) and the slowest pages are listed at the end, so that a
-// profile can be matched with the pages that missed.
+// profile can be matched with the pages that missed. --keys steps the pages
+// with Page Down presses, as a held key repeats, instead of clicks in the
+// scroll bar's trough; -platform xcb under Xvfb paints a real window, each
+// page's time then holding the sending of the frame to the display.
 
 #include "bench_gridfixture.h"
 
@@ -30,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -251,8 +256,10 @@ int main(int argc, char *argv[])
                                             QStringLiteral("PATH"));
     const QCommandLineOption pageLogOption(QStringLiteral("page-log"),
                                            QStringLiteral("Write each page's time to FILE."), QStringLiteral("FILE"));
+    const QCommandLineOption keysOption(QStringLiteral("keys"), QStringLiteral("Page Down presses, not bar clicks."));
     parser.addOptions({dirOption, countOption, windowOption, jpegOption, warmOption, cacheOption, screenshotOption,
-                       keepOption, pagesOption, distinctOption, countsOption, generateOption, pageLogOption});
+                       keepOption, pagesOption, distinctOption, countsOption, generateOption, pageLogOption,
+                       keysOption});
     parser.process(app);
     const int count = parser.value(countOption).toInt();
 
@@ -263,7 +270,7 @@ int main(int argc, char *argv[])
             if (parser.isSet(*option))
                 forwarded << QStringLiteral("--") + option->names().constFirst() << parser.value(*option);
         }
-        for (const QCommandLineOption *option : {&jpegOption, &warmOption, &keepOption}) {
+        for (const QCommandLineOption *option : {&jpegOption, &warmOption, &keepOption, &keysOption}) {
             if (parser.isSet(*option))
                 forwarded << QStringLiteral("--") + option->names().constFirst();
         }
@@ -350,6 +357,7 @@ int main(int argc, char *argv[])
     const int rowsPerPage = std::max(1, grid.viewport()->height() / std::max(1, grid.StandardRowHeight()));
     const qint64 allPages = lastRow / rowsPerPage + 1;
     const qint64 pageLimit = parser.isSet(pagesOption) ? parser.value(pagesOption).toLongLong() : allPages;
+    const bool keys = parser.isSet(keysOption);
     std::vector<double> pages;
     std::vector<PageRecord> pageRecords;
     const auto timePage = [&] {
@@ -357,7 +365,12 @@ int main(int argc, char *argv[])
         const int hits = grid.pictureCache().hitCount();
         const double cpuBefore = threadCpuMilliseconds();
         timer.start();
-        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        if (keys) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
+            QCoreApplication::sendEvent(&grid, &press);
+        } else {
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        }
         QCoreApplication::processEvents();
         pages.push_back(milliseconds(timer.nsecsElapsed()));
         pageRecords.push_back(
@@ -383,9 +396,10 @@ int main(int argc, char *argv[])
     const double worst = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
     const double peak = peakMegabytes();
 
-    std::printf("grid: %dx%d, %d columns x %d rows, %d thumbnails per screen, %s page cache\n", grid.width(),
-                grid.height(), grid.ColCount(), grid.RowCount(), firstDecodes,
-                parser.isSet(warmOption) ? "warm" : "cold");
+    std::printf("grid: %dx%d, %d columns x %d rows, %d thumbnails per screen, %s page cache, %s, pages by %s\n",
+                grid.width(), grid.height(), grid.ColCount(), grid.RowCount(), firstDecodes,
+                parser.isSet(warmOption) ? "warm" : "cold", qPrintable(QGuiApplication::platformName()),
+                keys ? "Page Down" : "clicks in the scroll bar");
     std::printf("open                  %8.2f ms\n", milliseconds(opened));
     std::printf("open + first paint    %8.2f ms   (aim < %.0f ms: %s)\n", milliseconds(painted), FirstScreenGoal,
                 verdict(milliseconds(painted) < FirstScreenGoal));
