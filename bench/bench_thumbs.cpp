@@ -3,11 +3,19 @@
 // line per measurement in the columns of thumbs/anchors.sh, so that the two
 // tables can be read side by side:
 //   bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N]
-//                [--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,psnr] SETDIR...
+//                [--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,pair,parts,psnr] SETDIR...
 // st: one thread (run it under taskset -c CPU to keep it to one core);
 // mt: N worker threads (default: every hardware thread), one process;
 // decode: only the decode at the thumbnail's DCT scale, one thread (never an
 //         embedded preview: the bare decode the previews are measured against).
+// pair: one thread, each file's bare decode and its thumbnail timed one
+//       after the other (in turn which comes first), by the process's
+//       processor time (Qt scales large pictures on threads of its own):
+//       on a busy machine both halves see the same neighbours, so their
+//       ratio holds where st against decode wanders.
+// parts: one thread, where a thumbnail's time goes: the bare decode, the
+//       scaling, the colour reduction and the bitmap writing, each timed
+//       on the process's processor time (the steps thumbnail.cpp takes).
 // psnr: no timing; each file's thumbnail made from its embedded preview
 //       against the one made by decoding it (full-colour bitmaps), and how
 //       many files the preview rules let through: min and mean PSNR in dB.
@@ -20,7 +28,10 @@
 // beside the ratios they bound: one thread at least 0.95 x the bare decode,
 // the pool at least 0.85 x threads x one thread.
 
+#include "imaging/bmpwriter.h"
+#include "imaging/colorreduce.h"
 #include "imaging/decoder.h"
+#include "imaging/fitsize.h"
 #include "imaging/picturefiles.h"
 #include "imaging/thumbnail.h"
 
@@ -177,6 +188,93 @@ void comparePreviews(const QStringList &files, Imaging::ThumbnailOptions options
     std::fflush(stdout);
 }
 
+// The decode the thumbnails are measured against: at the thumbnail's DCT
+// scale, never from an embedded preview.
+bool bareDecode(const QString &path, const Imaging::ThumbnailOptions &options)
+{
+    Imaging::DecodeOptions decode;
+    decode.fastDecode = true;
+    decode.thumbnailBox = options.boxSize;
+    decode.embeddedPreview = false;
+    Imaging::DecodedPicture picture;
+    QString error;
+    return Imaging::decodePictureFile(path, decode, &picture, &error);
+}
+
+// Each file's bare decode and thumbnail one after the other, on the
+// process's processor time; prints both rates and their ratio.
+void comparePaired(const QStringList &files, const Imaging::ThumbnailOptions &options, int runs, const QString &setName)
+{
+    std::vector<double> ratios;
+    double decodeTotal = 0, makeTotal = 0;
+    for (int r = 0; r < runs; ++r) {
+        double decodeTime = 0, makeTime = 0;
+        for (int i = 0; i < int(files.size()); ++i) {
+            for (int half = 0; half < 2; ++half) {
+                const bool decodeNow = (half == 0) == ((i + r) % 2 == 0);
+                const double t0 = cpuSeconds();
+                if (decodeNow)
+                    bareDecode(files[i], options);
+                else
+                    Imaging::makeThumbnail(files[i], options);
+                (decodeNow ? decodeTime : makeTime) += cpuSeconds() - t0;
+            }
+        }
+        ratios.push_back(makeTime > 0 ? decodeTime / makeTime : 0);
+        decodeTotal += decodeTime;
+        makeTotal += makeTime;
+    }
+    const double n = double(files.size()) * runs;
+    std::printf("# pair %-9s %5d files x %d: bare decode %7.1f img/cpu-s, thumbnail %7.1f img/cpu-s; one thread / "
+                "bare decode %5.3f (runs %5.3f..%5.3f, goal >= 0.95)   load %.1f/%d\n",
+                qPrintable(setName.left(9)), int(files.size()), runs, decodeTotal > 0 ? n / decodeTotal : 0,
+                makeTotal > 0 ? n / makeTotal : 0, median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), loadAverage(),
+                int(std::thread::hardware_concurrency()));
+    std::fflush(stdout);
+}
+
+// Where the time of a thumbnail goes, step by step, on the process's processor time.
+void compareParts(const QStringList &files, const Imaging::ThumbnailOptions &options, int runs, const QString &setName)
+{
+    double decodeTime = 0, scaleTime = 0, reduceTime = 0, writeTime = 0;
+    for (int r = 0; r < runs; ++r) {
+        for (const QString &path : files) {
+            Imaging::DecodeOptions decode;
+            decode.fastDecode = true;
+            decode.thumbnailBox = options.boxSize;
+            decode.embeddedPreview = false;
+            Imaging::DecodedPicture picture;
+            QString error;
+            double t = cpuSeconds();
+            if (!Imaging::decodePictureFile(path, decode, &picture, &error))
+                continue;
+            auto lap = [&t](double *total) {
+                const double now = cpuSeconds();
+                *total += now - t;
+                t = now;
+            };
+            lap(&decodeTime);
+            const QSize size
+                = Imaging::thumbnailSize(options.boxSize, picture.fileSize.width(), picture.fileSize.height());
+            QImage image = picture.image.convertToFormat(QImage::Format_RGB32);
+            if (image.size() != size)
+                image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            lap(&scaleTime);
+            const QImage reduced = Imaging::reduceMedianCut565(image, 236);
+            lap(&reduceTime);
+            const QByteArray bytes = Imaging::encodeBmp(reduced, 8);
+            lap(&writeTime);
+        }
+    }
+    const double n = double(files.size()) * runs / 1e6; // times in microseconds a picture
+    std::printf("# parts %-9s %5d files x %d, us a picture: decode %.0f, scale %.0f, reduce %.0f, bmp %.0f   load "
+                "%.1f/%d\n",
+                qPrintable(setName.left(9)), int(files.size()), runs, decodeTime / n, scaleTime / n, reduceTime / n,
+                writeTime / n, loadAverage(), int(std::thread::hardware_concurrency()));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -227,7 +325,7 @@ int main(int argc, char **argv)
     if (sets.isEmpty()) {
         std::fprintf(stderr,
                      "usage: bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N] "
-                     "[--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,psnr] SETDIR...\n");
+                     "[--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,pair,parts,psnr] SETDIR...\n");
         return 2;
     }
 
@@ -251,20 +349,20 @@ int main(int argc, char **argv)
                 comparePreviews(pictures, options, setName);
                 continue;
             }
+            if (mode == "parts") {
+                compareParts(files, options, runs, setName);
+                continue;
+            }
+            if (mode == "pair") {
+                comparePaired(files, options, runs, setName);
+                continue;
+            }
             std::vector<double> walls, cpus;
             int ok = 0;
             for (int r = 0; r < runs; ++r) {
                 Measure m;
                 if (mode == "decode") {
-                    m = timeRun(files, 1, [&options](const QString &path) {
-                        Imaging::DecodeOptions decode;
-                        decode.fastDecode = true;
-                        decode.thumbnailBox = options.boxSize;
-                        decode.embeddedPreview = false;
-                        Imaging::DecodedPicture picture;
-                        QString error;
-                        return Imaging::decodePictureFile(path, decode, &picture, &error);
-                    });
+                    m = timeRun(files, 1, [&options](const QString &path) { return bareDecode(path, options); });
                 } else {
                     m = timeRun(files, mode == "mt" ? threads : 1, [&options](const QString &path) {
                         return Imaging::makeThumbnail(path, options).valid;
