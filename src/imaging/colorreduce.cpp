@@ -1,10 +1,9 @@
 #include "imaging/colorreduce.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <queue>
 #include <tuple>
 #include <vector>
@@ -95,24 +94,40 @@ bool split(Box &box, const Histogram &h, Box *other)
 QImage indexExactly(const QImage &image, int maxColors)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const int width = rgb.width(), height = rgb.height();
     QImage result(rgb.size(), QImage::Format_Indexed8);
     if (rgb.isNull() || result.isNull())
         return {};
-    QHash<QRgb, int> indexOf;
+    // The colours seen so far in an open-addressed table of twice the most
+    // colours kept: a key is never 0 (its alpha is set), so 0 marks a free slot.
+    struct Slot {
+        QRgb colour = 0;
+        int index = 0;
+    };
+    std::array<Slot, 512> seen{};
     QList<QRgb> palette;
-    for (int y = 0; y < rgb.height(); ++y) {
+    const int most = std::min(maxColors, 256);
+    QRgb last = 0;
+    int lastIndex = 0;
+    for (int y = 0; y < height; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         uchar *out = result.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb c = in[x] | 0xFF000000u;
-            auto it = indexOf.constFind(c);
-            if (it == indexOf.constEnd()) {
-                if (palette.size() >= maxColors || palette.size() >= 256)
-                    return {};
-                it = indexOf.insert(c, int(palette.size()));
-                palette.append(c);
+            if (c != last) {
+                quint32 slot = (c * 0x9E3779B1u) >> 23;
+                while (seen[slot].colour != c && seen[slot].colour != 0)
+                    slot = (slot + 1) & 511;
+                if (seen[slot].colour == 0) {
+                    if (palette.size() >= most)
+                        return {};
+                    seen[slot] = {c, int(palette.size())};
+                    palette.append(c);
+                }
+                last = c;
+                lastIndex = seen[slot].index;
             }
-            out[x] = uchar(*it);
+            out[x] = uchar(lastIndex);
         }
     }
     result.setColorTable(palette);
@@ -127,10 +142,11 @@ QImage reduceColors(const QImage &image, int maxColors)
         return exact;
 
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const int width = rgb.width(), height = rgb.height();
     Histogram h;
-    for (int y = 0; y < rgb.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int bin = binOf(in[x]);
             ++h.count[bin];
             h.sum[bin][0] += qRed(in[x]);
@@ -172,10 +188,10 @@ QImage reduceColors(const QImage &image, int maxColors)
     if (result.isNull())
         return {};
     result.setColorTable(palette);
-    for (int y = 0; y < rgb.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         uchar *out = result.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x)
+        for (int x = 0; x < width; ++x)
             out[x] = indexOfBin[binOf(in[x])];
     }
     return result;
@@ -297,15 +313,16 @@ QImage mapToPalette(const QImage &image, const QList<QRgb> &palette)
     if (image.isNull() || palette.isEmpty() || palette.size() > 256)
         return {};
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const int width = rgb.width(), height = rgb.height();
     QImage result(rgb.size(), QImage::Format_Indexed8);
     if (rgb.isNull() || result.isNull())
         return {};
     result.setColorTable(palette);
     NearestColour nearest(palette);
-    for (int y = 0; y < rgb.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         uchar *out = result.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x)
+        for (int x = 0; x < width; ++x)
             out[x] = uchar(nearest.nearest(in[x]));
     }
     return result;
@@ -321,6 +338,7 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
         return exact;
 
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const int width = rgb.width(), height = rgb.height();
     QImage result(rgb.size(), QImage::Format_Indexed8);
     if (rgb.isNull() || result.isNull())
         return {};
@@ -335,9 +353,9 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
     std::vector<Cell> &cells = tables.cells;
     const TablesCleaner cleaner{tables};
     cells.clear();
-    for (int y = 0; y < rgb.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int r = qRed(in[x]), g = qGreen(in[x]), b = qBlue(in[x]);
             const int key = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
             int &slot = cellOf[key];
@@ -353,7 +371,7 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
         }
     }
 
-    std::vector<CellBox> boxes{{0, int(cells.size()), quint64(rgb.width()) * quint64(rgb.height())}};
+    std::vector<CellBox> boxes{{0, int(cells.size()), quint64(width) * quint64(height)}};
     boxes.reserve(size_t(maxColors));
     // The boxes that can still be split, the most populous first and the
     // first made among equals; a box changes only when it is taken out.
@@ -446,23 +464,33 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
     // half the distance from p to its nearest other entry): a local inverse
     // colour map, made box by box over the cells the picture has.
     const int entries = int(palette.size());
-    std::array<int, 256> pr, pg, pb, byGreen, placeOf;
-    for (int q = 0; q < entries; ++q) {
-        pr[q] = qRed(palette[q]);
-        pg[q] = qGreen(palette[q]);
-        pb[q] = qBlue(palette[q]);
-        byGreen[q] = q;
-    }
     // The entries in order of green: those that can be candidates of a box
     // lie in a band of green around its entry.
-    std::sort(byGreen.begin(), byGreen.begin() + entries, [&pg](int a, int b) { return pg[a] < pg[b]; });
-    for (int k = 0; k < entries; ++k)
-        placeOf[byGreen[k]] = k;
+    struct Entry {
+        int green, red, blue, index;
+    };
+    std::array<Entry, 256> byGreen;
+    std::array<int, 256> placeOf;
+    for (int q = 0; q < entries; ++q)
+        byGreen[q] = {qGreen(palette[q]), qRed(palette[q]), qBlue(palette[q]), q};
+    std::sort(byGreen.begin(), byGreen.begin() + entries, [](const Entry &a, const Entry &b) {
+        return a.green != b.green ? a.green < b.green : a.index < b.index;
+    });
+    // The same in three rows, for loops the compiler runs several entries at a time.
+    std::array<int, 256> red, green, blue;
+    for (int k = 0; k < entries; ++k) {
+        placeOf[byGreen[k].index] = k;
+        red[k] = byGreen[k].red;
+        green[k] = byGreen[k].green;
+        blue[k] = byGreen[k].blue;
+    }
     std::vector<int> &means = tables.means;
     means.resize(cells.size() * 4);
-    std::array<int, 256> candidates;
+    // A box's candidates: their keys (below), then their colours in the same order.
+    std::array<int, 256> candidates, candidateRed, candidateGreen, candidateBlue;
     for (int p = 0; p < entries; ++p) {
         const CellBox &box = boxes[p];
+        const Entry own = byGreen[placeOf[p]];
         int farthest = 0;
         for (int i = box.begin; i < box.end; ++i) {
             const Cell &cell = cells[i];
@@ -470,39 +498,69 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
             m[0] = meanOf(cell.sumR, cell.count);
             m[1] = meanOf(cell.sumG, cell.count);
             m[2] = meanOf(cell.sumB, cell.count);
-            const int dr = m[0] - pr[p], dg = m[1] - pg[p], db = m[2] - pb[p];
+            const int dr = m[0] - own.red, dg = m[1] - own.green, db = m[2] - own.blue;
             m[3] = dr * dr + dg * dg + db * db;
             farthest = std::max(farthest, m[3]);
         }
         // The candidates nearest to p first: a cell stops at the first one
         // beyond twice its own distance. (A candidate is kept as its
         // distance from p times 256 plus its index: one integer sort orders
-        // them.)
+        // them.) The band of green they lie in is found by halving, then
+        // every entry of it weighed in one straight pass.
         const int limit = 4 * farthest;
+        int radius = int(std::sqrt(double(limit)));
+        while (radius * radius > limit)
+            --radius;
+        while ((radius + 1) * (radius + 1) <= limit)
+            ++radius;
+        const int bandBegin
+            = int(std::lower_bound(green.begin(), green.begin() + entries, own.green - radius) - green.begin());
+        const int bandEnd
+            = int(std::upper_bound(green.begin(), green.begin() + entries, own.green + radius) - green.begin());
+        std::array<int, 256> distance;
+        for (int k = bandBegin; k < bandEnd; ++k) {
+            const int dr = red[k] - own.red, dg = green[k] - own.green, db = blue[k] - own.blue;
+            distance[k] = dr * dr + dg * dg + db * db;
+        }
+        distance[placeOf[p]] = limit + 1; // not a candidate of its own
         int count = 0;
-        auto consider = [&](int q) {
-            const int dr = pr[q] - pr[p], dg = pg[q] - pg[p], db = pb[q] - pb[p];
-            const int d = dr * dr + dg * dg + db * db;
-            candidates[count] = d * 256 + q;
-            count += int(d <= limit);
-        };
-        for (int k = placeOf[p] + 1; k < entries && (pg[byGreen[k]] - pg[p]) * (pg[byGreen[k]] - pg[p]) <= limit; ++k)
-            consider(byGreen[k]);
-        for (int k = placeOf[p] - 1; k >= 0 && (pg[p] - pg[byGreen[k]]) * (pg[p] - pg[byGreen[k]]) <= limit; --k)
-            consider(byGreen[k]);
-        std::sort(candidates.begin(), candidates.begin() + count);
+        for (int k = bandBegin; k < bandEnd; ++k) {
+            candidates[count] = distance[k] * 256 + byGreen[k].index;
+            count += int(distance[k] <= limit);
+        }
+        if (count > 32) {
+            std::sort(candidates.begin(), candidates.begin() + count);
+        } else {
+            for (int k = 1; k < count; ++k) {
+                const int key = candidates[k];
+                int j = k;
+                for (; j > 0 && candidates[j - 1] > key; --j)
+                    candidates[j] = candidates[j - 1];
+                candidates[j] = key;
+            }
+        }
+        for (int k = 0; k < count; ++k) {
+            const Entry &e = byGreen[placeOf[candidates[k] & 255]];
+            candidateRed[k] = e.red;
+            candidateGreen[k] = e.green;
+            candidateBlue[k] = e.blue;
+        }
         for (int i = box.begin; i < box.end; ++i) {
             const int *m = &means[size_t(i) * 4];
+            const int meanRed = m[0], meanGreen = m[1], meanBlue = m[2];
             int best = p;
             int bestDistance = m[3];
             const int reach = 4 * m[3] * 256 + 255;
             for (int k = 0; k < count && candidates[k] <= reach; ++k) {
-                const int q = candidates[k] & 255;
-                const int dr = pr[q] - m[0], dg = pg[q] - m[1], db = pb[q] - m[2];
+                const int dr = candidateRed[k] - meanRed, dg = candidateGreen[k] - meanGreen,
+                          db = candidateBlue[k] - meanBlue;
                 const int d = dr * dr + dg * dg + db * db;
-                if (d < bestDistance || (d == bestDistance && q < best)) {
-                    bestDistance = d;
-                    best = q;
+                if (d <= bestDistance) {
+                    const int q = candidates[k] & 255;
+                    if (d < bestDistance || q < best) {
+                        bestDistance = d;
+                        best = q;
+                    }
                 }
             }
             const Cell &cell = cells[i];
@@ -510,10 +568,10 @@ QImage reduceMedianCut565(const QImage &image, int maxColors)
         }
     }
     result.setColorTable(palette);
-    for (int y = 0; y < rgb.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         uchar *out = result.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int key = ((qRed(in[x]) >> 3) << 11) | ((qGreen(in[x]) >> 2) << 5) | (qBlue(in[x]) >> 3);
             out[x] = uchar(cellOf[size_t(key)]);
         }

@@ -53,6 +53,30 @@ private slots:
         QCOMPARE(indexExactly(image, 3).colorCount(), 3);
     }
 
+    // A full palette: 256 colours, each met again between new ones, kept in
+    // the order they first appear; one more refuses the picture.
+    void indexExactlyKeepsAFullPaletteInOrder()
+    {
+        QImage image(512, 2, QImage::Format_RGB32);
+        for (int x = 0; x < 512; ++x) {
+            const int k = x / 2; // each colour twice in a row on the first line
+            image.setPixel(x, 0, qRgb((k * 37) & 255, (k * 101) & 255, k));
+            image.setPixel(x, 1, image.pixel((x * 7) % 512, 0));
+        }
+        const QImage indexed = indexExactly(image, 256);
+        QCOMPARE(indexed.colorCount(), 256);
+        for (int k = 0; k < 256; ++k)
+            QCOMPARE(indexed.color(k), qRgb((k * 37) & 255, (k * 101) & 255, k));
+        for (int x = 0; x < 512; ++x) {
+            QCOMPARE(indexed.pixelIndex(x, 0), x / 2);
+            QCOMPARE(indexed.pixel(x, 1), image.pixel(x, 1));
+        }
+        QVERIFY(indexExactly(image, 255).isNull());
+        image.setPixel(511, 1, qRgb(1, 2, 3)); // a 257th colour
+        QVERIFY(indexExactly(image, 256).isNull());
+        QVERIFY(indexExactly(image, 300).isNull());
+    }
+
     void reducesToTheLimit_data()
     {
         QTest::addColumn<int>("limit");
