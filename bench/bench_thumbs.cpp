@@ -3,11 +3,13 @@
 // line per measurement in the columns of thumbs/anchors.sh, so that the two
 // tables can be read side by side:
 //   bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N]
-//                [--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,pair,parts,psnr] SETDIR...
+//                [--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,mtdecode,pair,parts,psnr] SETDIR...
 // st: one thread (run it under taskset -c CPU to keep it to one core);
 // mt: N worker threads (default: every hardware thread), one process;
 // decode: only the decode at the thumbnail's DCT scale, one thread (never an
 //         embedded preview: the bare decode the previews are measured against).
+// mtdecode: the same decode on N worker threads, one process: how far the
+//         process itself lets the decode scale, beside the pool's figure.
 // pair: one thread, each file's bare decode and its thumbnail timed one
 //       after the other (in turn which comes first), by the process's
 //       processor time (Qt scales large pictures on threads of its own):
@@ -323,9 +325,10 @@ int main(int argc, char **argv)
         }
     }
     if (sets.isEmpty()) {
-        std::fprintf(stderr,
-                     "usage: bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N] "
-                     "[--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,pair,parts,psnr] SETDIR...\n");
+        std::fprintf(
+            stderr,
+            "usage: bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N] "
+            "[--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,mtdecode,pair,parts,psnr] SETDIR...\n");
         return 2;
     }
 
@@ -343,7 +346,7 @@ int main(int argc, char **argv)
             files += pictures;
         warmCache(files);
         const QString setName = QFileInfo(QDir::cleanPath(set)).fileName();
-        double rate[3] = {0, 0, 0}; // st, mt, decode: pictures a second
+        double rate[4] = {0, 0, 0, 0}; // st, mt, decode, mtdecode: pictures a second
         for (const QString &mode : modes) {
             if (mode == "psnr") {
                 comparePreviews(pictures, options, setName);
@@ -361,8 +364,9 @@ int main(int argc, char **argv)
             int ok = 0;
             for (int r = 0; r < runs; ++r) {
                 Measure m;
-                if (mode == "decode") {
-                    m = timeRun(files, 1, [&options](const QString &path) { return bareDecode(path, options); });
+                if (mode == "decode" || mode == "mtdecode") {
+                    m = timeRun(files, mode == "mtdecode" ? threads : 1,
+                                [&options](const QString &path) { return bareDecode(path, options); });
                 } else {
                     m = timeRun(files, mode == "mt" ? threads : 1, [&options](const QString &path) {
                         return Imaging::makeThumbnail(path, options).valid;
@@ -379,15 +383,16 @@ int main(int argc, char **argv)
                 : 0;
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
-            const QString tool = mode == "decode" ? "vistello-dec" : "vistello";
-            const QString shownMode = mode == "decode" ? "st" : mode;
+            const bool decodeOnly = mode == "decode" || mode == "mtdecode";
+            const QString tool = decodeOnly ? "vistello-dec" : "vistello";
+            const QString shownMode = mode == "decode" ? "st" : mode == "mtdecode" ? "mt" : mode;
             std::printf("%-12s %-4s %-9s %5d %5d %8.2f %8.1f %8.1f %7.0f %5.0f %6.1f/%d\n", qPrintable(tool),
                         qPrintable(shownMode), qPrintable(setName.left(9)), int(files.size()), ok, wall,
                         files.size() / wall, cpu > 0 ? files.size() / cpu : 0, usage.ru_maxrss / 1024.0, spread,
                         loadAverage(), processors);
             std::fflush(stdout);
             if (wall > 0)
-                rate[mode == "st" ? 0 : mode == "mt" ? 1 : 2] = files.size() / wall;
+                rate[mode == "st" ? 0 : mode == "mt" ? 1 : mode == "decode" ? 2 : 3] = files.size() / wall;
         }
         if (rate[0] > 0 && rate[2] > 0)
             std::printf("# %-9s one thread / bare decode   %5.3f  (goal >= 0.95)   load %.1f/%d\n",
@@ -395,6 +400,9 @@ int main(int argc, char **argv)
         if (rate[0] > 0 && rate[1] > 0)
             std::printf("# %-9s pool / (%d x one thread)   %5.3f  (goal >= 0.85)   load %.1f/%d\n",
                         qPrintable(setName.left(9)), threads, rate[1] / (threads * rate[0]), loadAverage(), processors);
+        if (rate[2] > 0 && rate[3] > 0)
+            std::printf("# %-9s bare decode: pool / (%d x one thread)   %5.3f   load %.1f/%d\n",
+                        qPrintable(setName.left(9)), threads, rate[3] / (threads * rate[2]), loadAverage(), processors);
     }
     return 0;
 }
