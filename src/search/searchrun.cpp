@@ -43,6 +43,7 @@ struct Slot {
     Outcome outcome = Outcome::Read;
     std::unique_ptr<ThumbStorage> storage; // kept open only when it has matches
     std::vector<Match> matches;
+    qint64 openRecords = 0; // the records of storage, counted against the open-record limit
     qint64 read = 0;
     QString error;
 };
@@ -129,6 +130,7 @@ SearchOutcome SearchRun::run()
     std::atomic<bool> cancelled{false};
     int next = 0; // the next storage a worker takes
     int consumed = 0; // storages the caller has finished with
+    qint64 openRecords = 0; // records of the storages the workers hold open
     const int threadCount = std::clamp(m_threads > 0 ? m_threads : QThread::idealThreadCount(), 1, total);
     const int window = threadCount * lookAheadPerThread;
 
@@ -139,7 +141,11 @@ SearchOutcome SearchRun::run()
             int k;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return cancelled || next >= total || next < consumed + window; });
+                // The storage the caller needs next is taken whatever is open.
+                changed.wait(lock, [&] {
+                    return cancelled || next >= total
+                        || (next < consumed + window && (next == consumed || openRecords < m_openRecordLimit));
+                });
                 if (cancelled || next >= total)
                     return;
                 k = next++;
@@ -155,6 +161,11 @@ SearchOutcome SearchRun::run()
                                                                                              : Slot::Outcome::Skipped;
                     slot.error = storage->errorString();
                 } else {
+                    {
+                        std::lock_guard lock(mutex);
+                        slot.openRecords = storage->recordCount();
+                        openRecords += slot.openRecords;
+                    }
                     scanRecords(*storage, matcher, presence, m_limit, cancelled, slot);
                     if (slot.matches.empty())
                         static_cast<void>(storage->close());
@@ -164,6 +175,10 @@ SearchOutcome SearchRun::run()
             }
             {
                 std::lock_guard lock(mutex);
+                if (!slot.storage) {
+                    openRecords -= slot.openRecords;
+                    slot.openRecords = 0;
+                }
                 slot.state = Slot::State::Done;
             }
             changed.notify_all();
@@ -229,6 +244,7 @@ SearchOutcome SearchRun::run()
         outcome.storagesDone = k + 1;
         {
             std::lock_guard lock(mutex);
+            openRecords -= slot.openRecords;
             consumed = k + 1;
             if (outcome.limitReached)
                 cancelled = true;

@@ -57,12 +57,22 @@ class SearchRun
     Q_DECLARE_TR_FUNCTIONS(SearchRun)
 public:
     static constexpr int ResultLimit = 1000;
+    /** Records the workers may hold open at once ahead of the caller, by default. */
+    static constexpr qint64 OpenRecordLimit = 1000000;
 
     SearchRun(const SearchCriteria &criteria, const QStringList &storages);
 
     /** Worker threads; 0 (the default) takes one per processor. */
     void setThreadCount(int threads) { m_threads = threads; }
     void setResultLimit(int limit) { m_limit = limit; }
+    /**
+     * The records the workers may hold open at once, in the storages they
+     * read and in those kept for their matches, before they wait for the
+     * caller: a catalogue of huge storages is not read ahead into memory.
+     * The storage the caller needs next is always read; a worker may pass
+     * the limit by the one storage it opens.
+     */
+    void setOpenRecordLimit(qint64 records) { m_openRecordLimit = records; }
     /**
      * Storages the caller has open itself (a grid shows them): they are read
      * from these objects on the calling thread instead of being opened.
@@ -82,6 +92,7 @@ private:
     QHash<QString, const ThumbStorage *> m_open;
     int m_threads = 0;
     int m_limit = ResultLimit;
+    qint64 m_openRecordLimit = OpenRecordLimit;
 };
 
 /**

@@ -79,13 +79,15 @@ SearchCriteria categories(const QString &text)
 
 /** Runs criteria over storages into a new result file at resultPath. */
 SearchOutcome searchInto(const QString &resultPath, const SearchCriteria &criteria, const QStringList &storages,
-                         int threads = 0, std::function<bool(const SearchProgress &)> progress = {})
+                         int threads = 0, std::function<bool(const SearchProgress &)> progress = {},
+                         qint64 openRecordLimit = SearchRun::OpenRecordLimit)
 {
     SearchResultFile result;
     if (!result.create(resultPath, 120, false))
         qFatal("result file: %s", qPrintable(result.errorString()));
     SearchRun run(criteria, storages);
     run.setThreadCount(threads);
+    run.setOpenRecordLimit(openRecordLimit);
     run.progress = std::move(progress);
     run.result = [&result](const SearchHit &hit) { return result.add(hit); };
     const SearchOutcome outcome = run.run();
@@ -211,7 +213,8 @@ void TestSearchRun::deletedImagesOfPresentDisksAreDropped()
 }
 
 // The 1000th result ends the run: the result holds exactly the first 1000 in
-// catalogue order, however many threads read ahead.
+// catalogue order, however many threads read ahead, and when the workers may
+// hold no more than one storage open ahead of the caller.
 void TestSearchRun::limitKeepsTheFirstResultsInOrder()
 {
     Catalogued c;
@@ -222,11 +225,14 @@ void TestSearchRun::limitKeepsTheFirstResultsInOrder()
             expected.append(folder + prefix + QString::number(i) + ".jpg");
     expected = expected.mid(0, SearchRun::ResultLimit);
     for (const int threads : {1, 8}) {
-        const QString result = c.data + SearchResultFile::FileName;
-        const SearchOutcome outcome = searchInto(result, categories("mer"), c.everything(), threads);
-        QVERIFY(outcome.limitReached);
-        QCOMPARE(outcome.results, SearchRun::ResultLimit);
-        QCOMPARE(SearchFixture::imagePaths(result), expected);
+        for (const qint64 openRecords : {SearchRun::OpenRecordLimit, qint64(1)}) {
+            const QString result = c.data + SearchResultFile::FileName;
+            const SearchOutcome outcome
+                = searchInto(result, categories("mer"), c.everything(), threads, {}, openRecords);
+            QVERIFY(outcome.limitReached);
+            QCOMPARE(outcome.results, SearchRun::ResultLimit);
+            QCOMPARE(SearchFixture::imagePaths(result), expected);
+        }
     }
 }
 
