@@ -1,11 +1,13 @@
 #include "imaging/picturesize.h"
 
 #include "imaging/decoder.h"
+#include "imaging/embeddedpreview.h"
 #include "imaging/fitsize.h"
 #include "imaging/heifreader.h"
 #include "imaging/imaging_p.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/jxlreader.h"
+#include "imaging/rawpreview.h"
 #include "imaging/rawreader.h"
 #include "imaging/webpreader.h"
 
@@ -116,6 +118,22 @@ QSize jpegScaledSize(const QSize &own, int box)
     return scaled;
 }
 
+// The pixels decodeRawPreview() gives a thumbnail in box: the first of the file's previews (the largest first)
+// that may stand in for the picture, at its JPEG scale. Empty when it would use none.
+QSize rawPreviewDecodedSize(const QByteArray &data, int box)
+{
+    if (box <= 0)
+        return {};
+    const RawLayout layout = readRawLayout(data);
+    if (layout.pictureSize.isEmpty())
+        return {};
+    for (const RawLayout::Preview &preview : layout.previews) {
+        if (previewFitsPicture(preview.size, layout.pictureSize, box))
+            return jpegScaledSize(preview.size, box);
+    }
+    return {};
+}
+
 } // namespace
 
 bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QString *errorString, qint64 *workingBytes,
@@ -142,14 +160,21 @@ bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QSt
             decoded = thumbnailBox > 0 ? thumbnailSize(thumbnailBox, own.width(), own.height()) : own;
     } else if (format == "heif" || format == "avif" || format == "jxl" || format == "raw") {
         // Their headers lie where the container puts them: the libraries read the file whole.
-        // A HEIF file is weighed at the image its reader will decode; the others at the picture's own size,
-        // the bound (a raw preview may be smaller).
+        // A HEIF file is weighed at the image its reader will decode, a raw file's thumbnail at the preview of
+        // ours it is made from; the others at the picture's own size, the bound (LibRaw's work is done in its own
+        // process, and its half-size development is smaller).
         const QByteArray data = file.seek(0) ? file.read(file.size()) : QByteArray();
         int bits = 0;
         QString ignored;
-        const bool read = format == "jxl" ? readJxlHeader(data, &decoded, &bits, &ignored)
-            : format == "raw"             ? readRawHeader(data, &decoded, &bits, &ignored)
-                                          : readHeifDecodedSize(data, thumbnailBox, embeddedPreview, &decoded);
+        bool read = false;
+        if (format == "jxl") {
+            read = readJxlHeader(data, &decoded, &bits, &ignored);
+        } else if (format == "raw") {
+            decoded = rawPreviewDecodedSize(data, thumbnailBox);
+            read = !decoded.isEmpty() || readRawHeader(data, &decoded, &bits, &ignored);
+        } else {
+            read = readHeifDecodedSize(data, thumbnailBox, embeddedPreview, &decoded);
+        }
         if (!read)
             decoded = QSize();
     } else if (format == "emf" && thumbnailBox > 0) {

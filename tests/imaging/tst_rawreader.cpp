@@ -98,8 +98,11 @@ private slots:
 
         QSize size;
         QString error;
-        QVERIFY2(readDecodedSize(path, 100, &size, &error), qPrintable(error));
+        QVERIFY2(readDecodedSize(path, 0, &size, &error), qPrintable(error));
         QCOMPARE(size, upright);
+        // The pipeline weighs a thumbnail at the preview it is made from, decoded at its JPEG scale.
+        QVERIFY2(readDecodedSize(path, 100, &size, &error), qPrintable(error));
+        QCOMPARE(size, QSize(100, 75));
 
         // The thumbnail is the camera's preview (its colour), even with previews otherwise off.
         ThumbnailOptions options;
