@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace PictureFixtures
@@ -44,6 +45,24 @@ inline QByteArray encodedByQt(const QImage &image, const char *format)
     if (!image.save(&buffer, format))
         qWarning("Qt cannot write %s", format);
     return bytes;
+}
+
+// The peak signal-to-noise ratio of b against a (same size) over the three colour channels, in dB; 99 when equal.
+inline double peakSignalToNoise(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size() || x.isNull())
+        return 0;
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                sum += double(d) * d;
+        }
+    }
+    const double mse = sum / (3.0 * x.width() * x.height());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 inline void append16(QByteArray &bytes, quint32 value)

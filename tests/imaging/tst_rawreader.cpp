@@ -126,6 +126,33 @@ private slots:
         QVERIFY(!near(full.image.pixel(full.image.width() / 2, full.image.height() / 2), previewColour));
     }
 
+    // The thumbnail made from the preview against the preview decoded by Qt, turned and scaled the same way.
+    void previewAgainstQtsDecoder()
+    {
+        QImage preview(480, 360, QImage::Format_RGB32);
+        for (int y = 0; y < preview.height(); ++y)
+            for (int x = 0; x < preview.width(); ++x)
+                preview.setPixel(x, y, qRgb(x * 255 / 479, y * 255 / 359, (x + y) % 256 > 128 ? 200 : 40));
+        DngFixture::Dng dng;
+        dng.previewJpeg = PictureFixtures::encodedByQt(preview, "JPEG");
+        dng.previewSize = preview.size();
+        dng.orientation = 6;
+        dng.sensorSize = QSize(SensorWidth, SensorHeight);
+        dng.sensorSample = [](int x, int) { return quint16(4000 + 20 * x); };
+        const QString path = m_dir.filePath(QStringLiteral("textured.dng"));
+        QVERIFY(DngFixture::writeDng(path, dng));
+        ThumbnailOptions options;
+        options.thumb256Colors = false;
+        const ThumbnailResult result = makeThumbnail(path, options);
+        QVERIFY2(result.valid, qPrintable(result.error));
+        const QImage thumb = decodeThumbnailStream(result.streamBytes, QStringLiteral("1.bmp"));
+        const QImage expected = QImage::fromData(dng.previewJpeg, "JPEG")
+                                    .transformed(QTransform().rotate(90))
+                                    .scaled(thumb.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const double db = PictureFixtures::peakSignalToNoise(expected, thumb);
+        QVERIFY2(db > 30, qPrintable(QString::number(db)));
+    }
+
     // A preview too small for the box or of another shape than the picture is not used: LibRaw develops the
     // sensor data at half size instead, out of our process.
     void refusedPreviews_data()
