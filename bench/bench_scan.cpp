@@ -305,20 +305,31 @@ double peakRssMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-void printLine(const char *mode, int folders, int thumbnails, const std::vector<double> &seconds, int failures)
+/** The machine's load over the last minute (/proc/loadavg), -1 when it cannot be read. */
+double loadNow()
+{
+    double load[1] = {-1};
+    if (getloadavg(load, 1) < 1)
+        return -1;
+    return load[0];
+}
+
+void printLine(const char *mode, int folders, int thumbnails, const std::vector<double> &seconds, int failures,
+               const char *goal = "")
 {
     const double s = median(seconds);
     const QString perThumb = thumbnails > 0 ? QString::number(1000.0 * s / thumbnails, 'f', 3) : QStringLiteral("-");
     const QString thumbRate = thumbnails > 0 ? QString::number(thumbnails / s, 'f', 1) : QStringLiteral("-");
     const QString folderRate = folders > 0 ? QString::number(folders / s, 'f', 1) : QStringLiteral("-");
-    std::printf("%-17s %7d %7d %9.3f %10s %9s %9s %7.0f %5.0f %4d\n", mode, folders, thumbnails, s,
+    std::printf("%-17s %7d %7d %9.3f %10s %9s %9s %7.0f %5.0f %4d %6.2f %s\n", mode, folders, thumbnails, s,
                 qPrintable(folderRate), qPrintable(perThumb), qPrintable(thumbRate), peakRssMb(), spread(seconds),
-                failures);
+                failures, loadNow(), goal);
     std::fflush(stdout);
 }
 
 /** A first scan of a clean tree, then the rescan of the unchanged tree, each runs times. */
-void timeScan(const char *name, const char *rescanName, const QString &root, int jobs, int runs, bool fixed)
+void timeScan(const char *name, const char *rescanName, const QString &root, int jobs, int runs, bool fixed,
+              double goalSeconds = 0)
 {
     BenchVolumes volumes(root, !fixed);
     Platform::ScopedVolumeTable scope(&volumes);
@@ -343,7 +354,12 @@ void timeScan(const char *name, const char *rescanName, const QString &root, int
             std::fprintf(stderr, "a storage was written into the removable tree\n");
     }
     cleanTree(root);
-    printLine(name, made.folders, made.thumbnails, first, made.failures);
+    const QByteArray goal = goalSeconds <= 0 ? QByteArray()
+                                             : QStringLiteral("goal %1 s: %2")
+                                                   .arg(goalSeconds)
+                                                   .arg(QLatin1String(median(first) <= goalSeconds ? "met" : "NOT met"))
+                                                   .toUtf8();
+    printLine(name, made.folders, made.thumbnails, first, made.failures, goal.constData());
     printLine(rescanName, updated.folders, updated.thumbnails, again, updated.failures);
     const double beyondWalk = made.thumbnails > 0 ? 1000.0 * (median(first) - median(again)) / made.thumbnails : 0;
     std::printf("# %s: %.2f volume lookups per folder; %.3f ms per thumbnail beyond the rescan's walk\n", name,
@@ -451,7 +467,8 @@ int main(int argc, char *argv[])
     std::printf("# %s on %s (drive type %d); jobs %d; %u hardware threads; load %.2f; runs %d, median; warm cache\n",
                 qPrintable(root), qPrintable(volume.fileSystemType), int(volume.driveType), usedJobs,
                 std::thread::hardware_concurrency(), load[0], runs);
-    std::printf("# mode              folders  thumbs  median_s  folders/s  ms/thumb  thumbs/s  rss_MB sprd%% fail\n");
+    std::printf(
+        "# mode              folders  thumbs  median_s  folders/s  ms/thumb  thumbs/s  rss_MB sprd%% fail   load\n");
     if (modes.contains(QLatin1String("fixed")))
         timeScan("scan-fixed", "rescan-fixed", root, jobs, runs, true);
     if (modes.contains(QLatin1String("removable")))
@@ -475,7 +492,7 @@ int main(int argc, char *argv[])
         }
         std::printf("# %d folders of one 320x240 JPEG each, fixed disk; goal: the first scan within 10 s\n",
                     smallFolders);
-        timeScan("scan-small", "rescan-small", smallRoot, jobs, runs, true);
+        timeScan("scan-small", "rescan-small", smallRoot, jobs, runs, true, 10.0);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "browse/scanfolders.h"
 
 #include "browse/openplanned.h"
+#include "browse/scansyncs.h"
 #include "thumbs/storageopener.h"
 #include "thumbs/thumbfolderlisting.h"
 #include "thumbs/thumbpipeline.h"
@@ -160,10 +161,18 @@ ScanFolders::ScanFolders(const QStringList &startFolders, Catalogue &catalogue, 
 {
 }
 
+void ScanFolders::waitForSyncs()
+{
+    if (m_syncs)
+        m_failures.append(m_syncs->waitAll());
+}
+
 bool ScanFolders::saveCatalogue()
 {
     if (m_catalogueFile.isEmpty() || !m_catalogueChanged)
         return true;
+    // An entry written names a storage that is on the disk.
+    waitForSyncs();
     QString error;
     if (!m_catalogue.save(m_catalogueFile, &error)) {
         m_error = error;
@@ -194,6 +203,12 @@ bool ScanFolders::run()
     if (pipeline)
         shared.emplace(*pipeline);
     LookAhead ahead(m_walk, m_catalogue, pipeline.get());
+    ScanSyncs syncs;
+    m_syncs = &syncs;
+    struct Forget {
+        ScanSyncs *&syncs;
+        ~Forget() { syncs = nullptr; }
+    } forget{m_syncs};
 
     // The walk serves events between folders too, so that a stop reaches it
     // while it passes over folders without images.
@@ -249,11 +264,14 @@ bool ScanFolders::run()
             lastSaved.restart();
             if (!saveCatalogue()) {
                 m_walk.requestStop();
+                waitForSyncs();
                 return false;
             }
         }
     }
-    return saveCatalogue();
+    const bool saved = saveCatalogue();
+    waitForSyncs();
+    return saved;
 }
 
 } // namespace Browse

@@ -18,6 +18,8 @@
 namespace Browse
 {
 
+class ScanSyncs;
+
 /**
  * Whether opening folder (with one final "/") during a scan could find or
  * make any record: it holds image files, its own storage or a change
@@ -57,6 +59,10 @@ bool folderMayHoldThumbnails(const QString &folder);
  * storages are in place, and the next visit enters them again). A scan of
  * thousands of new folders thus writes the catalogue a few times rather
  * than once every few folders.
+ *
+ * The storages it makes are committed without waiting for the disk and
+ * synced on threads of their own (ScanSyncs), each before the catalogue
+ * that names it is written; a sync that fails is one of failures().
  */
 class ScanFolders
 {
@@ -68,7 +74,7 @@ public:
     ScanFolders(const ScanFolders &) = delete;
     ScanFolders &operator=(const ScanFolders &) = delete;
 
-    /** Size, format, colours and worker threads of new thumbnails (used by the default opener). */
+    /** Size, format, colours and worker threads of new thumbnails: the default opener's, and the shared pipeline's. */
     void setMakingOptions(const ThumbMakingOptions &options) { m_options = options; }
     /** Sees every thumbnail and serves events; not owned; none by default. */
     void setHost(ThumbMakerHost *host) { m_outerHost = host; }
@@ -126,6 +132,7 @@ private:
     class LookAhead;
 
     bool saveCatalogue();
+    void waitForSyncs();
 
     ScanWalk m_walk;
     Catalogue &m_catalogue;
@@ -139,6 +146,7 @@ private:
     bool m_automaticUpdate = true;
     std::function<void(const QString &)> m_folderStarted;
     bool m_catalogueChanged = false;
+    ScanSyncs *m_syncs = nullptr; // while run() runs
     int m_foldersWithImages = 0;
     int m_thumbnailsMade = 0;
     QStringList m_failures;

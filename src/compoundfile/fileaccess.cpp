@@ -105,13 +105,9 @@ FileAccess::Status FileAccess::create(const QString &path)
         close();
         return Status::Failed;
     }
-    // Make the new name itself durable.
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    // The new name itself is made durable with the first sync: a scan that
+    // makes thousands of storages commits them unsynced and syncs them later.
+    m_unsyncedFolder = QFile::encodeName(QFileInfo(path).absolutePath());
     return Status::Ok;
 }
 
@@ -130,6 +126,7 @@ void FileAccess::close()
         ::close(m_fd); // releases the lock
         m_fd = -1;
     }
+    m_unsyncedFolder.clear();
     m_inMemory = false;
     m_memory.clear();
     m_size = 0;
@@ -235,7 +232,17 @@ bool FileAccess::sync()
     do {
         rc = ::fdatasync(m_fd);
     } while (rc != 0 && errno == EINTR);
-    return rc == 0 || fail(errno);
+    if (rc != 0)
+        return fail(errno);
+    if (!m_unsyncedFolder.isEmpty()) {
+        const int dirFd = ::open(m_unsyncedFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+        m_unsyncedFolder.clear();
+    }
+    return true;
 }
 
 bool FileAccess::resize(quint64 size)

@@ -31,7 +31,11 @@ public:
 
     /** Opens an existing regular file and takes the exclusive lock. */
     Status open(const QString &path, bool readOnly);
-    /** Opens or creates the file, takes the lock, then empties it. */
+    /**
+     * Opens or creates the file, takes the lock, then empties it. Its name
+     * is made durable by the first sync(), with what is written into it:
+     * until then nothing of it is durable either.
+     */
     Status create(const QString &path);
     /** Works on a copy of image instead of a file (no lock, no disk). */
     void openMemory(const QByteArray &image);
@@ -42,7 +46,7 @@ public:
     [[nodiscard]] bool read(quint64 offset, char *data, quint64 size);
     /** Writes the pieces one after the other from offset on. */
     [[nodiscard]] bool write(quint64 offset, const Piece *pieces, int count);
-    /** Makes everything written so far durable. */
+    /** Makes everything written so far durable (and the name of a file just created). */
     [[nodiscard]] bool sync();
     [[nodiscard]] bool resize(quint64 size);
     quint64 size() const { return m_size; }
@@ -59,6 +63,7 @@ private:
     bool fail(int code);
 
     int m_fd = -1;
+    QByteArray m_unsyncedFolder; // the folder of a file created and not synced since
     bool m_inMemory = false;
     QByteArray m_memory;
     quint64 m_size = 0;

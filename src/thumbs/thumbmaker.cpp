@@ -86,6 +86,7 @@ bool ThumbMakerHost::deleteThumbnail(ThumbStorage &storage, int index)
 namespace
 {
 thread_local ThumbnailPipeline *sharedPipeline = nullptr;
+thread_local DeferredStorageSyncs *deferredSyncs = nullptr;
 
 /** The pipeline shared on this thread when it makes thumbnails as options asks, else null. */
 ThumbnailPipeline *sharedPipelineFor(const Imaging::ThumbnailOptions &options, int jobs)
@@ -115,6 +116,21 @@ SharedThumbnailPipeline::~SharedThumbnailPipeline()
 ThumbnailPipeline *SharedThumbnailPipeline::current()
 {
     return sharedPipeline;
+}
+
+DeferredStorageSyncs::DeferredStorageSyncs() : m_previous(deferredSyncs)
+{
+    deferredSyncs = this;
+}
+
+DeferredStorageSyncs::~DeferredStorageSyncs()
+{
+    deferredSyncs = m_previous;
+}
+
+DeferredStorageSyncs *DeferredStorageSyncs::current()
+{
+    return deferredSyncs;
 }
 
 ThumbMaker::ThumbMaker(ThumbStorage &storage, ThumbMakerHost &host, const ThumbMakingOptions &options)
@@ -534,8 +550,12 @@ bool ThumbMaker::createFolderStorage(const QString &fileName, const QString &fol
     // The header, the records and the counter are committed now rather than
     // at the close, so a crash meanwhile loses nothing; the close then has
     // nothing left to write.
-    if (ok && !m_storage.save())
+    DeferredStorageSyncs *later = DeferredStorageSyncs::current();
+    const auto sync = later ? Cfb::CompoundFile::Sync::Unsynced : Cfb::CompoundFile::Sync::Durable;
+    if (ok && !m_storage.save(sync))
         ok = fail(fileName + QStringLiteral(": ") + m_storage.errorString());
+    if (ok && later)
+        later->syncLater(m_storage.path());
     if (!ok)
         m_storage.setModified(true);
     m_host.setLimit(m_storage.recordCount());

@@ -88,6 +88,33 @@ private:
     ThumbnailPipeline *m_previous;
 };
 
+/**
+ * While one lives on a thread, a folder storage that a ThumbMaker creates
+ * there is committed at the end of its making without waiting for the disk
+ * and handed to syncLater(): the owner (a disk scan) syncs it before it
+ * writes anything that names the storage (the catalogue). A new storage
+ * holds nothing its folder's pictures cannot give again, so a system crash
+ * before its sync can at worst leave a file that the next visit sets aside
+ * and makes again; the syncs themselves no longer hold up the next folder.
+ */
+class DeferredStorageSyncs
+{
+public:
+    DeferredStorageSyncs();
+    virtual ~DeferredStorageSyncs();
+    DeferredStorageSyncs(const DeferredStorageSyncs &) = delete;
+    DeferredStorageSyncs &operator=(const DeferredStorageSyncs &) = delete;
+
+    /** The storage file at path was committed unsynced; called on the thread that made it. */
+    virtual void syncLater(const QString &path) = 0;
+
+    /** The deferred syncs of this thread, or null. */
+    static DeferredStorageSyncs *current();
+
+private:
+    DeferredStorageSyncs *m_previous;
+};
+
 /** What one operation of a ThumbMaker did. */
 struct ThumbMakingCounts {
     int kept = 0; // records whose file is unchanged

@@ -344,7 +344,7 @@ QStringList ThumbStorage::headerForSave() const
     return lines;
 }
 
-bool ThumbStorage::save()
+bool ThumbStorage::save(Cfb::CompoundFile::Sync sync)
 {
     m_errorKind = ErrorKind::None;
     m_error.clear();
@@ -357,7 +357,7 @@ bool ThumbStorage::save()
     // header rather than without them.
     if (!writeTextStream(recordsName, m_records.toBytes()) || !writeTextStream(headerListName, header))
         return false;
-    if (!m_file->flush())
+    if (!m_file->flush(sync))
         return failStorage(tr("impossible d'enregistrer le fichier de stockage"));
     m_headerList = header;
     m_modified = false;

@@ -96,8 +96,11 @@ public:
                                            bool thumb256Colors);
     /** Creates a selection or album file: "MaxNumber=-1" and an empty "FilePath=". */
     [[nodiscard]] bool createUserStorage(const QString &path, int thumbSizeCreation, bool thumb256Colors);
-    /** Writes both text streams and commits; clears the modified flag. */
-    [[nodiscard]] bool save();
+    /**
+     * Writes both text streams and commits (synced to the disk unless sync
+     * says otherwise: CompoundFile::Sync); clears the modified flag.
+     */
+    [[nodiscard]] bool save(Cfb::CompoundFile::Sync sync = Cfb::CompoundFile::Sync::Durable);
     /** Saves when modified, then closes. Closing a closed storage succeeds. */
     [[nodiscard]] bool close();
 

@@ -1,6 +1,7 @@
 #include "browse/browsefixtures.h"
 #include "browse/openplanned.h"
 #include "browse/scanfolders.h"
+#include "browse/scansyncs.h"
 #include "platform/fake/fakevolumetable.h"
 #include "thumbs/thumbrecord.h"
 #include "thumbs/thumbstorage.h"
@@ -406,6 +407,43 @@ private slots:
             QCOMPARE(ahead.found, alone.found);
             QCOMPARE(ahead.made, alone.made);
         }
+    }
+
+    void newStoragesAreSyncedByTheirOwner()
+    {
+        // A folder storage made while deferred syncs are installed is handed to them, once.
+        struct Recorder : DeferredStorageSyncs {
+            QStringList paths;
+            void syncLater(const QString &path) override { paths << path; }
+        };
+        {
+            Recorder recorder;
+            auto scan = scanner();
+            QStringList seen;
+            // The scan's own syncs stand in front of the recorder while it runs.
+            scan->setOpener([&](const OpenFolderPlan &plan, ThumbMakerHost &host) {
+                Recorder inner;
+                const OpenFolderResult result = openPlannedStorage(plan, oneJob(), host);
+                seen << inner.paths;
+                return result;
+            });
+            QVERIFY(scan->run());
+            QCOMPARE(seen,
+                     QStringList({path("a/") + FolderStorageName, path("a/a1/deep/") + FolderStorageName,
+                                  path("c/c1/") + FolderStorageName}));
+            QVERIFY(recorder.paths.isEmpty());
+        }
+        QVERIFY(DeferredStorageSyncs::current() == nullptr);
+
+        // The syncs report the files they could not sync, once.
+        ScanSyncs syncs(2);
+        syncs.syncLater(path("a/") + FolderStorageName);
+        syncs.syncLater(path("gone/") + FolderStorageName);
+        syncs.syncLater(path("c/c1/5.JPG"));
+        const QStringList failures = syncs.waitAll();
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures.first().startsWith(path("gone/") + FolderStorageName + ": "), qPrintable(failures.first()));
+        QVERIFY(syncs.waitAll().isEmpty());
     }
 
     void catalogueIsWrittenAsTheWalkGoes()

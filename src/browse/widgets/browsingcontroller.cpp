@@ -655,6 +655,14 @@ void BrowsingController::scanDisks()
 
         ScanFolders walk(startFolders, m_catalogue, m_dataFolder);
         walk.setAutomaticUpdate(!grid->ForceNoUpdate());
+        // The grid makes the thumbnails; the scan's pipeline must make them as the grid would,
+        // so that the grid takes them from it.
+        ThumbMakingOptions making;
+        making.thumbSizeCreation = grid->ThumbSizeCreation();
+        making.thumbStoreExt = grid->ThumbStoreExt();
+        making.thumb256Colors = grid->Thumb256Colors();
+        making.jobs = grid->ThumbMakingJobs();
+        walk.setMakingOptions(making);
         if (!catalogueFile.isEmpty() && QDir().mkpath(m_dataFolder))
             walk.setCatalogueFile(catalogueFile);
         walk.setFolderStarted([this, &walk](const QString &folder) {
