@@ -418,14 +418,21 @@ Entry *LazyDirectory::entry(quint32 id, quint32 serial)
 }
 
 // Drops the decoded streams when there are many; storages stay, as lookups
-// and element paths go through them.
+// and element paths go through them, and so do streams of a megabyte or more
+// (few, and their chains are long to check again).
 void LazyDirectory::trim()
 {
     if (m_streams < StreamCacheLimit)
         return;
-    for (auto it = m_entries.begin(); it != m_entries.end();)
-        it = it->second.type == Entry::StreamType ? m_entries.erase(it) : std::next(it);
+    constexpr quint64 KeptSize = 1024 * 1024;
     m_streams = 0;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        const Entry &e = it->second;
+        if (e.type == Entry::StreamType && e.size < KeptSize)
+            it = m_entries.erase(it);
+        else
+            ++it;
+    }
 }
 
 bool LazyDirectory::readMiniStream(quint64 offset, char *out, quint64 size)

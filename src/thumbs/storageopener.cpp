@@ -213,10 +213,11 @@ StorageOpener::Result StorageOpener::open(ThumbStorage &storage, const Request &
     }
     const auto mode = request.readOnly && operation == TPerformOperation::poOpen ? ThumbStorage::OpenMode::ReadOnly
                                                                                  : ThumbStorage::OpenMode::ReadWrite;
-    // A storage only browsed is read as the grid reaches it; one refreshed is
-    // checked whole, so that a damaged one is repaired before it is changed.
-    const auto check
-        = operation == TPerformOperation::poOpen ? ThumbStorage::Check::OnTouch : ThumbStorage::Check::AtOpen;
+    // A large storage only browsed is read as the grid reaches it; one
+    // refreshed, or a small one, is checked whole, so that a damaged one fails
+    // here and is repaired or salvaged before anything is shown.
+    const bool browsedLarge = operation == TPerformOperation::poOpen && info.size() >= ThumbStorage::CheckOnTouchFrom;
+    const auto check = browsedLarge ? ThumbStorage::Check::OnTouch : ThumbStorage::Check::AtOpen;
     if (!storage.open(path, mode, check)) {
         const bool repairable = operation == TPerformOperation::poOpenUpdate && ownStorage
             && storage.errorKind() == ThumbStorage::ErrorKind::Format;

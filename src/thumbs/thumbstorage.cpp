@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -112,8 +113,22 @@ bool ThumbStorage::checkIndex(int index) const
     return true;
 }
 
+ThumbStorageLines::Source ThumbStorage::recordSource() const
+{
+    return [this](quint64 offset, qsizetype size, char *out) {
+        QByteArray bytes;
+        if (!m_recordStream.read(offset, size, &bytes) || bytes.size() != size) {
+            qCWarning(lcThumbStorage) << "reading the records of" << m_path << "failed:" << m_file->errorString();
+            return false;
+        }
+        std::memcpy(out, bytes.constData(), size_t(size));
+        return true;
+    };
+}
+
 void ThumbStorage::reset()
 {
+    m_recordStream = Cfb::Stream();
     m_file.reset();
     m_header = Cfb::Storage();
     m_thumbs = Cfb::Storage();
@@ -153,9 +168,7 @@ bool ThumbStorage::open(const QString &path, OpenMode mode, Check check)
     auto file = std::make_unique<Cfb::CompoundFile>();
     const auto cfbMode
         = mode == OpenMode::ReadOnly ? Cfb::CompoundFile::OpenMode::ReadOnly : Cfb::CompoundFile::OpenMode::ReadWrite;
-    // A small file costs little to check whole, and a damaged one then fails
-    // to open, where it can be salvaged before anything is shown.
-    const bool onTouch = check == Check::OnTouch && info.size() >= CheckOnTouchFrom;
+    const bool onTouch = check == Check::OnTouch;
     const auto cfbCheck = onTouch ? Cfb::CompoundFile::Check::OnTouch : Cfb::CompoundFile::Check::AtOpen;
     if (!file->open(info.absoluteFilePath(), cfbMode, cfbCheck))
         return failOpen(*file);
@@ -196,7 +209,14 @@ bool ThumbStorage::open(const QString &path, OpenMode mode, Check check)
     m_thumbs = thumbs;
     QByteArray records;
     QStringList headerLines;
-    if (!readTextStream(recordsName, &records) || !readTextStream(headerListName, &headerLines)) {
+    // A large file browsed keeps its record lines in the file: only their
+    // offsets are held, and lines are read back as they are asked for.
+    ThumbStorageLines recordsLeft;
+    const bool leftInFile = onTouch && m_header.openStream(recordsName, &m_recordStream)
+        && ThumbStorageLines::fromSource(m_recordStream.size(), recordSource(), &recordsLeft);
+    if (onTouch && !leftInFile)
+        m_recordStream = Cfb::Stream();
+    if ((!leftInFile && !readTextStream(recordsName, &records)) || !readTextStream(headerListName, &headerLines)) {
         const QString error = m_error;
         const ErrorKind kind = m_errorKind;
         static_cast<void>(m_file->close());
@@ -221,7 +241,7 @@ bool ThumbStorage::open(const QString &path, OpenMode mode, Check check)
     m_kind = kindOf(m_path);
     m_readOnly = mode == OpenMode::ReadOnly;
     m_modified = false;
-    assignLines(ThumbStorageLines::fromBytes(std::move(records)));
+    assignLines(leftInFile ? std::move(recordsLeft) : ThumbStorageLines::fromBytes(std::move(records)));
     m_headerList = headerLines;
     m_maxNumber = maxNumber;
     // A compaction killed half-way leaves its copy beside the file. Holding
@@ -355,7 +375,24 @@ bool ThumbStorage::save(Cfb::CompoundFile::Sync sync)
     // committed. The compound file commits atomically at flush(), so a crash or
     // a failed write in between leaves the file with its previous records and
     // header rather than without them.
-    if (!writeTextStream(recordsName, m_records.toBytes()) || !writeTextStream(headerListName, header))
+    const QByteArray records = m_records.toBytes();
+    if (!writeTextStream(recordsName, records)) {
+        // The stream the lines were left in is gone: they are held again.
+        if (m_recordStream.isValid())
+            m_records = ThumbStorageLines::fromBytes(records);
+        m_recordStream = Cfb::Stream();
+        return false;
+    }
+    if (m_recordStream.isValid()) {
+        // The new stream holds the lines as they are: they are left in it.
+        if (m_header.openStream(recordsName, &m_recordStream)) {
+            m_records.rebase(recordSource());
+        } else {
+            m_records = ThumbStorageLines::fromBytes(records);
+            m_recordStream = Cfb::Stream();
+        }
+    }
+    if (!writeTextStream(headerListName, header))
         return false;
     if (!m_file->flush(sync))
         return failStorage(tr("impossible d'enregistrer le fichier de stockage"));

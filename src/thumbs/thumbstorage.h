@@ -53,8 +53,11 @@ public:
      * fails with Format (and can be salvaged). OnTouch, for browsing, reads
      * the directory as it is reached: open() costs the two text streams, a
      * damaged picture fails its own read, and the first change reads and
-     * checks the file whole (Cfb::CompoundFile::Check). Files smaller than
-     * CheckOnTouchFrom are always checked at the opening.
+     * checks the file whole (Cfb::CompoundFile::Check). The record lines of
+     * a file opened so are left in it (ThumbStorageLines::fromSource()).
+     * Below CheckOnTouchFrom a file costs little to check whole: the storage
+     * opener checks those at the opening, so that a damaged one fails to
+     * open and can be salvaged before anything is shown.
      */
     enum class Check { AtOpen, OnTouch };
     static constexpr qint64 CheckOnTouchFrom = 16 * 1024 * 1024;
@@ -248,12 +251,14 @@ private:
     void assignLines(ThumbStorageLines lines);
     int streamUsers(const QString &streamName) const;
     void reset();
+    ThumbStorageLines::Source recordSource() const;
     /** Saves a folder storage being first made when a step is due. */
     void checkpoint();
 
     std::unique_ptr<Cfb::CompoundFile> m_file;
     Cfb::Storage m_header;
     Cfb::Storage m_thumbs;
+    Cfb::Stream m_recordStream; // valid while the record lines are left in it
     QString m_path;
     StorageKind m_kind = StorageKind::Album;
     bool m_readOnly = false;

@@ -4,8 +4,10 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -127,6 +129,143 @@ ThumbStorageLines ThumbStorageLines::fromBytes(QByteArray bytes)
     return lines;
 }
 
+bool ThumbStorageLines::fromSource(quint64 size, const Source &source, ThumbStorageLines *result, qsizetype chunkSize)
+{
+    ThumbStorageLines lines;
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString scratch;
+    QByteArray chunk;
+    QByteArray carry; // the bytes of a line begun in an earlier chunk
+    quint64 lineStart = 0;
+    bool pendingCr = false; // the last chunk ended with CR: an LF first in this one belongs to it
+    bool wholeUtf8 = size <= std::numeric_limits<qint32>::max();
+    const auto endLine = [&](const char *tail, qsizetype tailLength, quint64 end) {
+        const char *data = tail;
+        qsizetype length = tailLength;
+        if (!carry.isEmpty()) {
+            carry.append(tail, tailLength);
+            data = carry.constData();
+            length = carry.size();
+        }
+        if (!isUtf8(decoder, scratch, data, length))
+            wholeUtf8 = false;
+        lines.m_spans.push_back({quint32(lineStart), quint32(end - lineStart) | InSource});
+        lines.m_sourceBytes += qsizetype(end - lineStart);
+        carry.clear();
+    };
+    // Only the stream's first byte-order mark is dropped.
+    quint64 skip = 0;
+    if (size >= quint64(BomSize)) {
+        char head[BomSize];
+        if (!source(0, BomSize, head))
+            return false;
+        skip = std::memcmp(head, Bom, BomSize) == 0 ? BomSize : 0;
+    }
+    lineStart = skip;
+    for (quint64 pos = skip; pos < size && wholeUtf8; pos += quint64(chunk.size())) {
+        chunk.resize(qsizetype(std::min<quint64>(quint64(chunkSize), size - pos)));
+        if (!source(pos, chunk.size(), chunk.data()))
+            return false;
+        const char *data = chunk.constData();
+        const qsizetype n = chunk.size();
+        qsizetype i = 0;
+        if (pendingCr && n > 0 && data[0] == '\n') {
+            i = 1;
+            lineStart = pos + 1;
+        }
+        pendingCr = false;
+        while (i < n) {
+            const void *lf = std::memchr(data + i, '\n', size_t(n - i));
+            const qsizetype lfAt = lf ? qsizetype(static_cast<const char *>(lf) - data) : n;
+            const void *cr = std::memchr(data + i, '\r', size_t(lfAt - i));
+            const qsizetype end = cr ? qsizetype(static_cast<const char *>(cr) - data) : lfAt;
+            if (end == n) {
+                carry.append(data + i, n - i);
+                break;
+            }
+            endLine(data + i, end - i, pos + quint64(end));
+            i = end + 1;
+            if (data[end] == '\r') {
+                if (i < n && data[i] == '\n')
+                    ++i;
+                else if (i == n)
+                    pendingCr = true;
+            }
+            lineStart = pos + quint64(i);
+        }
+    }
+    if (wholeUtf8 && lineStart < size)
+        endLine("", 0, size);
+    if (!wholeUtf8) {
+        // Not all of it is UTF-8: read whole and decoded line by line.
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        if (size > quint64(std::numeric_limits<qsizetype>::max()) || !source(0, bytes.size(), bytes.data()))
+            return false;
+        *result = fromBytes(std::move(bytes));
+        return true;
+    }
+    lines.m_source = source;
+    lines.m_sourceSize = size;
+    *result = std::move(lines);
+    return true;
+}
+
+void ThumbStorageLines::rebase(const Source &source)
+{
+    quint64 offset = 0;
+    for (Span &span : m_spans) {
+        const quint32 length = span.length & ~InSource;
+        span = {quint32(offset), length | InSource};
+        offset += quint64(length) + 2;
+    }
+    m_sourceBytes = qsizetype(offset) - 2 * size();
+    m_bytes.clear();
+    m_liveBytes = 0;
+    m_source = source;
+    m_sourceSize = offset;
+    for (Block &block : m_blocks)
+        block = Block();
+}
+
+bool ThumbStorageLines::takeReadFailure() const
+{
+    return std::exchange(m_readFailed, false);
+}
+
+QByteArrayView ThumbStorageLines::sourceBytes(quint32 start, quint32 length) const
+{
+    if (length == 0)
+        return QByteArrayView();
+    const qint64 first = qint64(start) / BlockSize;
+    const qint64 last = (qint64(start) + length - 1) / BlockSize;
+    if (first != last) {
+        m_scratch.resize(qsizetype(length));
+        if (!m_source || !m_source(start, qsizetype(length), m_scratch.data())) {
+            m_readFailed = true;
+            return QByteArrayView();
+        }
+        return QByteArrayView(m_scratch.constData(), length);
+    }
+    const Block *found = nullptr;
+    for (const Block &block : m_blocks) {
+        if (block.index == first)
+            found = &block;
+    }
+    if (!found) {
+        Block &block = m_blocks[m_nextBlock++ % m_blocks.size()];
+        block.index = -1;
+        const qint64 from = first * BlockSize;
+        block.bytes.resize(qsizetype(std::min<quint64>(BlockSize, m_sourceSize - quint64(from))));
+        if (!m_source || !m_source(quint64(from), block.bytes.size(), block.bytes.data())) {
+            m_readFailed = true;
+            return QByteArrayView();
+        }
+        block.index = first;
+        found = &block;
+    }
+    return QByteArrayView(found->bytes.constData() + (qint64(start) - first * BlockSize), length);
+}
+
 ThumbStorageLines ThumbStorageLines::fromList(const QStringList &list)
 {
     ThumbStorageLines lines;
@@ -141,11 +280,14 @@ void ThumbStorageLines::clear()
     m_bytes.clear();
     m_spans.clear();
     m_liveBytes = 0;
+    m_sourceBytes = 0;
 }
 
 QByteArrayView ThumbStorageLines::utf8At(qsizetype index) const
 {
     const Span span = m_spans[size_t(index)];
+    if (span.length & InSource)
+        return sourceBytes(span.start, span.length & ~InSource);
     return QByteArrayView(m_bytes.constData() + span.start, span.length);
 }
 
@@ -180,6 +322,8 @@ void ThumbStorageLines::pack()
     QByteArray packed;
     packed.reserve(m_liveBytes);
     for (Span &span : m_spans) {
+        if (span.length & InSource)
+            continue;
         const quint32 start = quint32(packed.size());
         packed.append(m_bytes.constData() + span.start, span.length);
         span.start = start;
@@ -196,13 +340,21 @@ void ThumbStorageLines::insert(qsizetype index, const QString &line)
 void ThumbStorageLines::replace(qsizetype index, const QString &line)
 {
     const Span span = store(line.toUtf8());
-    m_liveBytes -= m_spans[size_t(index)].length;
+    forget(m_spans[size_t(index)]);
     m_spans[size_t(index)] = span;
+}
+
+void ThumbStorageLines::forget(Span span)
+{
+    if (span.length & InSource)
+        m_sourceBytes -= span.length & ~InSource;
+    else
+        m_liveBytes -= span.length;
 }
 
 void ThumbStorageLines::removeAt(qsizetype index)
 {
-    m_liveBytes -= m_spans[size_t(index)].length;
+    forget(m_spans[size_t(index)]);
     m_spans.erase(m_spans.begin() + index);
     if (m_spans.empty())
         clear();
@@ -229,9 +381,9 @@ QStringList ThumbStorageLines::toStringList() const
 QByteArray ThumbStorageLines::toBytes() const
 {
     QByteArray bytes;
-    bytes.reserve(m_liveBytes + 2 * size());
-    for (const Span &span : m_spans) {
-        bytes.append(m_bytes.constData() + span.start, span.length);
+    bytes.reserve(m_liveBytes + m_sourceBytes + 2 * size());
+    for (qsizetype i = 0; i < size(); ++i) {
+        bytes.append(utf8At(i));
         bytes.append("\r\n", 2);
     }
     return bytes;
@@ -239,5 +391,8 @@ QByteArray ThumbStorageLines::toBytes() const
 
 qsizetype ThumbStorageLines::memoryBytes() const
 {
-    return m_bytes.capacity() + qsizetype(m_spans.capacity() * sizeof(Span));
+    qsizetype blocks = m_scratch.capacity();
+    for (const Block &block : m_blocks)
+        blocks += block.bytes.capacity();
+    return m_bytes.capacity() + qsizetype(m_spans.capacity() * sizeof(Span)) + blocks;
 }

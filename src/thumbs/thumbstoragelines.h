@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 /**
@@ -22,6 +24,11 @@
  *
  * A changed line is appended to the buffer and its old bytes left behind;
  * the buffer is packed again when they outweigh the live ones.
+ *
+ * Lines may also be left in the stream they were read from (fromSource()):
+ * only their offsets are held, and a line is read back through a cache of a
+ * few blocks when asked for. After the stream is written again with
+ * toBytes(), rebase() points every line into it.
  */
 class ThumbStorageLines
 {
@@ -31,13 +38,27 @@ public:
     /** The lines of a text stream, decoded as TextLines::splitLines() does. */
     static ThumbStorageLines fromBytes(QByteArray bytes);
     static ThumbStorageLines fromList(const QStringList &lines);
+    /** Reads size bytes at offset into out. */
+    using Source = std::function<bool(quint64 offset, qsizetype size, char *out)>;
+    /**
+     * The lines of a text stream of size bytes, read through source a piece
+     * at a time. A stream of valid UTF-8 stays where it is, its lines read
+     * back through source; any other is read whole as fromBytes() does.
+     * The stream is read chunkSize bytes at a time. False when a read failed.
+     */
+    static bool fromSource(quint64 size, const Source &source, ThumbStorageLines *lines,
+                           qsizetype chunkSize = 1024 * 1024);
+    /** The stream now holds toBytes(): every line is left in it, read through source. */
+    void rebase(const Source &source);
+    /** True when a line read from the source failed since the last call; it read as empty. */
+    bool takeReadFailure() const;
 
     qsizetype size() const { return qsizetype(m_spans.size()); }
     bool isEmpty() const { return m_spans.empty(); }
     void clear();
 
     QString at(qsizetype index) const;
-    /** The UTF-8 bytes of a line, valid until the next change. */
+    /** The UTF-8 bytes of a line, valid until the next change or the next line read. */
     QByteArrayView utf8At(qsizetype index) const;
     /** Field index ("|"-separated) of a line; empty when the line has fewer fields. */
     QString field(qsizetype index, int field) const;
@@ -61,12 +82,27 @@ public:
 private:
     struct Span {
         quint32 start;
-        quint32 length;
+        quint32 length; // InSource set: start and length are in the source
+    };
+    static constexpr quint32 InSource = 0x80000000u;
+    static constexpr qsizetype BlockSize = 64 * 1024;
+    struct Block {
+        qint64 index = -1;
+        QByteArray bytes;
     };
     Span store(const QByteArray &utf8);
     void pack();
+    QByteArrayView sourceBytes(quint32 start, quint32 length) const;
+    void forget(Span span);
 
     QByteArray m_bytes;
     std::vector<Span> m_spans;
-    qsizetype m_liveBytes = 0;
+    qsizetype m_liveBytes = 0; // of m_bytes
+    qsizetype m_sourceBytes = 0; // of the lines left in the source
+    Source m_source;
+    quint64 m_sourceSize = 0;
+    mutable std::array<Block, 8> m_blocks;
+    mutable size_t m_nextBlock = 0;
+    mutable QByteArray m_scratch;
+    mutable bool m_readFailed = false;
 };

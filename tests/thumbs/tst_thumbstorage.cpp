@@ -140,6 +140,7 @@ private slots:
     void compactKeepsEveryElement();
     void compactRefusesBrokenOrBusyFiles();
     void independentReaderAgrees();
+    void readsAsWholeStreams_data();
     void readsAsWholeStreams();
 
 private:
@@ -758,8 +759,19 @@ print(json.dumps(out))
                 .startsWith("/p/\xC3\xA9t\xC3\xA9/0.jpg|1.jpg|"));
 }
 
+void TestThumbStorage::readsAsWholeStreams_data()
+{
+    QTest::addColumn<bool>("onTouch"); // records left in the file, the directory read as reached
+    QTest::addColumn<bool>("windows1252"); // some lines not UTF-8: the stream is read whole
+    QTest::newRow("checked at the opening") << false << true;
+    QTest::newRow("checked on touch, UTF-8") << true << false;
+    QTest::newRow("checked on touch, Windows-1252 lines") << true << true;
+}
+
 void TestThumbStorage::readsAsWholeStreams()
 {
+    QFETCH(bool, onTouch);
+    QFETCH(bool, windows1252);
     // The records are held compactly and decoded line by line; what they
     // give must be what the whole streams give, read with the compound file
     // alone: every line and field, every picture, and after edits the bytes
@@ -767,8 +779,9 @@ void TestThumbStorage::readsAsWholeStreams()
     Tree tree{{"Header/HeaderList", "Version=1.0\r\nMaxNumber=600\r\nFilePath=\r\n"}, {"Thumbnails/", ""}};
     QByteArray lines = "\xEF\xBB\xBF";
     for (int i = 0; i < 600; ++i) {
-        const QByteArray name = i % 50 == 7 ? QByteArray("/p/\xE9t\xE9 ") + QByteArray::number(i) // Windows-1252
-                                            : QByteArray("/p/\xC3\xA9t\xC3\xA9 ") + QByteArray::number(i);
+        const QByteArray name = windows1252 && i % 50 == 7
+            ? QByteArray("/p/\xE9t\xE9 ") + QByteArray::number(i) // Windows-1252
+            : QByteArray("/p/\xC3\xA9t\xC3\xA9 ") + QByteArray::number(i);
         const QByteArray stream = QByteArray::number(i) + (i % 2 ? ".jpg" : ".bmp");
         lines += name + "|" + (i % 9 == 4 ? QByteArray("InvalidFile") : stream) + "|05/03/2024 14:07:09|"
             + QByteArray::number(i * 31) + "|.jpg||||||||cat;" + QByteArray::number(i % 3) + (i % 4 ? "\r\n" : "\n");
@@ -781,7 +794,9 @@ void TestThumbStorage::readsAsWholeStreams()
     QCOMPARE(whole.size(), 600);
 
     ThumbStorage storage;
-    QVERIFY2(storage.open(path("big.lta")), qPrintable(storage.errorString()));
+    const auto check = onTouch ? ThumbStorage::Check::OnTouch : ThumbStorage::Check::AtOpen;
+    QVERIFY2(storage.open(path("big.lta"), ThumbStorage::OpenMode::ReadWrite, check),
+             qPrintable(storage.errorString()));
     QCOMPARE(storage.recordCount(), 600);
     for (int i = 0; i < storage.recordCount(); ++i) {
         QCOMPARE(storage.recordLine(i), whole.at(i));
@@ -804,6 +819,11 @@ void TestThumbStorage::readsAsWholeStreams()
     QCOMPARE(storage.records(), model);
     QVERIFY(storage.moveRecord(0, 200));
     model.move(0, 200);
+    // A save in between: lines left in the file are then read from the new stream.
+    QVERIFY(storage.save());
+    QCOMPARE(storage.records(), model);
+    for (int i = 0; i < storage.recordCount(); i += 7)
+        QCOMPARE(storage.recordField(i, ThumbRecord::ImagePath), KovexStrUtil::ExtractField(model.at(i), u'|', 0));
     QVERIFY(storage.setRecord(10, QStringLiteral("/q/\u00FC.jpg|InvalidFile")));
     model[10] = QStringLiteral("/q/\u00FC.jpg|InvalidFile");
     QVERIFY(storage.deleteThumbnail(1));

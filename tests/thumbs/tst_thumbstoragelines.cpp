@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cstring>
+
 // The compact record lines must read exactly as the text streams read when
 // decoded whole, and edits must leave them as a plain list of strings would.
 class TestThumbStorageLines : public QObject
@@ -15,6 +17,9 @@ private slots:
     void readsAsSplitLines_data();
     void readsAsSplitLines();
     void editsMatchAList();
+
+private:
+    void editAsAList(ThumbStorageLines &lines, QStringList &model, QRandomGenerator &random);
 };
 
 void TestThumbStorageLines::readsAsSplitLines_data()
@@ -50,6 +55,27 @@ void TestThumbStorageLines::readsAsSplitLines()
             QCOMPARE(lines.field(i, field), KovexStrUtil::ExtractField(expected.at(i), u'|', field));
     }
     QCOMPARE(lines.toBytes(), TextLines::joinLines(expected));
+
+    // Left in the stream and read back through it, whatever the pieces the
+    // stream is read in (line ends and marks cut between two).
+    const ThumbStorageLines::Source source = [&bytes](quint64 offset, qsizetype size, char *out) {
+        if (offset + quint64(size) > quint64(bytes.size()))
+            return false;
+        std::memcpy(out, bytes.constData() + offset, size_t(size));
+        return true;
+    };
+    for (const qsizetype chunk : {1, 2, 3, 7, 1 << 20}) {
+        ThumbStorageLines left;
+        QVERIFY(ThumbStorageLines::fromSource(quint64(bytes.size()), source, &left, chunk));
+        QCOMPARE(left.toStringList(), expected);
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QCOMPARE(left.field(i, 1), KovexStrUtil::ExtractField(expected.at(i), u'|', 1));
+        QCOMPARE(left.toBytes(), TextLines::joinLines(expected));
+    }
+    ThumbStorageLines failed;
+    QVERIFY(bytes.isEmpty()
+            || !ThumbStorageLines::fromSource(
+                quint64(bytes.size()), [](quint64, qsizetype, char *) { return false; }, &failed));
 }
 
 void TestThumbStorageLines::editsMatchAList()
@@ -59,6 +85,34 @@ void TestThumbStorageLines::editsMatchAList()
     QRandomGenerator random(24);
     QStringList model = TextLines::splitLines("/a/\xE9t\xE9|1.jpg\r\n/b|2.bmp\r\n");
     ThumbStorageLines lines = ThumbStorageLines::fromBytes("/a/\xE9t\xE9|1.jpg\r\n/b|2.bmp\r\n");
+    editAsAList(lines, model, random);
+    // The same over lines left in a stream of several cache blocks, then
+    // pointed into the stream written from them.
+    QByteArray stream;
+    for (int i = 0; i < 3000; ++i)
+        stream += "/s/\xC3\xA9" + QByteArray::number(i) + "|" + QByteArray::number(i) + ".jpg|"
+            + QByteArray(i % 90, 'k') + "\r\n";
+    const auto sourceOf = [](const QByteArray &bytes) {
+        return [bytes](quint64 offset, qsizetype size, char *out) {
+            if (offset + quint64(size) > quint64(bytes.size()))
+                return false;
+            std::memcpy(out, bytes.constData() + offset, size_t(size));
+            return true;
+        };
+    };
+    model = TextLines::splitLines(stream);
+    QVERIFY(ThumbStorageLines::fromSource(quint64(stream.size()), sourceOf(stream), &lines));
+    QCOMPARE(lines.toStringList(), model);
+    editAsAList(lines, model, random);
+    const QByteArray written = lines.toBytes();
+    lines.rebase(sourceOf(written));
+    QCOMPARE(lines.toStringList(), model);
+    QCOMPARE(lines.toBytes(), written);
+    QVERIFY(!lines.takeReadFailure());
+}
+
+void TestThumbStorageLines::editAsAList(ThumbStorageLines &lines, QStringList &model, QRandomGenerator &random)
+{
     for (int step = 0; step < 3000; ++step) {
         const QString line = QStringLiteral("/p/\u00E9%1|%2.jpg|").arg(step).arg(random.bounded(50))
             + QString(random.bounded(200), u'z');
