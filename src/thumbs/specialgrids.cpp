@@ -1,5 +1,7 @@
 #include "thumbs/specialgrids.h"
 
+#include "thumbs/thumbcellcache.h"
+
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -714,7 +716,14 @@ void TCustomThumbGrid::drawArea(QPainter &painter, const QRegion &region, const 
                 pen.setDashPattern({1.0, 1.0});
                 painter.setPen(pen);
                 painter.setBrush(Qt::NoBrush);
-                painter.drawRect(rect.adjusted(0, 0, -1, -1));
+                // In bands, each clipped to its rows: a figure this tall would
+                // otherwise wait for the raster engine's threads (ThumbCell::BandRows).
+                for (int top = rect.top(); top <= rect.bottom(); top += ThumbCell::BandRows) {
+                    painter.save();
+                    painter.setClipRect(QRect(rect.left(), top, rect.width(), ThumbCell::BandRows), Qt::IntersectClip);
+                    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+                    painter.restore();
+                }
                 painter.restore();
             }
         }

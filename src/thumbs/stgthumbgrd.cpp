@@ -322,8 +322,8 @@ void TStorageThumbGrid::DrawCell(QPainter &painter, int col, int row, const QRec
     const bool bevel = m_drawFrame3D && m_limit > 0;
     bool bevelShown = false;
     if (DefaultDrawing() && bevel) {
-        painter.drawImage(
-            rect.topLeft(),
+        ThumbCell::drawImageInBands(
+            painter, rect.topLeft(),
             m_cells.emptyCell(cellLook(rect.size()), brush, shifted(Color(), 40), shifted(Color(), -64), selected));
         bevelShown = true;
     } else if (DefaultDrawing() && brush != baseFill) {
@@ -347,7 +347,7 @@ void TStorageThumbGrid::DrawCell(QPainter &painter, int col, int row, const QRec
                                   recordField(line, ThumbRecord::ImageHeight).toInt());
             const QRect target = StgThumbGrd::PictureRect(box, m_thumbWidth, m_thumbHeight, imageSize, picture.size());
             if (target.size() == picture.size())
-                painter.drawImage(target.topLeft(), picture);
+                ThumbCell::drawImageInBands(painter, target.topLeft(), picture);
             else
                 painter.drawImage(target, picture);
             if (!rect.adjusted(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth).contains(target))

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace ThumbCell
 {
 
@@ -15,6 +17,17 @@ void drawBevel(QPainter &painter, const QRect &rect, const QColor &topLeft, cons
         painter.fillRect(QRect(ring.left(), ring.bottom(), ring.width(), 1), bottomRight);
         ring.adjust(1, 1, -1, -1);
     }
+}
+
+void drawImageInBands(QPainter &painter, const QPoint &topLeft, const QImage &image)
+{
+    if (image.height() <= BandRows || image.devicePixelRatio() != 1) {
+        painter.drawImage(topLeft, image);
+        return;
+    }
+    for (int y = 0; y < image.height(); y += BandRows)
+        painter.drawImage(topLeft + QPoint(0, y), image,
+                          QRect(0, y, image.width(), std::min(BandRows, image.height() - y)));
 }
 
 } // namespace ThumbCell

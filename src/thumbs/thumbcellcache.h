@@ -15,6 +15,17 @@ namespace ThumbCell
 /** Three rings of one pixel, the outermost on rect's edge; the corners top-right and bottom-left take bottomRight. */
 void drawBevel(QPainter &painter, const QRect &rect, const QColor &topLeft, const QColor &bottomRight);
 
+/**
+ * Qt's raster engine hands a copy of 96 rows or more to its worker threads
+ * and waits until each has done its part: on a busy machine that wait, not
+ * the copy, was most of a page's time. Images are copied in bands short
+ * enough to stay on the painting thread.
+ */
+inline constexpr int BandRows = 64;
+
+/** Draws image unscaled at topLeft, in bands of at most BandRows rows (whole at a fractional pixel ratio). */
+void drawImageInBands(QPainter &painter, const QPoint &topLeft, const QImage &image);
+
 } // namespace ThumbCell
 
 /**

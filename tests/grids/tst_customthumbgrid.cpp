@@ -181,6 +181,24 @@ void TestCustomThumbGrid::paintsGapsInColor()
     QCOMPARE(invertedEdge, 20); // dotted: every other pixel
     QCOMPARE(image.pixelColor(5, 5), CellColor);
     QCOMPARE(image.pixelColor(30, 0), CellColor);
+
+    // On a cell taller than the bands it is drawn in, the rectangle has the
+    // dots of one drawing: none lost or inverted twice where bands meet.
+    TestGrid tall;
+    setUpThumbGrid(tall, 1, 1, QSize(20, 150), QSize(40, 160));
+    tall.SetColor(GapColor);
+    QVERIFY(showGrid(tall));
+    QImage expected(20, 150, QImage::Format_RGB32);
+    expected.fill(CellColor);
+    {
+        QPainter painter(&expected);
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        QPen pen(Qt::white, 0);
+        pen.setDashPattern({1.0, 1.0});
+        painter.setPen(pen);
+        painter.drawRect(0, 0, 19, 149);
+    }
+    QCOMPARE(tall.viewport()->grab().toImage().copy(0, 0, 20, 150).convertToFormat(QImage::Format_RGB32), expected);
 }
 
 void TestCustomThumbGrid::pageDown()
