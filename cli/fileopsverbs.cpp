@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace VistelloCli
 {
@@ -164,13 +165,17 @@ int runFileOpsVerb(const QStringList &arguments, QTextStream &out, QTextStream &
 
     const QStringList images = verb == QLatin1String("rename") ? QStringList{positional.at(1)} : positional.mid(fixed);
     QStringList paths;
-    for (const QString &image : images) {
-        const QString path = absolute(image);
-        if (storage.findImage(path) < 0) {
+    for (const QString &image : images)
+        paths.append(absolute(image));
+    // One pass over the records for all the images, however many are named.
+    QSet<QString> unfound(paths.begin(), paths.end());
+    for (int i = 0; !unfound.isEmpty() && i < storage.recordCount(); ++i)
+        unfound.remove(storage.recordField(i, ThumbRecord::ImagePath));
+    for (const QString &path : std::as_const(paths)) {
+        if (unfound.contains(path)) {
             err << programName << ": " << path << ": no thumbnail of it in " << storagePath << Qt::endl;
             return ExitFailure;
         }
-        paths.append(path);
     }
     target.selectImages(paths);
 

@@ -86,6 +86,8 @@ void TestFileOpsCli::refusesWhatItCannotDo_data()
         << QStringList({"rename", "STORAGE", "IMAGE", "a|b"}) << 1 << "cannot hold";
     QTest::newRow("an image without a thumbnail")
         << QStringList({"delete", "STORAGE", "/nowhere.jpg"}) << 1 << "no thumbnail";
+    QTest::newRow("one of several images without a thumbnail")
+        << QStringList({"delete", "STORAGE", "IMAGE", "/nowhere.jpg"}) << 1 << "/nowhere.jpg: no thumbnail";
     QTest::newRow("an option of another verb")
         << QStringList({"move", "--permanent", "STORAGE", "/", "IMAGE"}) << 2 << "does not take --permanent";
     QTest::newRow("an unknown answer") << QStringList({"copy", "--on-conflict", "merge", "STORAGE", "/", "IMAGE"}) << 2
