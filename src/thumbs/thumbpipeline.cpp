@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -21,6 +22,12 @@ constexpr auto WaitSlice = std::chrono::milliseconds(10);
 constexpr qint64 MB = 1024 * 1024;
 // The pixels of a file whose header does not give its size: a 4-megapixel picture.
 constexpr qint64 UnknownPixelBytes = 16 * MB;
+
+// Threads of the worker pool kept beyond the jobs (see workerPool()).
+int spareThreads()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
 } // namespace
 
 ThumbnailPipeline::ThumbnailPipeline(const Imaging::ThumbnailOptions &options, int jobs, qint64 decodeBudget)
@@ -46,16 +53,23 @@ QThreadPool &ThumbnailPipeline::workerPool(int threads)
     // One pool for the life of the process: a scan opens thousands of small
     // folders, and starting and stopping threads for each cost more than
     // making their thumbnails.
+    // It is Qt's global pool: Qt scales a large picture (and converts its
+    // format) in parts on that pool's threads, inline when it runs on one
+    // of them and otherwise handing the parts over and waiting for them. On
+    // other threads, every thumbnail of a 12-megapixel JPEG woke two of
+    // Qt's and waited for them (some 17 futex calls a thumbnail). Threads
+    // are kept beyond the jobs for the parts of the window's and the
+    // picture tools' own large pictures, which still come to this pool.
     static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setExpiryTimeout(-1);
-        made->setMaxThreadCount(defaultJobs());
-        return made;
+        QThreadPool *global = QThreadPool::globalInstance();
+        global->setExpiryTimeout(-1);
+        global->setMaxThreadCount(defaultJobs() + spareThreads());
+        return global;
     }();
     static std::mutex sizing;
     std::lock_guard lock(sizing);
-    if (threads > pool->maxThreadCount())
-        pool->setMaxThreadCount(threads);
+    if (threads + spareThreads() > pool->maxThreadCount())
+        pool->setMaxThreadCount(threads + spareThreads());
     return *pool;
 }
 
