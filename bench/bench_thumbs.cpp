@@ -42,6 +42,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -93,11 +94,14 @@ Measure timeRun(const QStringList &files, int threads, Work work)
     if (threads <= 1) {
         worker();
     } else {
-        std::vector<std::thread> pool;
+        // On the threads of Qt's global pool, as the thumbnail pipeline's
+        // workers: Qt scales a large picture there where it is, and from
+        // any other thread hands its parts to that pool and waits.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        pool->setMaxThreadCount(threads);
         for (int t = 0; t < threads; ++t)
-            pool.emplace_back(worker);
-        for (std::thread &thread : pool)
-            thread.join();
+            pool->start(worker);
+        pool->waitForDone();
     }
     const auto t1 = std::chrono::steady_clock::now();
     return {std::chrono::duration<double>(t1 - t0).count(), cpuSeconds() - cpu0, ok.load()};
