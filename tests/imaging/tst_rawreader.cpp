@@ -237,6 +237,7 @@ private slots:
         QTest::newRow("fails") << QStringList{sh, c, QStringLiteral("exit 3")};
         QTest::newRow("answers with the file itself") << QStringList{sh, c, QStringLiteral("cat")};
         QTest::newRow("answers nothing") << QStringList{QStringLiteral("/bin/true")};
+        QTest::newRow("not installed") << QStringList{QStringLiteral("/nonexistent/vistello-rawdev")};
         // A whole header, a 4 x 2 RGB picture announced, 12 bytes sent instead of 24.
         QTest::newRow("sends less than it announces")
             << QStringList{sh, c,
@@ -259,7 +260,10 @@ private slots:
         const ThumbnailResult thumb = makeThumbnailFromData(data, QStringLiteral("dng"), options);
         setRawDeveloperForTesting({});
         QVERIFY(!developed);
-        QCOMPARE(error, QStringLiteral("fichier raw endommagé"));
+        QCOMPARE(error,
+                 command.first().startsWith(QLatin1String("/nonexistent")) ? QStringLiteral(
+                     "le développeur de fichiers raw /nonexistent/vistello-rawdev ne peut pas être lancé")
+                                                                           : QStringLiteral("fichier raw endommagé"));
         QVERIFY(!thumb.valid);
         QVERIFY(!thumb.error.isEmpty());
         // The real developer again.
