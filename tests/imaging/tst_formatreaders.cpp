@@ -430,20 +430,25 @@ private slots:
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("extra");
-        QTest::newRow("heic") << 1 << QStringList();
-        QTest::newRow("avif") << 2 << QStringList();
-        QTest::newRow("avif by heif-enc") << 1 << QStringList{QStringLiteral("-A")};
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("heic") << 1 << QStringList() << QSize(250, 187);
+        QTest::newRow("avif") << 2 << QStringList() << QSize(250, 187);
+        QTest::newRow("avif by heif-enc") << 1 << QStringList{QStringLiteral("-A")} << QSize(250, 187);
+        // A grid of four tiles, each its own coded item with its own ispe.
+        QTest::newRow("avif grid") << 2 << QStringList{QStringLiteral("--grid"), QStringLiteral("2x2")}
+                                   << QSize(256, 192);
     }
     void codedSizeAgainstHeader()
     {
         QFETCH(int, index);
         QFETCH(QStringList, extra);
+        QFETCH(QSize, size);
         const Format &f = formats()[index];
         const QByteArray format = extra.isEmpty() ? QByteArray(f.name) : QByteArray("avif");
         if (!heifCanDecode(format))
             QSKIP("libheif has no decoder for this format here");
-        const QString path
-            = encoded(f, scene(250, 187), QStringLiteral("lying-%1-%2").arg(index).arg(extra.size()), extra);
+        const QString path = encoded(f, scene(size.width(), size.height()),
+                                     QStringLiteral("lying-%1-%2").arg(index).arg(extra.size()), extra);
         if (path.isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(f.encoder)));
         QFile file(path);
@@ -453,22 +458,24 @@ private slots:
         QVERIFY2(Detail::heifCodedSizesKept(honest, &error), qPrintable(error));
         DecodedPicture picture;
         QVERIFY2(decodePicture(honest, QStringLiteral("bin"), DecodeOptions{}, &picture, &error), qPrintable(error));
-        QCOMPARE(picture.image.size(), QSize(250, 187));
+        QCOMPARE(picture.image.size(), size);
 
         // Every ispe property (a full box: version and flags, then width and height) says a quarter of each side.
         QByteArray lying = honest;
         int patched = 0;
         for (qsizetype at = lying.indexOf("ispe"); at >= 0; at = lying.indexOf("ispe", at + 4), ++patched) {
-            for (const auto &[offset, value] : {std::pair{8, 250 / 4}, std::pair{12, 187 / 4}}) {
+            for (const qsizetype field : {at + 8, at + 12}) {
+                const quint32 value = quint32(quint8(lying[field])) << 24 | quint32(quint8(lying[field + 1])) << 16
+                    | quint32(quint8(lying[field + 2])) << 8 | quint8(lying[field + 3]);
                 for (int i = 0; i < 4; ++i)
-                    lying[at + offset + i] = char(value >> (8 * (3 - i)) & 0xFF);
+                    lying[field + i] = char((value / 4) >> (8 * (3 - i)) & 0xFF);
             }
         }
         QVERIFY(patched > 0);
         QSize stated;
         int bits = 0;
         QVERIFY2(readHeifHeader(lying, &stated, &bits, &error), qPrintable(error));
-        QCOMPARE(stated, QSize(250 / 4, 187 / 4));
+        QCOMPARE(stated, QSize(size.width() / 4, size.height() / 4));
         QVERIFY(!Detail::heifCodedSizesKept(lying, &error));
         error.clear();
         QVERIFY(!decodePicture(lying, QStringLiteral("bin"), DecodeOptions{}, &picture, &error));
@@ -476,6 +483,51 @@ private slots:
         ThumbnailOptions options;
         const ThumbnailResult result = makeThumbnailFromData(lying, QStringLiteral("heic"), options);
         QVERIFY(!result.valid);
+    }
+
+    // The box reading of that check on every cut and every one-byte change of a file's boxes: an answer, never
+    // a read outside the data (the sanitizer runs of CI watch this), and the true file still passes.
+    void codedSizeCheckOnDamagedBoxes_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("heic with a thumbnail") << 1 << QStringList{QStringLiteral("-t"), QStringLiteral("16")};
+        QTest::newRow("avif") << 2 << QStringList();
+    }
+    void codedSizeCheckOnDamagedBoxes()
+    {
+        QFETCH(int, index);
+        QFETCH(QStringList, extra);
+        const Format &f = formats()[index];
+        const QString path = encoded(f, scene(96, 64), QStringLiteral("boxes-%1").arg(index), extra);
+        if (path.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(f.encoder)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        QString error;
+        QVERIFY2(Detail::heifCodedSizesKept(whole, &error), qPrintable(error));
+        // The boxes lie before the coded data: every byte up to the media data box, and cuts anywhere.
+        const qsizetype boxes = qMax<qsizetype>(whole.indexOf("mdat"), 64);
+        int refused = 0;
+        for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+            error.clear();
+            if (!Detail::heifCodedSizesKept(whole.left(cut), &error)) {
+                QVERIFY(!error.isEmpty());
+                ++refused;
+            }
+        }
+        for (qsizetype at = 0; at < boxes; ++at) {
+            QByteArray changed = whole;
+            for (const char mask : {char(0xFF), char(0x01), char(0x80)}) {
+                changed[at] = char(whole[at] ^ mask);
+                error.clear();
+                if (!Detail::heifCodedSizesKept(changed, &error))
+                    QVERIFY(!error.isEmpty());
+            }
+        }
+        QVERIFY(refused > 0); // a file cut inside its boxes is not read as honest
+        QVERIFY(Detail::heifCodedSizesKept(whole, &error));
     }
 
     // A JPEG XL file stored turned: the record's size, the thumbnail and the image pane's picture are upright,
