@@ -79,13 +79,14 @@ public:
     }
     void processEvents() override
     {
-        if (m_frame.isValid() && m_frame.elapsed() < m_grid.m_makingFrameInterval)
+        QElapsedTimer &frame = lastServed();
+        if (frame.isValid() && frame.elapsed() < m_grid.m_makingFrameInterval)
             return;
         noticeUser();
         showNewest();
         QCoreApplication::processEvents();
         noticeUser();
-        m_frame.start();
+        frame.start();
     }
     /** After the loops: the view ends on the newest thumbnail unless the user took it elsewhere. */
     void finish()
@@ -152,7 +153,13 @@ private:
     }
 
     TStorageThumbGrid &m_grid;
-    QElapsedTimer m_frame; // since the window was last served
+    // Since the window was last served by any making: a disk scan opens
+    // thousands of folders of one picture, each a making of its own.
+    static QElapsedTimer &lastServed()
+    {
+        static QElapsedTimer served;
+        return served;
+    }
     int m_newest = -1; // the thumbnail made last
     bool m_following = true;
     bool m_newestLeft = false; // the newest thumbnail was out of view since the user stopped the following

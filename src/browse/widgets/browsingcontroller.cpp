@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -602,6 +603,12 @@ void BrowsingController::fitImagePane()
 
 // ---- Disk scan ---------------------------------------------------------------------
 
+namespace
+{
+// Milliseconds between two servings of the window during a disk scan: one frame.
+constexpr qint64 ScanFrameInterval = 16;
+} // namespace
+
 bool BrowsingController::chooseScanFolders(QStringList *chosen)
 {
     if (scanChooser)
@@ -665,12 +672,18 @@ void BrowsingController::scanDisks()
         walk.setMakingOptions(making);
         if (!catalogueFile.isEmpty() && QDir().mkpath(m_dataFolder))
             walk.setCatalogueFile(catalogueFile);
-        walk.setFolderStarted([this, &walk](const QString &folder) {
-            m_window.setStatusText(1, folder);
+        // The window is served, and its status line written, at most once a frame: painting it
+        // for each of thousands of small folders took most of the scan's time.
+        QElapsedTimer served;
+        walk.setFolderStarted([this, &walk, &served](const QString &folder) {
             m_foldersScanned = walk.foldersScanned();
             if (scanFolderHook)
                 scanFolderHook(folder);
-            QCoreApplication::processEvents();
+            if (!served.isValid() || served.elapsed() >= ScanFrameInterval) {
+                m_window.setStatusText(1, folder);
+                QCoreApplication::processEvents();
+                served.start();
+            }
             // Escape ends the walk before this folder; keypad minus only cut
             // the folder whose thumbnails were being made (its grid was told).
             if (m_window.operations().takeKeyRequest() && !m_window.operations().skipFolder())
