@@ -80,13 +80,22 @@ TCustomThumbGrid::TCustomThumbGrid(QWidget *parent) : QAbstractScrollArea(parent
     for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
         bar->setRange(0, 0);
         bar->setSingleStep(1);
-        bar->setTracking(false);
+        // The bars track always, so that a step that leaves the position
+        // where it was repaints nothing (a bar without tracking repaints at
+        // every step, and a tall one costs as much as a row of cells); the
+        // grid follows a dragged thumb only with gfThumbTracking, otherwise
+        // when it is let go.
+        bar->setTracking(true);
         bar->installEventFilter(this);
     }
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { scrollBarAction(Qt::Horizontal, action); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { scrollBarAction(Qt::Vertical, action); });
+    connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { scrollBarAction(Qt::Horizontal, QAbstractSlider::SliderMove); });
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { scrollBarAction(Qt::Vertical, QAbstractSlider::SliderMove); });
 
     m_selectTimer = new QTimer(this);
     m_selectTimer->setObjectName(QStringLiteral("SelectTimer"));
@@ -294,9 +303,6 @@ void TCustomThumbGrid::SetGridFlags(TGridFlags value)
     if (value == m_gridFlags)
         return;
     m_gridFlags = value;
-    const bool tracking = value.testFlag(TGridFlag::gfThumbTracking);
-    horizontalScrollBar()->setTracking(tracking);
-    verticalScrollBar()->setTracking(tracking);
     UpdateScrollRange();
     viewport()->update();
 }
@@ -560,6 +566,14 @@ void TCustomThumbGrid::UpdateScrollRange()
 
 void TCustomThumbGrid::scrollBarAction(Qt::Orientation orientation, int action)
 {
+    // Setting the bar's position below reports a move of its own.
+    if (m_inScrollBarAction)
+        return;
+    QScopedValueRollback busy(m_inScrollBarAction, true);
+    QScrollBar *dragged = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+    if (action == QAbstractSlider::SliderMove && dragged->isSliderDown()
+        && !m_gridFlags.testFlag(TGridFlag::gfThumbTracking))
+        return;
     guarded("scroll bar", [&] {
         if (isVisible() && (focusPolicy() & Qt::TabFocus))
             setFocus(Qt::OtherFocusReason);
@@ -578,7 +592,7 @@ void TCustomThumbGrid::scrollBarAction(Qt::Orientation orientation, int action)
             command = GridScrollCommand::PageForward;
             break;
         case QAbstractSlider::SliderMove:
-            // Without thumb tracking the bar reports the move only on release.
+            // A dragged thumb, a wheel turned over the bar, a thumb let go.
             command = GridScrollCommand::Thumb;
             break;
         case QAbstractSlider::SliderToMinimum:
@@ -592,6 +606,9 @@ void TCustomThumbGrid::scrollBarAction(Qt::Orientation orientation, int action)
         }
         QScrollBar *bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
         const int thumb = bar->sliderPosition();
+        // Back where it was before the step, so that the bar repaints only
+        // if the view's position moves it.
+        bar->setSliderPosition(bar->value());
         if (orientation == Qt::Horizontal && m_cols.count == 1) {
             const int lineStep = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
             setColOffset(GridScrolling::offsetTarget(horzAxis(), command, lineStep, thumb));

@@ -252,6 +252,7 @@ private:
     Qt::KeyboardModifiers m_eventModifiers;
     bool m_handlingInput = false;
     bool m_updatingScrollRange = false;
+    bool m_inScrollBarAction = false;
     int m_wheelRemainder = 0;
     int m_wheelRemainderX = 0;
 };

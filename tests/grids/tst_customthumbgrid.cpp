@@ -98,6 +98,7 @@ private slots:
     void autoScrollWhileHeld();
     void scrollBarRange();
     void scrollBarCommands();
+    void barRepaintedOnlyWhenItMoves();
     void scrollingMovesPaintedPixels();
     void oneColumnScrollsByPixels();
     void errors_data();
@@ -353,6 +354,40 @@ void TestCustomThumbGrid::scrollBarRange()
         const int last = grid.LastTopLeft(0, rows - 1).y();
         QCOMPARE(bar->value(), grid.FirstVisibleRow() * 127 / last);
     }
+}
+
+void TestCustomThumbGrid::barRepaintedOnlyWhenItMoves()
+{
+    // 5000 rows on a bar of 127 positions: most page steps leave it where it
+    // was, and a tall bar costs as much to paint as a row of cells.
+    TestGrid grid;
+    setUpThumbGrid(grid, 2, 5000, QSize(40, 22), QSize(300, 100), TScrollStyle::ssVertical);
+    QVERIFY(showGrid(grid));
+    QScrollBar *bar = grid.verticalScrollBar();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    bar->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    for (const int action : {QAbstractSlider::SliderPageStepAdd, QAbstractSlider::SliderSingleStepAdd}) {
+        const int before = bar->value();
+        counter.paints = 0;
+        bar->triggerAction(QAbstractSlider::SliderAction(action));
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), before);
+        QCOMPARE(bar->sliderPosition(), before);
+        QCOMPARE(counter.paints, 0);
+    }
+    // A step that moves it repaints it.
+    while (bar->value() == 0)
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCoreApplication::processEvents();
+    QVERIFY(counter.paints > 0);
 }
 
 void TestCustomThumbGrid::scrollBarCommands()
