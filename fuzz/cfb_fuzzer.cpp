@@ -1,7 +1,8 @@
 // libFuzzer target for the compound-file reader: opens the input as a file
-// image, walks every storage and reads every stream, then makes a few changes,
-// commits them, and checks that the committed image opens again holding
-// exactly the old content plus the changes.
+// image, walks every storage and reads every stream, opens it again to be
+// browsed (checked on touch) and reads every stream by lookups alone, then
+// makes a few changes, commits them, and checks that the committed image
+// opens again holding exactly the old content plus the changes.
 
 #include "compoundfile/compoundfile.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 using namespace Cfb;
@@ -55,12 +57,13 @@ struct Found {
     QString storageKey;
 };
 
-// Reads everything into model; notes the first stream and storage met.
-void walk(CompoundFile &file, Model *model, Found *found)
+// Reads everything into model; notes the first stream and storage met, and
+// the path of every stream by its names as stored.
+void walk(CompoundFile &file, Model *model, Found *found, std::vector<std::pair<QStringList, QString>> *paths = nullptr)
 {
-    std::vector<std::pair<Storage, QString>> pending{{file.root(), QString()}};
+    std::vector<std::tuple<Storage, QString, QStringList>> pending{{file.root(), QString(), QStringList()}};
     while (!pending.empty()) {
-        const auto [storage, prefix] = pending.back();
+        const auto [storage, prefix, names] = pending.back();
         pending.pop_back();
         for (const ElementInfo &info : storage.elements()) {
             const QString key = prefix + fold(info.name);
@@ -69,7 +72,7 @@ void walk(CompoundFile &file, Model *model, Found *found)
                 if (!storage.openStorage(info.name, &sub))
                     fail("opening a listed storage", file);
                 model->storages.insert(key, 0);
-                pending.emplace_back(sub, key + QLatin1Char('/'));
+                pending.emplace_back(sub, key + QLatin1Char('/'), names + QStringList{info.name});
                 if (found && !found->storage.isValid()) {
                     found->storage = sub;
                     found->storageKey = key;
@@ -87,6 +90,8 @@ void walk(CompoundFile &file, Model *model, Found *found)
                 || part != data.mid(qsizetype(info.size / 3), qsizetype(info.size / 2 + 1)))
                 fail("reading part of a stream", file);
             model->streams.insert(key, data);
+            if (paths)
+                paths->emplace_back(names + QStringList{info.name}, key);
             if (found && !found->stream.isValid()) {
                 found->stream = stream;
                 found->streamKey = key;
@@ -95,16 +100,74 @@ void walk(CompoundFile &file, Model *model, Found *found)
     }
 }
 
+// Follows a path one lookup at a time, as a browser does.
+bool lookUp(CompoundFile &file, const QStringList &names, Stream *stream)
+{
+    Storage at = file.root();
+    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+        Storage next;
+        if (!at.openStorage(names.at(i), &next))
+            return false;
+        at = next;
+    }
+    return at.openStream(names.last(), stream);
+}
+
+// The image opened to be browsed. Where the whole check passed, each stream
+// looked up alone reads as it did; where it failed, lookups and reads may
+// fail but must not crash, and the first change fails as the whole check did.
+void checkOnTouch(const QByteArray &image, bool wholeOpened, const Model &model,
+                  const std::vector<std::pair<QStringList, QString>> &paths)
+{
+    CompoundFile file;
+    if (!file.openMemory(image, CompoundFile::OpenMode::ReadWrite, CompoundFile::Check::OnTouch)) {
+        if (wholeOpened)
+            fail("opening to browse what opens whole", file);
+        return;
+    }
+    for (const auto &[names, key] : paths) {
+        Stream stream;
+        QByteArray bytes;
+        if (!lookUp(file, names, &stream) || !stream.readAll(&bytes) || bytes != model.streams.value(key))
+            fail("a stream browsed differs from the whole reading", file);
+    }
+    if (!wholeOpened) {
+        // Names a damaged file may hold, and ones it cannot.
+        for (const char *name : {"Root Entry", "a", "Thumbnails", "Header", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"}) {
+            Stream stream;
+            QByteArray bytes;
+            if (lookUp(file, {QString::fromLatin1(name)}, &stream))
+                static_cast<void>(stream.readAll(&bytes));
+            Storage storage;
+            if (file.root().openStorage(QString::fromLatin1(name), &storage)) {
+                for (const char *inner : {"a", "0.jpg", "ThumbsListNames"}) {
+                    if (storage.openStream(QString::fromLatin1(inner), &stream))
+                        static_cast<void>(stream.readAll(&bytes));
+                }
+            }
+        }
+        Stream added;
+        if (file.root().createStream(QStringLiteral("fuzz-added"), &added))
+            fail("a change of a file that does not open whole", file);
+        file.abandon();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     CompoundFile file;
-    if (!file.openMemory(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
+    if (!file.openMemory(input)) {
+        checkOnTouch(input, false, Model(), {});
         return 0;
+    }
     Model model;
     Found found;
-    walk(file, &model, &found);
+    std::vector<std::pair<QStringList, QString>> paths;
+    walk(file, &model, &found, &paths);
+    checkOnTouch(input, true, model, paths);
 
     // Grow an existing stream across the cutoff and shrink it back, add a
     // stream at the root and one in a storage, then commit.

@@ -48,11 +48,11 @@ QStringList CompoundFile::damagedElements() const
     return d->damaged;
 }
 
-bool CompoundFile::openMemory(const QByteArray &image, OpenMode mode)
+bool CompoundFile::openMemory(const QByteArray &image, OpenMode mode, Check check)
 {
     if (d->isOpen && !d->closeFile())
         qCWarning(lcCompoundFile) << d->error;
-    return d->openMemory(image, mode == OpenMode::ReadOnly);
+    return d->openMemory(image, mode == OpenMode::ReadOnly, check == Check::OnTouch);
 }
 
 QByteArray CompoundFile::memoryImage() const

@@ -174,7 +174,8 @@ public:
      * nothing touches the disk, and memoryImage() returns the image with the
      * committed changes. For tests and fuzzing.
      */
-    [[nodiscard]] bool openMemory(const QByteArray &image, OpenMode mode = OpenMode::ReadWrite);
+    [[nodiscard]] bool openMemory(const QByteArray &image, OpenMode mode = OpenMode::ReadWrite,
+                                  Check check = Check::AtOpen);
     /** The image of a file opened with openMemory(), also after close(). */
     QByteArray memoryImage() const;
     /**

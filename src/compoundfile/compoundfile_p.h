@@ -133,7 +133,7 @@ public:
     bool createFile(const QString &path);
     /** onTouch: read and check the directory and the tables as they are reached (LazyDirectory). */
     bool openFile(const QString &path, bool readOnly, bool salvage = false, bool onTouch = false);
-    bool openMemory(const QByteArray &image, bool readOnly);
+    bool openMemory(const QByteArray &image, bool readOnly, bool onTouch = false);
     /** durable: sync the new sectors before the header and the header after (CompoundFile::Sync). */
     bool commit(bool durable = true);
     bool closeFile();

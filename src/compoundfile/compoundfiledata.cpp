@@ -242,7 +242,7 @@ bool CompoundFileData::openFile(const QString &filePath, bool ro, bool salvaging
     return true;
 }
 
-bool CompoundFileData::openMemory(const QByteArray &image, bool ro)
+bool CompoundFileData::openMemory(const QByteArray &image, bool ro, bool onTouch)
 {
     reset();
     path = QStringLiteral("(memory)");
@@ -250,7 +250,9 @@ bool CompoundFileData::openMemory(const QByteArray &image, bool ro)
     inMemory = true;
     readOnly = ro;
     lastImage.clear();
-    if (!load()) {
+    if (onTouch)
+        lazy = std::make_unique<LazyDirectory>(*this);
+    if (!(lazy ? lazy->open() : load())) {
         lastImage = image;
         reset();
         return false;
