@@ -238,8 +238,12 @@ int listStorage(const QString &argument, QTextStream &out, QTextStream &err)
     // A folder stands for the storage file it holds.
     const QString path
         = QFileInfo(argument).isDir() ? QDir(argument).filePath(QStringLiteral("ZZBrwse.ltb")) : argument;
+    // A large file is listed from its two text streams without checking the
+    // rest of it, its record lines left in the file.
+    const auto check = QFileInfo(path).size() >= ThumbStorage::CheckOnTouchFrom ? ThumbStorage::Check::OnTouch
+                                                                                : ThumbStorage::Check::AtOpen;
     ThumbStorage storage;
-    if (!storage.open(path, ThumbStorage::OpenMode::ReadOnly))
+    if (!storage.open(path, ThumbStorage::OpenMode::ReadOnly, check))
         return fileError(err, path, storage.errorString());
     for (const QString &line : storage.headerList())
         out << line << '\n';

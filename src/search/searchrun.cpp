@@ -155,8 +155,13 @@ SearchOutcome SearchRun::run()
             if (m_open.contains(path)) {
                 slot.outcome = Slot::Outcome::InPlace;
             } else {
+                // A large storage is read as the grid browses it: its record
+                // lines stay in the file, and only what is reached is checked.
+                const auto check = QFileInfo(path).size() >= ThumbStorage::CheckOnTouchFrom
+                    ? ThumbStorage::Check::OnTouch
+                    : ThumbStorage::Check::AtOpen;
                 auto storage = std::make_unique<ThumbStorage>();
-                if (!storage->open(path, ThumbStorage::OpenMode::ReadOnly)) {
+                if (!storage->open(path, ThumbStorage::OpenMode::ReadOnly, check)) {
                     slot.outcome = storage->errorKind() == ThumbStorage::ErrorKind::NotFound ? Slot::Outcome::Missing
                                                                                              : Slot::Outcome::Skipped;
                     slot.error = storage->errorString();

@@ -58,7 +58,7 @@ class SearchRun
 public:
     static constexpr int ResultLimit = 1000;
     /** Records the workers may hold open at once ahead of the caller, by default. */
-    static constexpr qint64 OpenRecordLimit = 1000000;
+    static constexpr qint64 OpenRecordLimit = 4000000;
 
     SearchRun(const SearchCriteria &criteria, const QStringList &storages);
 
