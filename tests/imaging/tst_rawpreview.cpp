@@ -5,6 +5,7 @@
 
 #include "imaging/jpegcodec.h"
 #include "imaging/rawpreview.h"
+#include "imaging/thumbnail.h"
 
 #include "imaging/dngfixture.h"
 
@@ -146,6 +147,15 @@ private slots:
         QCOMPARE(!thumb.isNull(), used);
         if (used)
             QVERIFY(thumb.height() > thumb.width()); // a quarter turn
+        // As a CR2: the record's size is the EXIF one, upright; without a usable preview the file goes to LibRaw
+        // (in the developer's process), which finds no sensor data in it.
+        ThumbnailOptions options;
+        const ThumbnailResult result = makeThumbnailFromData(file, QStringLiteral("cr2"), options);
+        QCOMPARE(result.valid, used);
+        if (used)
+            QCOMPARE(QSize(result.fileWidth, result.fileHeight), exifSize.transposed());
+        else
+            QVERIFY(!result.error.isEmpty());
     }
 
     void damagedDirectories_data()
