@@ -174,6 +174,11 @@ bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QSt
             read = !decoded.isEmpty() || readRawHeader(data, &decoded, &bits, &ignored);
         } else {
             read = readHeifDecodedSize(data, thumbnailBox, embeddedPreview, &decoded);
+            // What libheif and its decoder hold beside the picture we copy out (peak resident size of one 12-MP
+            // decode, less the file): libde265 14 bytes a pixel, dav1d 13 on one processor and 26 with fifteen
+            // (it starts a thread a processor, and libheif 1.15 cannot say otherwise).
+            if (read)
+                working = qint64(decoded.width()) * decoded.height() * (format == "avif" ? 28 : 16);
         }
         if (!read)
             decoded = QSize();

@@ -17,7 +17,9 @@ namespace Imaging
  * without decoding); that says nothing about whether the file decodes.
  * workingBytes, when given, receives what the reader holds beyond the
  * pixels it gives: the coefficients of a JPEG of several scans
- * (jpegCoefficientBytes(), however small the scale), 0 for other files.
+ * (jpegCoefficientBytes(), however small the scale), the planes and
+ * buffers libheif and its HEVC or AV1 decoder hold for a HEIF or AVIF file
+ * (16 and 28 bytes a pixel of the image decoded), 0 for other files.
  * embeddedPreview is DecodeOptions' (ThumbnailOptions'): with it, a HEIF
  * file whose thumbnail image will stand in for the picture is weighed at
  * that image's size.
