@@ -380,7 +380,18 @@ bool LazyDirectory::checkChain(quint32 id, Entry &e)
             break;
         }
     }
-    if (whole) {
+    if (whole && e.chain.size() > 4096) {
+        // A long chain (the record stream of a large storage) is checked
+        // against a bit per sector rather than sorted.
+        std::vector<bool> met(size_t(bound), false);
+        for (const quint32 link : e.chain) {
+            if (met[link]) {
+                whole = false;
+                break;
+            }
+            met[link] = true;
+        }
+    } else if (whole) {
         std::vector<quint32> sorted = e.chain;
         std::sort(sorted.begin(), sorted.end());
         whole = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();

@@ -99,6 +99,7 @@ private slots:
     void firstChangeLoadsWholeAndWritesTheSameBytes();
     void damagedTree_data();
     void damagedTree();
+    void longChainLoopIsFound();
 
 private:
     QTemporaryDir m_dir;
@@ -302,6 +303,46 @@ void TestCfbOnTouch::damagedTree()
     CompoundFile whole;
     QVERIFY(!whole.open(path, CompoundFile::OpenMode::ReadOnly));
     QCOMPARE(whole.errorKind(), ErrorKind::Corrupt);
+}
+
+// A loop inside the chain of a long stream (the record stream of a large
+// storage is thousands of sectors) is found when the stream is first reached.
+void TestCfbOnTouch::longChainLoopIsFound()
+{
+    const QString path = m_dir.filePath("long.cfb");
+    const QByteArray content = pattern(2600000, 5);
+    {
+        CompoundFile file;
+        QVERIFY(file.create(path));
+        Stream stream;
+        QVERIFY(file.root().createStream("records", &stream));
+        QVERIFY(stream.writeAll(content));
+        QVERIFY(file.close());
+    }
+    for (const bool damaged : {false, true}) {
+        RawFile raw{fileBytes(path)};
+        if (damaged) {
+            quint32 s = raw.u32(raw.entry("records") + 0x74);
+            quint32 tenth = 0;
+            for (int i = 0; i < 5000; ++i) {
+                if (i == 10)
+                    tenth = s;
+                s = raw.next(s);
+            }
+            raw.setU32(raw.fatEntry(s), tenth);
+        }
+        const QString copy = m_dir.filePath(damaged ? "long-damaged.cfb" : "long-whole.cfb");
+        QVERIFY(writeBytes(copy, raw.bytes));
+        CompoundFile file;
+        QVERIFY(file.open(copy, CompoundFile::OpenMode::ReadOnly, CompoundFile::Check::OnTouch));
+        Stream stream;
+        QByteArray back;
+        QCOMPARE(file.root().openStream("records", &stream) && stream.readAll(&back), !damaged);
+        if (damaged)
+            QCOMPARE(file.errorKind(), ErrorKind::Corrupt);
+        else
+            QCOMPARE(back, content);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCfbOnTouch)
