@@ -108,6 +108,17 @@ double threadCpuMilliseconds()
 #endif
 }
 
+double monotonicSeconds()
+{
+#ifdef Q_OS_LINUX
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+#else
+    return 0;
+#endif
+}
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -146,6 +157,7 @@ struct PageRecord {
     double cpuMs = 0; // of this thread: far below ms, the page waited (the disk, other threads, the machine)
     int decodes = 0;
     int hits = 0;
+    double startS = 0; // CLOCK_MONOTONIC seconds, the clock perf's samples are stamped with
 };
 
 bool writePageLog(const QString &path, const std::vector<PageRecord> &records)
@@ -153,15 +165,16 @@ bool writePageLog(const QString &path, const std::vector<PageRecord> &records)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
-    file.write("page first_row ms cpu_ms decoded cached\n");
+    file.write("page first_row ms cpu_ms decoded cached start_s\n");
     for (const PageRecord &r : records)
-        file.write(QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+        file.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
                        .arg(r.page)
                        .arg(r.firstRow)
                        .arg(r.ms, 0, 'f', 3)
                        .arg(r.cpuMs, 0, 'f', 3)
                        .arg(r.decodes)
                        .arg(r.hits)
+                       .arg(r.startS, 0, 'f', 6)
                        .toUtf8());
     return file.error() == QFileDevice::NoError;
 }
@@ -364,6 +377,7 @@ int main(int argc, char *argv[])
         const int decodes = grid.pictureCache().decodeCount();
         const int hits = grid.pictureCache().hitCount();
         const double cpuBefore = threadCpuMilliseconds();
+        const double startS = monotonicSeconds();
         timer.start();
         if (keys) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
@@ -375,7 +389,7 @@ int main(int argc, char *argv[])
         pages.push_back(milliseconds(timer.nsecsElapsed()));
         pageRecords.push_back(
             PageRecord{int(pages.size()) - 1, grid.FirstVisibleRow(), pages.back(), threadCpuMilliseconds() - cpuBefore,
-                       grid.pictureCache().decodeCount() - decodes, grid.pictureCache().hitCount() - hits});
+                       grid.pictureCache().decodeCount() - decodes, grid.pictureCache().hitCount() - hits, startS});
     };
     if (pageLimit >= allPages) {
         while (grid.FirstVisibleRow() < lastRow) {
