@@ -162,6 +162,14 @@ bool ThumbMaker::thumbnailDone(int index)
     return m_host.takeUserAbort();
 }
 
+bool ThumbMaker::removeRecord(int index)
+{
+    if (!m_host.deleteThumbnail(m_storage, index))
+        return false;
+    m_recordsChanged = true;
+    return true;
+}
+
 bool ThumbMaker::takeNumber()
 {
     int number = 0;
@@ -209,30 +217,41 @@ int ThumbMaker::insertPosition(const QString &line) const
 {
     if (!m_sortedRecords)
         return -1;
+    // The first record after line, by halves: one line read at each step.
     const ThumbSort::TextOrder order;
-    const QStringList &records = m_storage.records();
-    return int(std::upper_bound(records.begin(), records.end(), line, order) - records.begin());
+    int low = 0;
+    int high = m_storage.recordCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (order(line, m_storage.recordLine(middle)))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
 void ThumbMaker::sortRecords()
 {
-    const QStringList &records = m_storage.records();
+    const int count = m_storage.recordCount();
     const ThumbSort::TextOrder order;
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(std::size_t(records.size()));
-    for (const QString &line : records)
-        keys.push_back(order.sortKey(line));
-    std::vector<int> sorted(std::size_t(records.size()));
+    keys.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        keys.push_back(order.sortKey(m_storage.recordLine(i)));
+    std::vector<int> sorted(static_cast<std::size_t>(count));
     std::iota(sorted.begin(), sorted.end(), 0);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [&](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0; });
     if (std::is_sorted(sorted.begin(), sorted.end()))
         return;
     QStringList lines;
-    lines.reserve(records.size());
+    lines.reserve(count);
     for (const int i : sorted)
-        lines.append(records.at(i));
-    if (!m_storage.setRecords(lines))
+        lines.append(m_storage.recordLine(i));
+    if (m_storage.setRecords(lines))
+        m_recordsChanged = true;
+    else
         qCWarning(lcThumbMaker) << "sorting the records failed:" << m_storage.errorString();
 }
 
@@ -289,6 +308,7 @@ bool ThumbMaker::insertMade(const QString &line, const MadeThumbnail &made, bool
     const int position = insertPosition(line);
     if (!m_storage.insertRecord(position, line))
         return fail(m_storage.errorString());
+    m_recordsChanged = true;
     *index = position < 0 ? m_storage.recordCount() - 1 : position;
     m_host.thumbAdded(*index, made.path, made.dateText, valid);
     return true;
@@ -347,7 +367,7 @@ ThumbMaker::Remade ThumbMaker::remake(int index, const QString &path, const QStr
     bool valid = false;
     if (!writeMade(made, number, userFields, &line, &valid))
         return Remade::Failed;
-    if (!m_host.deleteThumbnail(m_storage, index)) {
+    if (!removeRecord(index)) {
         // The new stream stays unnamed; compacting takes it away.
         return Remade::Kept;
     }
@@ -362,7 +382,7 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
     m_error.clear();
     m_host.clearUserAbort();
     const bool modifiedBefore = m_storage.isModified();
-    const QStringList recordsBefore = m_storage.records();
+    m_recordsChanged = false;
     const int streamsBefore = m_streamsWritten;
     bool remakeTried = false;
     if (m_sortedRecords)
@@ -394,9 +414,9 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
         QStringList plan;
         std::vector<bool> claimed(listed.size(), false);
         QHash<QString, QString> seen;
-        for (const QString &line : m_storage.records()) {
-            const QString path = fieldOf(line, ThumbRecord::ImagePath);
-            const QString date = fieldOf(line, ThumbRecord::FileDateTime);
+        for (int i = 0; i < m_storage.recordCount(); ++i) {
+            const QString path = m_storage.recordField(i, ThumbRecord::ImagePath);
+            const QString date = m_storage.recordField(i, ThumbRecord::FileDateTime);
             const int j = where.value(path, -1);
             if (j >= 0 && !claimed[std::size_t(j)]) {
                 claimed[std::size_t(j)] = true;
@@ -426,7 +446,7 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
         QSet<QString> remadeLines; // records made in this phase, already in step with their file
         int i = 0;
         while (i < m_storage.recordCount()) {
-            const QString line = m_storage.records().at(i);
+            const QString line = m_storage.recordLine(i);
             if (remadeLines.contains(line)) {
                 ++i;
                 continue;
@@ -446,7 +466,7 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
                 fileDate = checked.value(path);
             } else {
                 // The file is gone. A record that cannot be removed is passed by.
-                if (m_host.deleteThumbnail(m_storage, i))
+                if (removeRecord(i))
                     ++m_counts.removed;
                 else
                     ++i;
@@ -480,7 +500,7 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
                 ++shown;
                 ++counter;
                 if (newIndex >= 0)
-                    remadeLines.insert(m_storage.records().at(newIndex));
+                    remadeLines.insert(m_storage.recordLine(newIndex));
                 // The old record went from i; the next one to check is at i unless the new one went before it.
                 if (newIndex >= 0 && newIndex <= i)
                     ++i;
@@ -518,8 +538,7 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
     m_host.setLayoutLocked(false);
     // Saved at the close only when the refresh changed something: the numbers
     // taken for files of 0 bytes alone are not worth rewriting the file for.
-    const bool changed
-        = failed || remakeTried || m_streamsWritten != streamsBefore || m_storage.records() != recordsBefore;
+    const bool changed = failed || remakeTried || m_streamsWritten != streamsBefore || m_recordsChanged;
     m_storage.setModified(modifiedBefore || changed);
 }
 
@@ -582,7 +601,7 @@ void ThumbMaker::refreshUserStorage()
     QStringList changed;
     int i = 0;
     while (i < m_storage.recordCount()) {
-        const QString line = m_storage.records().at(i);
+        const QString line = m_storage.recordLine(i);
         const QString serial = fieldOf(line, ThumbRecord::VolumeSerial);
         const QString path = fieldOf(line, ThumbRecord::ImagePath);
         if (serial.isEmpty() || !serials.contains(serial) || serialOfVolumeHolding(volumes, path) != serial) {
@@ -592,7 +611,7 @@ void ThumbMaker::refreshUserStorage()
         m_storage.setModified(true);
         const QFileInfo info(path);
         if (!info.isFile()) {
-            if (m_host.deleteThumbnail(m_storage, i))
+            if (removeRecord(i))
                 ++m_counts.removed;
             else
                 ++i;
@@ -614,8 +633,10 @@ void ThumbMaker::refreshUserStorage()
         prefetch(paths);
         for (qsizetype k = 0; k < changed.size() && !failed; ++k) {
             const QString &line = changed.at(k);
-            const int index = int(m_storage.records().indexOf(line));
-            if (index < 0)
+            int index = 0;
+            while (index < m_storage.recordCount() && m_storage.recordLine(index) != line)
+                ++index;
+            if (index >= m_storage.recordCount())
                 continue;
             int newIndex = -1;
             const Remade result = remake(index, paths.at(k), userFieldsOf(line), m_storage.maxNumber(), &newIndex);

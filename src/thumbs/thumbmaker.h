@@ -216,6 +216,8 @@ private:
     bool storeMade(const MadeThumbnail &made, int number, const QStringList &userFields, int *index);
     Remade remake(int index, const QString &path, const QStringList &userFields, int number, int *newIndex);
     bool takeNumber();
+    /** Removes record index through the host; false when it stays. */
+    bool removeRecord(int index);
     /** Stores the thumbnail of a new file under the counter's number, steps the counter on, shows it. */
     Added addNew(const QString &path);
     /** Shows the thumbnail just stored (index -1 for none) and serves the window; true when asked to stop. */
@@ -238,5 +240,6 @@ private:
     bool m_sortedRecords = false;
     ThumbMakingCounts m_counts;
     int m_streamsWritten = 0; // picture streams written, over every operation
+    bool m_recordsChanged = false; // a record was added, removed or moved by the current operation
     QString m_error;
 };
