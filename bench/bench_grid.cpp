@@ -17,9 +17,11 @@
 // runs one child process per count and prints the three figures of each
 // beside the goals: first screen under 100 ms, every page under 16 ms, peak
 // resident memory under 100 MB. --page-log FILE writes one line per page
-// (its number, first row, milliseconds, pictures decoded and read from the
-// cache during it) and the slowest pages are listed at the end, so that a
-// profile can be matched with the pages that missed. --keys steps the pages
+// (its number, first row, milliseconds, the painting thread's processor
+// milliseconds, pictures decoded and read from the cache during it, and its
+// start on CLOCK_MONOTONIC, the clock of `perf record -k CLOCK_MONOTONIC`)
+// and the slowest pages are listed at the end, so that a profile can be
+// matched with the pages that missed. --keys steps the pages
 // with Page Down presses, as a held key repeats, instead of clicks in the
 // scroll bar's trough; -platform xcb under Xvfb paints a real window, each
 // page's time then holding the sending of the frame to the display.
