@@ -112,8 +112,10 @@ bool previewFitsPicture(const QSize &previewSize, const QSize &pictureSize, int 
     return std::abs(ph - heightForWidth) <= 1 && std::abs(pw - widthForHeight) <= 1;
 }
 
-QSize jpegFrameSize(const QByteArray &data)
+QSize jpegFrameSize(const QByteArray &data, int *frameMarker)
 {
+    if (frameMarker)
+        *frameMarker = 0;
     if (!data.startsWith("\xFF\xD8"))
         return {};
     QSize size;
@@ -121,6 +123,8 @@ QSize jpegFrameSize(const QByteArray &data)
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (!frame)
             return true;
+        if (frameMarker)
+            *frameMarker = marker;
         if (at + 9 <= data.size()) {
             const int height = quint8(data[at + 5]) << 8 | quint8(data[at + 6]);
             const int width = quint8(data[at + 7]) << 8 | quint8(data[at + 8]);

@@ -47,8 +47,12 @@ struct ExifPreview {
  */
 ExifPreview findExifPreview(const QByteArray &data, bool tiff);
 
-/** The width and height of a JPEG file from its frame header; an empty size when it has none. */
-QSize jpegFrameSize(const QByteArray &data);
+/**
+ * The width and height of a JPEG file from its frame header; an empty size
+ * when it has none. \a frameMarker, when given, receives the frame's marker
+ * (0xC0 baseline, 0xC2 progressive, 0xC3 lossless, ...; 0 without a frame).
+ */
+QSize jpegFrameSize(const QByteArray &data, int *frameMarker = nullptr);
 
 struct DecodedPicture;
 

@@ -131,24 +131,11 @@ QSize decodableFrameSize(const QByteArray &data, qint64 offset, qint64 length)
 {
     if (offset <= 0 || length < 4 || offset > data.size() || length > data.size() - offset)
         return {};
-    if (quint8(data[offset]) != 0xFF || quint8(data[offset + 1]) != 0xD8)
-        return {};
-    // Only the headers are looked at: the marker walk stops at the frame.
-    const QByteArray jpeg = QByteArray::fromRawData(data.constData() + offset, qsizetype(length));
-    QSize size;
-    Detail::forEachJpegSegment(jpeg, [&](int marker, qsizetype at, int) {
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (!frame)
-            return true;
-        if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && at + 9 <= jpeg.size()) {
-            const int height = quint8(jpeg[at + 5]) << 8 | quint8(jpeg[at + 6]);
-            const int width = quint8(jpeg[at + 7]) << 8 | quint8(jpeg[at + 8]);
-            if (width > 0 && height > 0)
-                size = QSize(width, height);
-        }
-        return false;
-    });
-    return size;
+    // Only the headers are looked at: the marker walk stops at the frame,
+    // which must be one our decoder reads (a lossless frame is sensor data).
+    int marker = 0;
+    const QSize size = jpegFrameSize(QByteArray::fromRawData(data.constData() + offset, qsizetype(length)), &marker);
+    return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 ? size : QSize();
 }
 
 void addPreview(const QByteArray &data, qint64 offset, qint64 length, RawLayout *layout)
