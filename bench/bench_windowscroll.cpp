@@ -1,0 +1,114 @@
+// The main window's thumbnail grid on a large storage, Page Down held: the
+// time of every frame from the key press to the frame handed to the display,
+// with the window's own work on each new current thumbnail (information
+// pane, status line, file list) included. Run it under Xvfb, on a storage
+// bench_grid wrote (bench_grid --dir DIR --count 100000 --keep):
+//   xvfb-run -a -s '-screen 0 1280x1024x24' build/bench/bench_windowscroll --storage DIR/bench_grid_100000.lta
+//       [--pages P]
+// The storage is opened read-only, from the page cache as it is left.
+
+#include "app/mainbrowser.h"
+#include "thumbs/stgthumbgrd.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption storageOption(QStringLiteral("storage"), QStringLiteral("The storage file."),
+                                           QStringLiteral("PATH"));
+    const QCommandLineOption pagesOption(QStringLiteral("pages"), QStringLiteral("Page Down presses (default 1000)."),
+                                         QStringLiteral("P"), QStringLiteral("1000"));
+    parser.addOptions({storageOption, pagesOption});
+    parser.process(app);
+    const QString storage = QFileInfo(parser.value(storageOption)).absoluteFilePath();
+    if (!parser.isSet(storageOption) || !QFileInfo::exists(storage)) {
+        std::fprintf(stderr, "bench_windowscroll: --storage PATH is needed\n");
+        return 2;
+    }
+
+    QTemporaryDir root;
+    MainBrowserEnvironment environment;
+    environment.paths = ProgramPaths::inFolder(root.filePath(QStringLiteral("prog")), QStringLiteral("vistello"), true);
+    QDir().mkpath(environment.paths.programFolder);
+    environment.executablePath = environment.paths.programFolder + QStringLiteral("vistello");
+
+    TMainBrowserForm form(environment);
+    form.messageHook
+        = [](QMessageBox::Icon, const QString &text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); };
+    form.resize(1280, 1000);
+    form.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    auto *grid = form.findChild<TStorageThumbGrid *>(QStringLiteral("StorageThumbGrid1"));
+    if (!grid || !form.windowHandle() || !form.windowHandle()->isExposed()) {
+        std::fprintf(stderr, "bench_windowscroll: the window was not shown\n");
+        return 1;
+    }
+    grid->SetOpenReadOnly(true);
+    clock.start();
+    form.OpenStorageInGrid(storage, grid, TPerformOperation::poOpen);
+    QCoreApplication::processEvents();
+    const double opened = double(clock.nsecsElapsed()) / 1e6;
+    if (!grid->Active()) {
+        std::fprintf(stderr, "bench_windowscroll: %s: %s\n", qPrintable(storage), qPrintable(grid->errorString()));
+        return 1;
+    }
+    grid->setFocus();
+    QCoreApplication::processEvents();
+
+    const int pages = std::max(1, parser.value(pagesOption).toInt());
+    const int lastRow = grid->LastTopLeft(0, grid->RowCount() - 1).y();
+    std::vector<double> frames;
+    for (int i = 0; i < pages && grid->FirstVisibleRow() < lastRow; ++i) {
+        clock.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), i > 0);
+        QCoreApplication::sendEvent(grid, &press);
+        QCoreApplication::processEvents();
+        frames.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    const double worst = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    std::printf("window %dx%d, grid %dx%d (%d columns), %d records, %s\n", form.width(), form.height(),
+                grid->viewport()->width(), grid->viewport()->height(), grid->ColCount(), grid->ThumbCount(),
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("open in the window   %8.1f ms\n", opened);
+    std::printf("Page Down, %zu frames: median %.2f ms, 95th %.2f ms, worst %.2f ms   (aim < 16 ms: %s), load %.1f\n",
+                frames.size(), percentile(frames, 0.5), percentile(frames, 0.95), worst, worst < 16 ? "ok" : "MISSED",
+                loadAverage());
+    return 0;
+}
