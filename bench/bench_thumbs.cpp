@@ -35,6 +35,7 @@
 #include "imaging/decoder.h"
 #include "imaging/fitsize.h"
 #include "imaging/picturefiles.h"
+#include "imaging/picturefixtures.h"
 #include "imaging/thumbnail.h"
 
 #include <QDir>
@@ -140,23 +141,6 @@ void warmCache(const QStringList &files)
     }
 }
 
-double psnr(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size() || x.isNull())
-        return 0;
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
-                sum += double(d) * d;
-        }
-    }
-    const double mse = sum / (3.0 * x.width() * x.height());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
-
 // The thumbnails a set's previews give against the decoded ones.
 void comparePreviews(const QStringList &files, Imaging::ThumbnailOptions options, const QString &setName)
 {
@@ -183,8 +167,9 @@ void comparePreviews(const QStringList &files, Imaging::ThumbnailOptions options
         const Imaging::ThumbnailResult a = Imaging::makeThumbnail(path, options);
         options.embeddedPreview = false;
         const Imaging::ThumbnailResult b = Imaging::makeThumbnail(path, options);
-        const double db = psnr(Imaging::decodeThumbnailStream(a.streamBytes, QStringLiteral("0.bmp")),
-                               Imaging::decodeThumbnailStream(b.streamBytes, QStringLiteral("0.bmp")));
+        const double db = PictureFixtures::peakSignalToNoise(
+            Imaging::decodeThumbnailStream(a.streamBytes, QStringLiteral("0.bmp")),
+            Imaging::decodeThumbnailStream(b.streamBytes, QStringLiteral("0.bmp")));
         worst = std::min(worst, db);
         total += db;
     }

@@ -46,21 +46,6 @@ bool near(QRgb a, QRgb b, int tolerance = 40)
         && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-double psnr(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
-                sum += double(d) * d;
-        }
-    }
-    const double mse = sum / (3.0 * x.width() * x.height());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
-
 // A photo-like picture: smooth gradients with a few shapes and edges.
 QImage scene(int width, int height)
 {
@@ -225,7 +210,8 @@ private slots:
             const QImage a = decodeThumbnailStream(fromPreview.streamBytes, QStringLiteral("1.bmp"));
             const QImage b = decodeThumbnailStream(decoded.streamBytes, QStringLiteral("1.bmp"));
             QVERIFY2(a != b, "the preview was not used");
-            QVERIFY2(psnr(a, b) >= 30, qPrintable(QString::number(psnr(a, b))));
+            QVERIFY2(PictureFixtures::peakSignalToNoise(a, b) >= 30,
+                     qPrintable(QString::number(PictureFixtures::peakSignalToNoise(a, b))));
         }
     }
 };

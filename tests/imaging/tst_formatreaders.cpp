@@ -3,6 +3,8 @@
 // the record's fields, thumbnailed and compared with the picture the
 // format's own decoder gives, and damaged to show a clean "InvalidFile".
 
+#include "picturefixtures.h"
+
 #include "imaging/decoder.h"
 #include "imaging/fileheader.h"
 #include "imaging/fitsize.h"
@@ -95,21 +97,6 @@ QImage scene(int width, int height, bool alpha = false)
     painter.setBrush(QColor(30, 60, 160));
     painter.drawRect(QRectF(width * 0.55, height * 0.5, width * 0.35, height * 0.3));
     return image;
-}
-
-double psnr(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
-                sum += double(d) * d;
-        }
-    }
-    const double mse = sum / (3.0 * x.width() * x.height());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 // An EXIF block (a little-endian TIFF structure) holding only an orientation tag.
@@ -278,7 +265,8 @@ private slots:
         reference = onWhite(reference).scaled(result.thumbSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QImage thumb = decodeThumbnailStream(result.streamBytes, QStringLiteral("1.bmp"));
         QCOMPARE(thumb.size(), result.thumbSize);
-        QVERIFY2(psnr(thumb, reference) > 30, qPrintable(QString::number(psnr(thumb, reference))));
+        QVERIFY2(PictureFixtures::peakSignalToNoise(thumb, reference) > 30,
+                 qPrintable(QString::number(PictureFixtures::peakSignalToNoise(thumb, reference))));
 
         // The full picture, as the image pane gets it.
         DecodedPicture full;
@@ -357,8 +345,8 @@ private slots:
             QVERIFY2(decodePictureFile(path, DecodeOptions{}, &back, &error), qPrintable(error));
             QCOMPARE(back.format, format);
             QCOMPARE(back.image.size(), source.size());
-            QVERIFY2(psnr(back.image, source) > (quality > 50 ? 33 : 25),
-                     qPrintable(QString::number(psnr(back.image, source))));
+            QVERIFY2(PictureFixtures::peakSignalToNoise(back.image, source) > (quality > 50 ? 33 : 25),
+                     qPrintable(QString::number(PictureFixtures::peakSignalToNoise(back.image, source))));
         }
         QVERIFY(sizes[30] < sizes[95]);
     }
@@ -573,7 +561,8 @@ private slots:
         const QImage thumb = decodeThumbnailStream(result.streamBytes, QStringLiteral("1.bmp"));
         QVERIFY(isCorner(thumb.pixel(1, 1), storedX, storedY));
         const QImage reference = full.image.scaled(result.thumbSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QVERIFY2(psnr(thumb, reference) > 30, qPrintable(QString::number(psnr(thumb, reference))));
+        QVERIFY2(PictureFixtures::peakSignalToNoise(thumb, reference) > 30,
+                 qPrintable(QString::number(PictureFixtures::peakSignalToNoise(thumb, reference))));
     }
 
     // heif-enc's thumbnail image stands in for the picture when previews are allowed and it is large enough.
