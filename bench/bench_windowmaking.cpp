@@ -9,6 +9,7 @@
 // its whole process; the goal is the window within 1.2 x that time.
 
 #include "app/mainbrowser.h"
+#include "benchsupport.h"
 #include "thumbs/stgthumbgrd.h"
 
 #include <QApplication>
@@ -24,25 +25,8 @@
 #include <cstdio>
 #include <vector>
 
-namespace
-{
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : -1;
-}
-
-} // namespace
+using BenchSupport::loadAverage;
+using BenchSupport::median;
 
 int main(int argc, char **argv)
 {
@@ -82,12 +66,7 @@ int main(int argc, char **argv)
     form.messageHook
         = [](QMessageBox::Icon, const QString &text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); };
     form.resize(1200, 900);
-    form.show();
-    QElapsedTimer shown;
-    shown.start();
-    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && shown.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!form.windowHandle() || !form.windowHandle()->isExposed()) {
+    if (!BenchSupport::showAndWaitExposed(form)) {
         std::fprintf(stderr, "bench_windowmaking: the window was not shown\n");
         return 1;
     }

@@ -10,6 +10,7 @@
 // printed. The tool's time is its whole process; the goal is 10 s for both.
 
 #include "app/mainbrowser.h"
+#include "benchsupport.h"
 #include "browse/widgets/browsingcontroller.h"
 #include "thumbs/stgthumbgrd.h"
 
@@ -30,22 +31,10 @@
 namespace
 {
 
+using BenchSupport::loadAverage;
+using BenchSupport::median;
+
 constexpr double GoalSeconds = 10.0;
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : -1;
-}
 
 /** Removes every storage below root; the number removed. */
 int removeStorages(const QString &root)
@@ -109,12 +98,7 @@ int main(int argc, char **argv)
             return true;
         };
         form.resize(1200, 900);
-        form.show();
-        QElapsedTimer shown;
-        shown.start();
-        while (!(form.windowHandle() && form.windowHandle()->isExposed()) && shown.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (!form.windowHandle() || !form.windowHandle()->isExposed()) {
+        if (!BenchSupport::showAndWaitExposed(form)) {
             std::fprintf(stderr, "bench_windowscan: the window was not shown\n");
             return 1;
         }

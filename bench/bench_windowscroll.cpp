@@ -8,6 +8,7 @@
 // The storage is opened read-only, from the page cache as it is left.
 
 #include "app/mainbrowser.h"
+#include "benchsupport.h"
 #include "thumbs/stgthumbgrd.h"
 
 #include <QApplication>
@@ -27,18 +28,14 @@
 namespace
 {
 
+using BenchSupport::loadAverage;
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5))];
-}
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : -1;
 }
 
 } // namespace
@@ -70,17 +67,14 @@ int main(int argc, char **argv)
     form.messageHook
         = [](QMessageBox::Icon, const QString &text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); };
     form.resize(1280, 1000);
-    form.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool shown = BenchSupport::showAndWaitExposed(form);
     auto *grid = form.findChild<TStorageThumbGrid *>(QStringLiteral("StorageThumbGrid1"));
-    if (!grid || !form.windowHandle() || !form.windowHandle()->isExposed()) {
+    if (!grid || !shown) {
         std::fprintf(stderr, "bench_windowscroll: the window was not shown\n");
         return 1;
     }
     grid->SetOpenReadOnly(true);
+    QElapsedTimer clock;
     clock.start();
     form.OpenStorageInGrid(storage, grid, TPerformOperation::poOpen);
     QCoreApplication::processEvents();
