@@ -64,28 +64,51 @@ bool ChainClaims::claimLinks(quint32 start, quint64 wanted, const std::vector<qu
 // ---------------------------------------------------------------------------
 // Sector I/O
 
-bool CompoundFileData::readChain(const std::vector<quint32> &chain, quint64 offset, char *out, quint64 size)
+namespace
 {
-    size_t i = size_t(offset / SectorSize);
-    quint64 inner = offset % SectorSize;
-    while (size > 0) {
-        if (i >= chain.size())
-            return corrupt(tr("flux plus court que sa taille"));
-        size_t j = i;
-        quint64 run = SectorSize - inner;
-        while (run < size && j + 1 < chain.size() && chain[j + 1] == chain[j] + 1) {
-            ++j;
-            run += SectorSize;
+
+// Walks the part [offset, offset + size) of a chain of sectors of sectorSize
+// bytes as runs of consecutive sectors, giving each run's position (sector
+// number x sector size + offset inside it) and length; false when the chain
+// ends first or readRun fails.
+template <typename ReadRun>
+bool forEachRun(const std::vector<quint32> &chain, quint64 sectorSize, quint64 offset, quint64 size, bool *tooShort,
+                ReadRun readRun)
+{
+    size_t i = size_t(offset / sectorSize);
+    quint64 inner = offset % sectorSize;
+    quint64 done = 0;
+    while (done < size) {
+        if (i >= chain.size()) {
+            *tooShort = true;
+            return false;
         }
-        const quint64 n = std::min(run, size);
-        if (!file.read((quint64(chain[i]) + 1) * SectorSize + inner, out, n))
-            return ioError(false);
-        out += n;
-        size -= n;
+        size_t j = i;
+        quint64 run = sectorSize - inner;
+        while (run < size - done && j + 1 < chain.size() && chain[j + 1] == chain[j] + 1) {
+            ++j;
+            run += sectorSize;
+        }
+        const quint64 n = std::min(run, size - done);
+        if (!readRun(quint64(chain[i]) * sectorSize + inner, done, n))
+            return false;
+        done += n;
         i = j + 1;
         inner = 0;
     }
     return true;
+}
+
+} // namespace
+
+bool CompoundFileData::readChain(const std::vector<quint32> &chain, quint64 offset, char *out, quint64 size)
+{
+    bool tooShort = false;
+    // A sector's number counts from the one after the header.
+    const bool read = forEachRun(chain, SectorSize, offset, size, &tooShort, [&](quint64 at, quint64 done, quint64 n) {
+        return file.read(at + SectorSize, out + done, n) || ioError(false);
+    });
+    return read || (tooShort && corrupt(tr("flux plus court que sa taille")));
 }
 
 // Writes into the chain's sectors, moving every sector that the committed
@@ -175,27 +198,12 @@ bool CompoundFileData::writeSectors(const std::vector<quint32> &list, const QByt
 bool CompoundFileData::readMini(const std::vector<quint32> &miniChain, quint64 offset, char *out, quint64 size)
 {
     const Entry &root = at(0);
-    size_t i = size_t(offset / MiniSectorSize);
-    quint64 inner = offset % MiniSectorSize;
-    while (size > 0) {
-        if (i >= miniChain.size())
-            return corrupt(tr("flux plus court que sa taille"));
-        size_t j = i;
-        quint64 run = MiniSectorSize - inner;
-        while (run < size && j + 1 < miniChain.size() && miniChain[j + 1] == miniChain[j] + 1) {
-            ++j;
-            run += MiniSectorSize;
-        }
-        const quint64 n = std::min(run, size);
-        const quint64 pos = quint64(miniChain[i]) * MiniSectorSize + inner;
-        if (!(lazy ? lazy->readMiniStream(pos, out, n) : readChain(root.chain, pos, out, n)))
-            return false;
-        out += n;
-        size -= n;
-        i = j + 1;
-        inner = 0;
-    }
-    return true;
+    bool tooShort = false;
+    const bool read
+        = forEachRun(miniChain, MiniSectorSize, offset, size, &tooShort, [&](quint64 at, quint64 done, quint64 n) {
+              return lazy ? lazy->readMiniStream(at, out + done, n) : readChain(root.chain, at, out + done, n);
+          });
+    return read || (tooShort && corrupt(tr("flux plus court que sa taille")));
 }
 
 bool CompoundFileData::writeMini(const std::vector<quint32> &miniChain, quint64 offset, const char *data, quint64 size,
