@@ -3,6 +3,9 @@
 // nothing else), and a destroyed storage gives back the space of everything
 // inside it. A file that keeps being edited then stays at the size of what it
 // holds, and the other elements keep their bytes.
+
+#include "rawfile.h"
+
 #include "compoundfile/compoundfile.h"
 
 #include <QFileInfo>
@@ -14,16 +17,7 @@ using namespace Cfb;
 namespace
 {
 
-QByteArray pattern(qsizetype size, quint32 seed)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    quint32 x = seed * 2654435761u + 1;
-    for (qsizetype i = 0; i < size; ++i) {
-        x = x * 1664525u + 1013904223u;
-        data[i] = char(x >> 24);
-    }
-    return data;
-}
+using CfbTest::pattern;
 
 QByteArray streamBytes(const Storage &storage, const QString &name)
 {
