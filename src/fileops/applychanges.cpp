@@ -107,7 +107,8 @@ bool remakes(ChangeCode code)
 /**
  * Carries the steps out on target. Every record is found before anything
  * changes; removals then run from the highest index down, so that each
- * found index stays right, and thumbnails made again are added afterwards
+ * found index stays right (they are carried out together, in one pass
+ * over the records), and thumbnails made again are added afterwards
  * in entry order.
  */
 void runSteps(ChangeTarget &target, QList<Step> &steps, bool replay, ChangeResult &result, ChangeHost *host)
@@ -142,6 +143,7 @@ void runSteps(ChangeTarget &target, QList<Step> &steps, bool replay, ChangeResul
     }
     std::sort(order.begin(), order.end(), [](const Step *a, const Step *b) { return a->found > b->found; });
 
+    QList<Step *> doomed; // highest index first
     for (Step *step : std::as_const(order)) {
         const ChangeCode code = step->entry->code;
         if (code == ChangeCode::Tagged) {
@@ -166,9 +168,22 @@ void runSteps(ChangeTarget &target, QList<Step> &steps, bool replay, ChangeResul
                                    .toLine()
                                    .split(ThumbRecord::Separator)
                                    .mid(ThumbRecord::Categories, ThumbMaker::UserFieldCount);
-        step->removed = target.deleteThumbnail(step->found);
-        if (!step->removed)
-            result.errors.append(storage.path() + QStringLiteral(": ") + storage.errorString());
+        doomed.append(step);
+    }
+    // The removals go together: one pass over the records, not one each.
+    if (!doomed.isEmpty()) {
+        QList<int> indices;
+        indices.reserve(doomed.size());
+        for (const Step *step : std::as_const(doomed))
+            indices.append(step->found);
+        QList<int> kept;
+        QStringList reasons;
+        static_cast<void>(target.deleteThumbnails(indices, &kept, &reasons));
+        const QSet<int> stayed(kept.begin(), kept.end());
+        for (Step *step : std::as_const(doomed))
+            step->removed = !stayed.contains(step->found);
+        for (const QString &reason : std::as_const(reasons))
+            result.errors.append(storage.path() + QStringLiteral(": ") + reason);
     }
 
     for (Step &step : steps) {

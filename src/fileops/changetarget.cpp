@@ -1,6 +1,7 @@
 #include "fileops/changetarget.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace FileOps
 {
@@ -35,6 +36,33 @@ bool StorageChangeTarget::deleteThumbnail(int index)
     if (index < m_selected.size())
         m_selected.removeAt(index);
     return true;
+}
+
+bool StorageChangeTarget::deleteThumbnails(const QList<int> &indices, QList<int> *kept, QStringList *reasons)
+{
+    QList<int> stayed;
+    const int before = m_storage.recordCount();
+    const bool all = m_storage.deleteThumbnails(indices, &stayed, reasons);
+    if (!all)
+        m_error = m_storage.errorString();
+    if (m_storage.recordCount() != before && !m_selected.isEmpty()) {
+        // The flags follow their records: those of the removed ones go, in one pass.
+        const QSet<int> keptSet(stayed.begin(), stayed.end());
+        QList<bool> gone(before, false);
+        for (const int index : indices) {
+            if (index >= 0 && index < before && !keptSet.contains(index))
+                gone[index] = true;
+        }
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < m_selected.size(); ++i) {
+            if (i >= before || !gone.at(i))
+                m_selected[next++] = m_selected.at(i);
+        }
+        m_selected.resize(next);
+    }
+    if (kept)
+        kept->append(stayed);
+    return all;
 }
 
 bool StorageChangeTarget::addFileThumbnail(const QString &path, const QStringList &userFields)

@@ -40,6 +40,15 @@ public:
     }
     /** Removes record index and its picture stream (unless another record names it). */
     virtual bool deleteThumbnail(int index) { return storage().deleteThumbnail(index); }
+    /**
+     * Removes many records and their streams as deleteThumbnail() one after
+     * another from the highest index down would, in one pass: see
+     * ThumbStorage::deleteThumbnails() for kept and reasons.
+     */
+    virtual bool deleteThumbnails(const QList<int> &indices, QList<int> *kept, QStringList *reasons)
+    {
+        return storage().deleteThumbnails(indices, kept, reasons);
+    }
     /** Adds a fresh thumbnail of the file at path, its record carrying userFields (fields 12 to 15). */
     virtual bool addFileThumbnail(const QString &path, const QStringList &userFields) = 0;
     /** Before a run of changes: a grid stops laying out after each one. */
@@ -63,6 +72,7 @@ public:
     bool isSelected(int index) const override;
     void setSelected(int index, bool selected) override;
     bool deleteThumbnail(int index) override;
+    bool deleteThumbnails(const QList<int> &indices, QList<int> *kept, QStringList *reasons) override;
     bool addFileThumbnail(const QString &path, const QStringList &userFields) override;
 
     /** The indices of the selected records, in order. */

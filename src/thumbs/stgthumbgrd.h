@@ -242,6 +242,8 @@ public:
     void DragScroll(int y);
     /** Destroys the thumbnail's stream (unless another record names it) and removes its record. */
     bool DeleteThumbnail(int index);
+    /** DeleteThumbnail() for many thumbnails in one pass: see ThumbStorage::deleteThumbnails(). */
+    bool DeleteThumbnails(QList<int> indices, QList<int> *kept = nullptr, QStringList *reasons = nullptr);
     /**
      * Copies record index of source and its picture into destination, at
      * position when destination's list is unsorted, else in order or at the

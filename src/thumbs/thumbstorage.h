@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 /** What a storage file holds, told by the extension of its name alone. */
 enum class StorageKind {
@@ -158,6 +159,12 @@ public:
     [[nodiscard]] bool moveRecord(int from, int to);
     /** Removes a record and leaves its picture stream alone. */
     [[nodiscard]] bool removeRecord(int index);
+    /**
+     * Removes the records at indices in one pass and leaves their picture
+     * streams alone. The indices may come in any order and a repeat counts
+     * once; when one lies out of range nothing is removed.
+     */
+    [[nodiscard]] bool removeRecords(QList<int> indices);
     /** Index of the first record whose image path equals path exactly; -1 when none. */
     int findImage(const QString &path) const;
 
@@ -191,6 +198,17 @@ public:
      * removal; a stream that cannot be destroyed keeps the record.
      */
     [[nodiscard]] bool deleteThumbnail(int index);
+    /**
+     * deleteThumbnail() for many records, with what deleting them one at a
+     * time from the highest index down leaves (a stream shared by several
+     * of them goes with the last), but one pass over the records whatever
+     * their number. The indices may come in any order and a repeat counts
+     * once; when one lies out of range nothing is removed. A record whose
+     * stream cannot be destroyed stays: its index goes to *kept and the
+     * reason to *reasons, highest index first, and the call returns false
+     * with the last reason in errorString().
+     */
+    [[nodiscard]] bool deleteThumbnails(QList<int> indices, QList<int> *kept = nullptr, QStringList *reasons = nullptr);
     /**
      * The first half of deleteThumbnail(): destroys the record's picture
      * stream unless another record names it, and leaves the record, so that
@@ -248,6 +266,10 @@ private:
     void insertLine(int position, const QString &line);
     void replaceLine(int index, const QString &line);
     void removeLine(int index);
+    /** Removes the lines at indices (ascending, no repeats) in one pass; their stream users are already counted off. */
+    void removeLines(const std::vector<qsizetype> &indices);
+    /** Sorts indices descending without repeats; false (nothing done) when one is out of range. */
+    bool checkIndices(QList<int> *indices) const;
     void assignLines(ThumbStorageLines lines);
     int streamUsers(const QString &streamName) const;
     void reset();

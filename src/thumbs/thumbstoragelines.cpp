@@ -360,6 +360,26 @@ void ThumbStorageLines::removeAt(qsizetype index)
         clear();
 }
 
+void ThumbStorageLines::removeSorted(const std::vector<qsizetype> &indices)
+{
+    if (indices.empty())
+        return;
+    // Every kept line slides down over the gaps before it, once.
+    size_t kept = size_t(indices.front());
+    size_t next = 0;
+    for (size_t i = kept; i < m_spans.size(); ++i) {
+        if (next < indices.size() && size_t(indices[next]) == i) {
+            forget(m_spans[i]);
+            ++next;
+            continue;
+        }
+        m_spans[kept++] = m_spans[i];
+    }
+    m_spans.resize(kept);
+    if (m_spans.empty())
+        clear();
+}
+
 void ThumbStorageLines::move(qsizetype from, qsizetype to)
 {
     if (from == to)

@@ -69,6 +69,12 @@ public:
     void append(const QString &line) { insert(size(), line); }
     void replace(qsizetype index, const QString &line);
     void removeAt(qsizetype index);
+    /**
+     * Removes the lines at indices, which must be in range, ascending and
+     * without repeats, in one pass over the index: what removeAt() from the
+     * highest index down leaves, in time linear in size().
+     */
+    void removeSorted(const std::vector<qsizetype> &indices);
     /** Moves a line as QList::move() does. */
     void move(qsizetype from, qsizetype to);
 

@@ -53,6 +53,7 @@ private slots:
     void tellsTheUserAboutLongUpdates();
     void writesTheChangeMarkerOnce();
     void aRewrittenPictureGetsAFreshThumbnail();
+    void selectionFollowsTheRecordsThatStay();
 };
 
 void TestApplyChanges::deletesMovesAndCopiesInOneStorage()
@@ -90,6 +91,30 @@ void TestApplyChanges::deletesMovesAndCopiesInOneStorage()
     QVERIFY(QFileInfo::exists(moveTo + "zzflag.$$$"));
     QVERIFY(QFileInfo::exists(copyTo + "/zzflag.$$$"));
     QVERIFY(!QFileInfo::exists(folder + "zzflag.$$$"));
+}
+
+void TestApplyChanges::selectionFollowsTheRecordsThatStay()
+{
+    // The deletions are carried out together: the flags of the records
+    // that stay must move down with them, past every gap.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("photos")) + u'/';
+    const QString path = folderStorage(folder, {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"});
+    QVERIFY(!path.isEmpty());
+    ThumbStorage storage;
+    QVERIFY(storage.open(path));
+    StorageChangeTarget target(storage, making());
+    for (const int index : {1, 2, 4})
+        target.setSelected(index, true);
+    ChangeList list;
+    for (const int index : {3, 0, 2})
+        list.add(path, index, ChangeCode::Deleted, QString());
+    const ChangeResult result = ApplyChangeList(target, list);
+    QCOMPARE(result.applied, 3);
+    QVERIFY(result.errors.isEmpty());
+    QCOMPARE(MakingFixtures::names(storage), QStringList({"b.jpg", "e.jpg", "f.jpg"}));
+    QCOMPARE(target.selectedIndices(), QList<int>({0, 1}));
+    QVERIFY(storage.close());
 }
 
 void TestApplyChanges::replaysOnTheSourceStorages()

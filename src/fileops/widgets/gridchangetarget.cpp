@@ -50,6 +50,11 @@ bool GridChangeTarget::deleteThumbnail(int index)
     return m_grid.DeleteThumbnail(index);
 }
 
+bool GridChangeTarget::deleteThumbnails(const QList<int> &indices, QList<int> *kept, QStringList *reasons)
+{
+    return m_grid.DeleteThumbnails(indices, kept, reasons);
+}
+
 bool GridChangeTarget::addFileThumbnail(const QString &path, const QStringList &userFields)
 {
     m_grid.RecordFields = QStringList(ThumbRecord::FieldCount, QString());

@@ -28,6 +28,7 @@ public:
     bool isSelected(int index) const override;
     void setSelected(int index, bool selected) override;
     bool deleteThumbnail(int index) override;
+    bool deleteThumbnails(const QList<int> &indices, QList<int> *kept, QStringList *reasons) override;
     bool addFileThumbnail(const QString &path, const QStringList &userFields) override;
     void beginChanges() override;
     void endChanges() override;

@@ -1,0 +1,84 @@
+// Removing many records at once. One deletion after another costs a move of
+// every later line each time, so half of a storage of a million records
+// would take minutes; these remove them all in one pass over the lines.
+
+#include "thumbs/thumbstorage.h"
+
+#include <algorithm>
+#include <functional>
+
+void ThumbStorage::removeLines(const std::vector<qsizetype> &indices)
+{
+    if (indices.empty())
+        return;
+    m_records.removeSorted(indices);
+    if (!m_recordListBuilt)
+        return;
+    qsizetype kept = indices.front();
+    size_t next = 0;
+    for (qsizetype i = kept; i < m_recordList.size(); ++i) {
+        if (next < indices.size() && indices[next] == i) {
+            ++next;
+            continue;
+        }
+        m_recordList[kept++] = std::move(m_recordList[i]);
+    }
+    m_recordList.resize(kept);
+}
+
+bool ThumbStorage::checkIndices(QList<int> *indices) const
+{
+    std::sort(indices->begin(), indices->end(), std::greater<int>());
+    indices->erase(std::unique(indices->begin(), indices->end()), indices->end());
+    return indices->isEmpty() || (checkIndex(indices->front()) && checkIndex(indices->back()));
+}
+
+bool ThumbStorage::removeRecords(QList<int> indices)
+{
+    if (!checkWritable() || !checkIndices(&indices))
+        return false;
+    std::vector<qsizetype> removed;
+    removed.reserve(size_t(indices.size()));
+    for (auto it = indices.crbegin(); it != indices.crend(); ++it) {
+        countStreamUser(m_records.at(*it), -1);
+        removed.push_back(*it);
+    }
+    removeLines(removed);
+    if (!removed.empty())
+        m_modified = true;
+    return true;
+}
+
+bool ThumbStorage::deleteThumbnails(QList<int> indices, QList<int> *kept, QStringList *reasons)
+{
+    if (!checkWritable() || !checkIndices(&indices))
+        return false;
+    // From the highest index down, as one deletion after another would go:
+    // each record's stream users are counted off at once, so that a stream
+    // named by several of them goes with the last one. The lines are
+    // removed together at the end; no index below the ones done moves.
+    std::vector<qsizetype> removed;
+    removed.reserve(size_t(indices.size()));
+    QString lastError;
+    ErrorKind lastKind = ErrorKind::None;
+    for (const int index : std::as_const(indices)) {
+        if (!releaseThumbnailStream(index)) {
+            lastError = m_error;
+            lastKind = m_errorKind;
+            if (kept)
+                kept->append(index);
+            if (reasons)
+                reasons->append(m_error);
+            continue;
+        }
+        countStreamUser(m_records.at(index), -1);
+        removed.push_back(index);
+    }
+    std::reverse(removed.begin(), removed.end());
+    removeLines(removed);
+    if (!removed.empty())
+        m_modified = true;
+    if (lastKind != ErrorKind::None)
+        return fail(lastKind, lastError);
+    return true;
+}
