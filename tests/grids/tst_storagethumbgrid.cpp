@@ -186,6 +186,7 @@ private slots:
     void cachedPicturesFollowTheStorage();
     void hoverEvents();
     void deleteAndDuplicate();
+    void deletesManyInOnePass();
     void copyIntoSelection();
     void sorting();
     void reorderByDragging();
@@ -1186,6 +1187,34 @@ void TestStorageThumbGrid::deleteAndDuplicate()
     QVERIFY(grid.Modified());
     QVERIFY(!grid.DeleteThumbnail(-1));
     QVERIFY(!grid.DeleteThumbnail(2));
+}
+
+void TestStorageThumbGrid::deletesManyInOnePass()
+{
+    QList<Thumb> thumbs = plainThumbs(5);
+    thumbs[2].picture = solid(QSize(24, 18), Qt::red);
+    QVERIFY(writeStorage(path(QStringLiteral("many.lta")), thumbs));
+    TStorageThumbGrid grid;
+    grid.SetAllowDuplicates(true);
+    QSignalSpy deleted(&grid, &TStorageThumbGrid::OnThumbDeleted);
+    QVERIFY(open(grid, path(QStringLiteral("many.lta"))));
+    QCOMPARE(grid.DuplicateThumbnail(2, grid.Limit() - 1), 5); // n2.jpg twice, one stream
+    const QString shared = ThumbRecord::fromLine(grid.ThumbsList().at(2)).streamName();
+
+    // Any order, a repeat counted once; told highest index first, as one by one.
+    QVERIFY(grid.DeleteThumbnails({4, 0, 2, 4}));
+    QCOMPARE(names(grid), (QStringList{"n1.jpg", "n3.jpg", "n2.jpg"}));
+    QCOMPARE(grid.Limit(), 3);
+    QCOMPARE(deleted.count(), 3);
+    QCOMPARE(deleted.at(0).at(0).toString(), imagePath(QStringLiteral("n4.jpg")));
+    QCOMPARE(deleted.at(2).at(0).toString(), imagePath(QStringLiteral("n0.jpg")));
+    QVERIFY(grid.Storage().hasThumbnailStream(shared));
+    QVERIFY(grid.DeleteThumbnails({2, 1}));
+    QVERIFY(!grid.Storage().hasThumbnailStream(shared));
+    // Out of range: nothing goes.
+    QVERIFY(!grid.DeleteThumbnails({0, 1}));
+    QCOMPARE(names(grid), QStringList{"n1.jpg"});
+    QCOMPARE(deleted.count(), 5);
 }
 
 void TestStorageThumbGrid::copyIntoSelection()
