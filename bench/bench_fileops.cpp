@@ -1,10 +1,11 @@
 // The change list on large storages: deleting half the thumbnails of a
 // storage of N records, and replaying 2 000 changes (half deletions, half
 // tag edits) from a selection onto the 20 folder storages its records came
-// from, each holding N records. Printed per entry, at N = 1 000 and 10 000
+// from, each holding N records; and, in memory, the records alone removed
+// one by one and in one pass. Printed per entry, at N = 1 000 and 10 000
 // unless --count says otherwise, so that a time growing with N shows.
 //
-//   bench_fileops [--dir DIR] [--count N]...
+//   bench_fileops [--dir DIR] [--count N]... [--records]
 
 #include "fileops/applychanges.h"
 #include "fileops/changetarget.h"
@@ -125,6 +126,46 @@ void benchDelete(const QString &dir, int count)
     report("delete", count, list.size(), applyNs, saveNs);
 }
 
+/**
+ * The records alone, held in memory: half of count removed one by one from
+ * the highest index down, then the same half in one removeRecords() call.
+ * The first grows with count squared, the second with count.
+ */
+void benchRecords(const QString &dir, int count)
+{
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i)
+        lines.append(recordOf(QStringLiteral("/photos/IMG_%1.jpg").arg(i, 7, 10, QLatin1Char('0'))).toLine());
+    QList<int> half;
+    for (int i = 0; i < count; i += 2)
+        half.append(i);
+    qint64 times[2] = {0, 0};
+    for (int way = 0; way < 2; ++way) {
+        const QString path = dir + QStringLiteral("/records%1-%2.lta").arg(count).arg(way);
+        ThumbStorage storage;
+        if (!storage.createUserStorage(path, 100, true) || !storage.setRecords(lines))
+            die(path, storage.errorString());
+        QElapsedTimer timer;
+        timer.start();
+        bool ok = true;
+        if (way == 0) {
+            for (qsizetype k = half.size() - 1; ok && k >= 0; --k)
+                ok = storage.removeRecord(half.at(k));
+        } else {
+            ok = storage.removeRecords(half);
+        }
+        times[way] = timer.nsecsElapsed();
+        if (!ok || storage.recordCount() != count - half.size())
+            die(path, storage.errorString());
+        storage.setModified(false); // nothing of this is written
+        if (!storage.close())
+            die(path, storage.errorString());
+    }
+    std::printf("records  N=%7d removed=%6d  one by one %9.2f ms  in one pass %7.2f ms\n", count, int(half.size()),
+                double(times[0]) / 1e6, double(times[1]) / 1e6);
+}
+
 struct ReplayTimes {
     qint64 applyNs = 0;
     qint64 ioNs = 0;
@@ -208,8 +249,11 @@ int main(int argc, char *argv[])
         QStringLiteral("dir"), QStringLiteral("Work in DIR (default: a temporary folder)."), QStringLiteral("DIR"));
     const QCommandLineOption countOption(QStringLiteral("count"), QStringLiteral("Records per storage (repeatable)."),
                                          QStringLiteral("N"));
+    const QCommandLineOption recordsOption(QStringLiteral("records"),
+                                           QStringLiteral("Time the records alone removed, nothing else."));
     parser.addOption(dirOption);
     parser.addOption(countOption);
+    parser.addOption(recordsOption);
     parser.process(app);
     QTemporaryDir temporary(parser.isSet(dirOption) ? parser.value(dirOption) + QStringLiteral("/bench-XXXXXX")
                                                     : QDir::tempPath() + QStringLiteral("/bench_fileops-XXXXXX"));
@@ -220,6 +264,10 @@ int main(int argc, char *argv[])
         counts.append(value.toInt());
     if (counts.isEmpty())
         counts = {1000, 10000};
+    for (int count : std::as_const(counts))
+        benchRecords(temporary.path(), count);
+    if (parser.isSet(recordsOption))
+        return 0;
     for (int count : std::as_const(counts))
         benchDelete(temporary.path(), count);
     // The time of one more entry: the slope between 100 and 500 entries a

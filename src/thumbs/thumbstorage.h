@@ -263,6 +263,8 @@ private:
     QStringList headerForSave() const;
     void noteStreamNumber(int number);
     void countStreamUser(const QString &line, int delta);
+    /** countStreamUser() for the line at index, reading its stream name alone. */
+    void countStreamUserAt(int index, int delta);
     void insertLine(int position, const QString &line);
     void replaceLine(int index, const QString &line);
     void removeLine(int index);

@@ -7,6 +7,20 @@
 #include <algorithm>
 #include <functional>
 
+void ThumbStorage::countStreamUserAt(int index, int delta)
+{
+    if (!m_streamUsersKnown)
+        return;
+    const QString name = m_records.field(index, ThumbRecord::StreamName).toLower();
+    if (!ThumbRecord::hasStream(name))
+        return;
+    const int users = m_streamUsers.value(name) + delta;
+    if (users > 0)
+        m_streamUsers.insert(name, users);
+    else
+        m_streamUsers.remove(name);
+}
+
 void ThumbStorage::removeLines(const std::vector<qsizetype> &indices)
 {
     if (indices.empty())
@@ -40,7 +54,7 @@ bool ThumbStorage::removeRecords(QList<int> indices)
     std::vector<qsizetype> removed;
     removed.reserve(size_t(indices.size()));
     for (auto it = indices.crbegin(); it != indices.crend(); ++it) {
-        countStreamUser(m_records.at(*it), -1);
+        countStreamUserAt(*it, -1);
         removed.push_back(*it);
     }
     removeLines(removed);
@@ -71,7 +85,7 @@ bool ThumbStorage::deleteThumbnails(QList<int> indices, QList<int> *kept, QStrin
                 reasons->append(m_error);
             continue;
         }
-        countStreamUser(m_records.at(index), -1);
+        countStreamUserAt(index, -1);
         removed.push_back(index);
     }
     std::reverse(removed.begin(), removed.end());
