@@ -61,8 +61,9 @@ private slots:
         for (int x = 0; x < 512; ++x) {
             const int k = x / 2; // each colour twice in a row on the first line
             image.setPixel(x, 0, qRgb((k * 37) & 255, (k * 101) & 255, k));
-            image.setPixel(x, 1, image.pixel((x * 7) % 512, 0));
         }
+        for (int x = 0; x < 512; ++x) // the second line once the first is whole
+            image.setPixel(x, 1, image.pixel((x * 7) % 512, 0));
         const QImage indexed = indexExactly(image, 256);
         QCOMPARE(indexed.colorCount(), 256);
         for (int k = 0; k < 256; ++k)
