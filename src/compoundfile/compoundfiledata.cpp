@@ -370,6 +370,12 @@ bool CompoundFileData::allocateMini(quint32 count, quint32 prefer, std::vector<q
         if (m >= miniUsed.size()) {
             // Everything from m on comes from new sectors of the mini stream.
             const quint32 grow = quint32(divUp(count, SectorSize / MiniSectorSize));
+            // The mini stream is a stream like any other: beyond the largest
+            // size a stream may have, the file written would not open again.
+            if ((root.chain.size() + grow) * quint64(SectorSize) > MaxStreamSize) {
+                releaseMiniTail(out, start);
+                return setError(tr("Fichier trop grand - \"%1\"").arg(path), ErrorKind::Io);
+            }
             const quint32 after = root.chain.empty() ? NoSector : root.chain.back() + 1;
             if (!allocate(grow, after, &root.chain)) {
                 releaseMiniTail(out, start);
