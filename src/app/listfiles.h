@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/sortedstrings.h"
 #include "browse/catalogue.h"
+#include "catalogue/tagrules.h"
 
 #include <QString>
 
@@ -16,15 +16,19 @@
 class ListFiles
 {
 public:
-    static const QString CatalogueFileName;
-    static const QString KeywordsFileName;
-    static const QString CategoriesFileName;
+    static const QString &CatalogueFileName;
+    static const QString &KeywordsFileName;
+    static const QString &CategoriesFileName;
 
     /// The catalogue of visited folders: the one list every command reads
     /// and changes; it is also what is written to "Vistello.dat".
     Browse::Catalogue StrHolderPaths;
-    SortedStrings StrHolderKeyword;
-    SortedStrings StrHolderCategory;
+    /// The known categories and keywords, as the tag picker edits them.
+    Catalogue::KnownTags Tags;
+
+    /// The known keywords and categories, each in case-insensitive locale order.
+    const QStringList &StrHolderKeyword() const { return Tags.list(Catalogue::TagKind::Keyword); }
+    const QStringList &StrHolderCategory() const { return Tags.list(Catalogue::TagKind::Category); }
 
     /// Loads each list whose file exists in DataFolder; a missing or
     /// unreadable file leaves its list empty.
@@ -40,16 +44,4 @@ public:
     /// the merge changed the catalogue here (its entry indexes moved).
     [[nodiscard]] bool save(const QString &dataFolder, QString *errorString = nullptr,
                             bool *catalogueChanged = nullptr);
-    /// The lines of one list file, or an empty list when it cannot be read.
-    static QStringList readLines(const QString &fileName);
-    [[nodiscard]] static bool writeLines(const QString &fileName, const QStringList &lines,
-                                         QString *errorString = nullptr);
-
-private:
-    [[nodiscard]] static bool saveMerged(const QString &fileName, SortedStrings *list, QStringList *base,
-                                         QString *errorString);
-
-    // The tag lists as last read or written, the base of their merges.
-    QStringList m_keywordBase;
-    QStringList m_categoryBase;
 };

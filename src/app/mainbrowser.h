@@ -347,7 +347,6 @@ private:
     Catalogue::TagsController *m_tags = nullptr;
     Albums::AlbumsController *m_albums = nullptr;
     Search::SearchController *m_search = nullptr;
-    Catalogue::KnownTags m_knownTags; ///< the picker's copy of the known tags of m_lists
     QHash<QByteArray, QAction *> m_commands;
     QHash<QByteArray, QMenu *> m_menus;
     QHash<QByteArray, QObject *> m_controls; ///< the Control rows' widgets, by name

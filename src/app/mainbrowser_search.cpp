@@ -13,8 +13,8 @@ void TMainBrowserForm::createSearch()
 {
     Search::SearchWindowAccess access;
     access.catalogueLines = [this] { return m_lists.StrHolderPaths.lines(); };
-    access.knownKeywords = [this] { return m_lists.StrHolderKeyword.lines(); };
-    access.knownCategories = [this] { return m_lists.StrHolderCategory.lines(); };
+    access.knownKeywords = [this] { return m_lists.StrHolderKeyword(); };
+    access.knownCategories = [this] { return m_lists.StrHolderCategory(); };
     access.openFolder = [this](const QString &path) { OpenFolder(path, -1); };
     access.fillFileNameList = [this] { FillFileNameList(); };
     access.setGaugeWidth = [this](int width) { setGaugeWidth(width); };

@@ -18,16 +18,8 @@ void TMainBrowserForm::createTags()
     views.MemoDescription = ui->MemoDescription;
     views.gauge = ui->StatusGauge;
     Catalogue::KnownTagsAccess known;
-    known.known = &m_knownTags;
-    known.refresh = [this] {
-        m_knownTags.setList(Catalogue::TagKind::Category, m_lists.StrHolderCategory.lines());
-        m_knownTags.setList(Catalogue::TagKind::Keyword, m_lists.StrHolderKeyword.lines());
-    };
-    known.changed = [this] {
-        m_lists.StrHolderCategory.assign(m_knownTags.list(Catalogue::TagKind::Category));
-        m_lists.StrHolderKeyword.assign(m_knownTags.list(Catalogue::TagKind::Keyword));
-        SaveListFiles();
-    };
+    known.known = &m_lists.Tags;
+    known.changed = [this] { SaveListFiles(); };
     m_tags = new Catalogue::TagsController(*this, views, known, this);
     m_tags->hooks.message = [this](QMessageBox::Icon icon, const QString &text) { showMessage(icon, text); };
     connect(m_tags, &Catalogue::TagsController::gridChanged, this, [this] { UpdateControlsEnabled(); });

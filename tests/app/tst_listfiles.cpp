@@ -47,9 +47,9 @@ private slots:
                  QStringList({"/photos/a/|ZZBrwse.ltb|DATA|3|0A1B2C3D||False",
                               "/photos/B/|ZZBrwse.ltb|DATA|3|0A1B2C3D||False",
                               "/photos/z/|ZZBrwse.ltb|DATA|3|0A1B2C3D||False"}));
-        QCOMPARE(lists.StrHolderKeyword.lines(),
+        QCOMPARE(lists.StrHolderKeyword(),
                  QStringList({QStringLiteral("Arbre"), QStringLiteral("mer"), QString::fromUtf8("été")}));
-        QVERIFY(lists.StrHolderCategory.isEmpty());
+        QVERIFY(lists.StrHolderCategory().isEmpty());
     }
 
     // Saving creates the data folder with its parents and writes UTF-8 with
@@ -63,7 +63,7 @@ private slots:
             Browse::CatalogueEntry::fromLine(QStringLiteral("/b/|ZZBrwse.ltb|V|3|00000001||False")));
         lists.StrHolderPaths.addEntry(
             Browse::CatalogueEntry::fromLine(QStringLiteral("/a/|ZZBrwse.ltb|V|3|00000001||False")));
-        lists.StrHolderCategory.add(QString::fromUtf8("Forêt"));
+        QCOMPARE(lists.Tags.add(Catalogue::TagKind::Category, QString::fromUtf8("Forêt")), Catalogue::EntryStatus::Ok);
         QVERIFY(lists.save(dataFolder));
         QCOMPARE(readAll(dataFolder + ListFiles::CatalogueFileName),
                  QByteArray("/a/|ZZBrwse.ltb|V|3|00000001||False\r\n/b/|ZZBrwse.ltb|V|3|00000001||False\r\n"));
@@ -74,7 +74,7 @@ private slots:
         ListFiles again;
         again.load(dataFolder);
         QCOMPARE(again.StrHolderPaths.lines(), lists.StrHolderPaths.lines());
-        QCOMPARE(again.StrHolderCategory.lines(), lists.StrHolderCategory.lines());
+        QCOMPARE(again.StrHolderCategory(), lists.StrHolderCategory());
     }
 
     // When the data folder cannot be created (a file is in the way), nothing
@@ -84,25 +84,11 @@ private slots:
         QTemporaryDir root;
         QVERIFY(writeAll(root.filePath(QStringLiteral("Data")), "not a folder"));
         ListFiles lists;
-        lists.StrHolderKeyword.add(QStringLiteral("mer"));
+        lists.Tags.add(Catalogue::TagKind::Keyword, QStringLiteral("mer"));
         QString error;
         QVERIFY(!lists.save(root.filePath(QStringLiteral("Data/")), &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(readAll(root.filePath(QStringLiteral("Data"))), QByteArray("not a folder"));
-    }
-
-    void sortedInsertKeepsOrder()
-    {
-        SortedStrings list;
-        QCOMPARE(list.add(QStringLiteral("mer")), 0);
-        QCOMPARE(list.add(QStringLiteral("Arbre")), 0);
-        QCOMPARE(list.add(QStringLiteral("montagne")), 2);
-        QCOMPARE(list.add(QStringLiteral("Mer")), 2); // equal without case: after the first one
-        QCOMPARE(list.lines(), QStringList({"Arbre", "mer", "Mer", "montagne"}));
-        QCOMPARE(list.indexOf(QStringLiteral("Mer")), 2);
-        QCOMPARE(list.indexOf(QStringLiteral("MER")), -1);
-        list.removeAt(1);
-        QCOMPARE(list.lines(), QStringList({"Arbre", "Mer", "montagne"}));
     }
 };
 

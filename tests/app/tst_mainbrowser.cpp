@@ -727,7 +727,7 @@ private slots:
             QVERIFY(showForm(*form));
             QCOMPARE(child<QSlider>(*form, "TrackBarThumbsSize")->value(), 100);
             form->findChild<QAction *>(QStringLiteral("MenuItemSize32"))->trigger();
-            form->Lists().StrHolderKeyword.add(QStringLiteral("mer"));
+            form->Lists().Tags.add(Catalogue::TagKind::Keyword, QStringLiteral("mer"));
             form->SaveListFiles();
         }
         QCOMPARE(fileBytes(ini), before);
@@ -745,7 +745,7 @@ private slots:
             QVERIFY(form->Lists().StrHolderPaths.isEmpty());
             form->Lists().StrHolderPaths.addEntry(
                 Browse::CatalogueEntry::fromLine(QStringLiteral("/photos/|ZZBrwse.ltb|DATA|3|0A1B2C3D||False")));
-            form->Lists().StrHolderCategory.add(QStringLiteral("Mer"));
+            form->Lists().Tags.add(Catalogue::TagKind::Category, QStringLiteral("Mer"));
         }
         const QString data = folder.filePath(QStringLiteral("Data/"));
         QCOMPARE(fileBytes(data + QStringLiteral("Vistello.dat")),
@@ -755,8 +755,8 @@ private slots:
 
         auto form = makeForm(folder.path(), true);
         QCOMPARE(form->Lists().StrHolderPaths.lines(), QStringList{"/photos/|ZZBrwse.ltb|DATA|3|0A1B2C3D||False"});
-        QCOMPARE(form->Lists().StrHolderCategory.lines(), QStringList{"Mer"});
-        QVERIFY(form->Lists().StrHolderKeyword.isEmpty());
+        QCOMPARE(form->Lists().StrHolderCategory(), QStringList{"Mer"});
+        QVERIFY(form->Lists().StrHolderKeyword().isEmpty());
     }
 
     // The first activation writes the folder verb (or removes it when the

@@ -27,7 +27,7 @@ struct Fixture {
 
     KnownTagsAccess access()
     {
-        return {&known, [this] { ++saves; }, {}};
+        return {&known, [this] { ++saves; }};
     }
     TagDialogHooks hooks()
     {

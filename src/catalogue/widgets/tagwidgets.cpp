@@ -98,8 +98,6 @@ void PickCategoryOrKeyword(QListWidget *assignedCategories, QListWidget *assigne
                    tagText(keys.at(0)) + QStringLiteral(" !\r\n\r\n") + tagText(keys.at(1)));
         return;
     }
-    if (known.refresh)
-        known.refresh();
     TkeywordListForm form(known, kind, hooks, parent);
     const bool accepted = hooks.runPicker ? hooks.runPicker(form) : form.exec() == QDialog::Accepted;
     const QString picked = form.focusedEntry();

@@ -41,8 +41,6 @@ struct TagDialogHooks {
 struct KnownTagsAccess {
     KnownTags *known = nullptr;
     std::function<void()> changed;
-    /** Brings *known up to date before the picker opens (the window's lists may have been read again). */
-    std::function<void()> refresh;
 };
 
 /** The text of a message key in the current language. */
