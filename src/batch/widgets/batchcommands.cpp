@@ -1,9 +1,6 @@
 #include "batch/widgets/batchcommands.h"
 
 #include "batch/widgets/batchform.h"
-#include "fileops/applychanges.h"
-#include "fileops/changelist.h"
-#include "fileops/changetarget.h"
 #include "fileops/widgets/gridchangetarget.h"
 #include "imaging/kovexgraphic.h"
 #include "picturetools/widgets/filterassistant.h"
@@ -71,15 +68,5 @@ void BatchCommands::MenuItemQuickRetouchClick()
     else if (showInImagePane)
         showInImagePane(assistant.picture().image);
     // The thumbnail is made again from the file, written or not.
-    FileOps::GridChangeTarget target(*grid);
-    FileOps::ChangeList changes;
-    changes.add(grid->BrowserFileName(), index, FileOps::ChangeCode::Rewritten, file);
-    ThumbMakingOptions making;
-    making.thumbSizeCreation = grid->ThumbSizeCreation();
-    making.thumbStoreExt = grid->ThumbStoreExt().toLower();
-    making.thumb256Colors = grid->Thumb256Colors();
-    making.jobs = 1;
-    FileOps::StorageSourceOpener opener(making);
-    FileOps::WindowChangeHost host(m_window, m_gauge);
-    FileOps::ApplyChangeList(target, changes, &opener, &host);
+    FileOps::remakeRewrittenThumbnail(m_window, m_gauge, *grid, index, file);
 }

@@ -1,9 +1,6 @@
 #include "editor/widgets/editorcommands.h"
 
 #include "editor/widgets/calbrunmainform.h"
-#include "fileops/applychanges.h"
-#include "fileops/changelist.h"
-#include "fileops/changetarget.h"
 #include "fileops/widgets/gridchangetarget.h"
 #include "imaging/kovexgraphic.h"
 #include "thumbs/stgthumbgrd.h"
@@ -62,17 +59,7 @@ void EditorCommands::EditCurrentImage(const QString &command)
         }
     }
     // The thumbnail is made again from the file in every case.
-    FileOps::GridChangeTarget target(*grid);
-    FileOps::ChangeList changes;
-    changes.add(grid->BrowserFileName(), index, FileOps::ChangeCode::Rewritten, file);
-    ThumbMakingOptions making;
-    making.thumbSizeCreation = grid->ThumbSizeCreation();
-    making.thumbStoreExt = grid->ThumbStoreExt().toLower();
-    making.thumb256Colors = grid->Thumb256Colors();
-    making.jobs = 1;
-    FileOps::StorageSourceOpener opener(making);
-    FileOps::WindowChangeHost host(m_window, m_gauge);
-    FileOps::ApplyChangeList(target, changes, &opener, &host);
+    FileOps::remakeRewrittenThumbnail(m_window, m_gauge, *grid, index, file);
 }
 
 } // namespace Calbrun

@@ -1,5 +1,6 @@
 #include "fileops/widgets/gridchangetarget.h"
 
+#include "fileops/changelist.h"
 #include "thumbs/stgthumbgrd.h"
 #include "ui/windowcontext.h"
 
@@ -126,6 +127,22 @@ void WindowChangeHost::changesFinished()
 void WindowChangeHost::beep()
 {
     QApplication::beep();
+}
+
+void remakeRewrittenThumbnail(WindowContext &window, QProgressBar *gauge, TStorageThumbGrid &grid, int index,
+                              const QString &file)
+{
+    GridChangeTarget target(grid);
+    ChangeList changes;
+    changes.add(grid.BrowserFileName(), index, ChangeCode::Rewritten, file);
+    ThumbMakingOptions making;
+    making.thumbSizeCreation = grid.ThumbSizeCreation();
+    making.thumbStoreExt = grid.ThumbStoreExt().toLower();
+    making.thumb256Colors = grid.Thumb256Colors();
+    making.jobs = 1;
+    StorageSourceOpener opener(making);
+    WindowChangeHost host(window, gauge);
+    ApplyChangeList(target, changes, &opener, &host);
 }
 
 } // namespace FileOps

@@ -61,4 +61,12 @@ private:
     bool m_cursor = false;
 };
 
+/**
+ * Makes the thumbnail of record index of grid again from file, a picture
+ * rewritten in place (by the editor or a picture tool), with the grid's
+ * making settings, the window showing the work.
+ */
+void remakeRewrittenThumbnail(WindowContext &window, QProgressBar *gauge, TStorageThumbGrid &grid, int index,
+                              const QString &file);
+
 } // namespace FileOps
