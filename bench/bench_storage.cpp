@@ -3,6 +3,14 @@
 // sequential write of the same bytes (the floor the disk allows).
 //
 //   bench_storage [--dir DIR] [--count N] [--size BYTES]
+//   bench_storage --delete FILE [--count N] [--size BYTES] [--remove K]
+//
+// --delete times the deletion of K thumbnails (1 unless told; spread over
+// the records) from a storage of N, as the file commands do it: open, delete
+// in one call, save and close, each phase with its own peak of resident
+// memory. FILE is written first when it does not exist (N records, pictures
+// of BYTES, 600 unless told: small enough for the mini stream of a million),
+// and every run works on a fresh copy of it beside it.
 
 #include "thumbs/thumbstorage.h"
 
@@ -14,7 +22,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -60,6 +70,114 @@ qint64 plainWrite(const QString &path, const QList<QByteArray> &pictures, bool s
     file.close();
     return timer.nsecsElapsed();
 }
+ThumbRecord benchRecord(const QString &folder, int i)
+{
+    ThumbRecord record;
+    record.setField(ThumbRecord::ImagePath, folder + QStringLiteral("/IMG_%1.JPG").arg(i, 5, 10, QChar(u'0')));
+    record.setField(ThumbRecord::FileDateTime, QStringLiteral("05/03/2024 14:07:09"));
+    record.setField(ThumbRecord::FileSize, qint64(2500000 + i));
+    record.setField(ThumbRecord::FileExtension, QStringLiteral(".JPG"));
+    record.setField(ThumbRecord::ColorClass, QStringLiteral("16000000"));
+    record.setField(ThumbRecord::ImageWidth, qint64(4000));
+    record.setField(ThumbRecord::ImageHeight, qint64(3000));
+    record.setField(ThumbRecord::ImagePixels, qint64(12000000));
+    record.setField(ThumbRecord::DriveType, qint64(3));
+    record.setField(ThumbRecord::VolumeSerial, QStringLiteral("1A2B3C4D"));
+    return record;
+}
+
+/** A line of /proc/self/status in MB (VmRSS, VmHWM); -1 where there is none. */
+double statusMegabytes(const char *key)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : -1;
+}
+
+/** Starts a phase: its peak of resident memory counts from here (Linux). */
+void resetPeak()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+void phase(const char *what, qint64 nanoseconds)
+{
+    std::printf("%-22s %9.1f ms  peak %7.1f MB  resident after %7.1f MB  load %.1f\n", what, double(nanoseconds) / 1e6,
+                statusMegabytes("VmHWM"), statusMegabytes("VmRSS"), loadAverage());
+    std::fflush(stdout);
+}
+
+int benchDelete(const QString &path, int count, int size, int remove)
+{
+    if (!QFileInfo::exists(path)) {
+        QElapsedTimer timer;
+        timer.start();
+        ThumbStorage storage;
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!storage.createFolderStorage(path, folder, 100, true) || !storage.save())
+            die(path, storage.errorString());
+        QByteArray picture(size, 'p');
+        for (int i = 0; i < count; ++i) {
+            std::memcpy(picture.data(), &i, std::min<size_t>(sizeof i, size_t(size)));
+            if (!storage.addThumbnail(benchRecord(folder, i), picture, QStringLiteral(".jpg")))
+                die(path, storage.errorString());
+        }
+        if (!storage.close())
+            die(path, storage.errorString());
+        std::printf("wrote %s: %d records, %.1f MB in %.1f s\n", qPrintable(path), count,
+                    megabytes(QFileInfo(path).size()), double(timer.nsecsElapsed()) / 1e9);
+    }
+    const QString work = path + QStringLiteral(".work.ltb");
+    QFile::remove(work);
+    if (!QFile::copy(path, work))
+        die(work, QStringLiteral("cannot copy the storage"));
+    QElapsedTimer timer;
+    {
+        ThumbStorage storage;
+        resetPeak();
+        timer.start();
+        if (!storage.open(work))
+            die(work, storage.errorString());
+        phase("open", timer.nsecsElapsed());
+        const int records = storage.recordCount();
+        QList<int> indices;
+        for (int k = 0; k < remove; ++k)
+            indices.append(int((qint64(records) * (2 * k + 1)) / (2 * qint64(remove))));
+        resetPeak();
+        timer.restart();
+        if (!storage.deleteThumbnails(indices))
+            die(work, storage.errorString());
+        phase("delete", timer.nsecsElapsed());
+        resetPeak();
+        timer.restart();
+        if (!storage.save())
+            die(work, storage.errorString());
+        phase("save", timer.nsecsElapsed());
+        resetPeak();
+        timer.restart();
+        if (!storage.close())
+            die(work, storage.errorString());
+        phase("close", timer.nsecsElapsed());
+        std::printf("%d of %d records deleted\n", remove, records);
+    }
+    QFile::remove(work);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -73,10 +191,18 @@ int main(int argc, char *argv[])
                                          QStringLiteral("N"), QStringLiteral("10000"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Bytes per thumbnail."),
                                         QStringLiteral("BYTES"), QStringLiteral("8192"));
-    parser.addOptions({dirOption, countOption, sizeOption});
+    const QCommandLineOption deleteOption(QStringLiteral("delete"),
+                                          QStringLiteral("Time deleting from the storage FILE (written if missing)."),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption removeOption(QStringLiteral("remove"), QStringLiteral("Thumbnails to delete."),
+                                          QStringLiteral("K"), QStringLiteral("1"));
+    parser.addOptions({dirOption, countOption, sizeOption, deleteOption, removeOption});
     parser.process(app);
     const int count = parser.value(countOption).toInt();
     const int size = parser.value(sizeOption).toInt();
+    if (parser.isSet(deleteOption))
+        return benchDelete(parser.value(deleteOption), count, parser.isSet(sizeOption) ? size : 600,
+                           parser.value(removeOption).toInt());
     if (count <= 0 || size <= 0)
         die(QStringLiteral("arguments"), QStringLiteral("--count and --size must be positive"));
 
