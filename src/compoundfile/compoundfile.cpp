@@ -202,6 +202,32 @@ bool Storage::destroyElement(const QString &name)
     return true;
 }
 
+bool Storage::destroyElements(const QStringList &names)
+{
+    if (!m_file || !m_file->d->checkWritable())
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    std::vector<quint32> ids;
+    ids.reserve(size_t(names.size()));
+    for (const QString &name : names) {
+        quint32 id;
+        if (!findElement(name, &id))
+            return false;
+        ids.push_back(id);
+    }
+    // A name given again, perhaps in another case, names an element already counted.
+    std::vector<bool> seen(d->entries.size(), false);
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [&seen](quint32 id) {
+                                 const bool again = seen[id];
+                                 seen[id] = true;
+                                 return again;
+                             }),
+              ids.end());
+    d->destroyTrees(m_id, ids);
+    return true;
+}
+
 bool Storage::hasElement(const QString &name, ElementType *type) const
 {
     if (!m_file || !m_file->d->isOpen || name.size() > Format::MaxNameLength)

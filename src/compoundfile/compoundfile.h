@@ -81,6 +81,13 @@ public:
     [[nodiscard]] bool openStream(const QString &name, Stream *result) const;
     /** Destroys an element; a storage goes with everything inside it. */
     [[nodiscard]] bool destroyElement(const QString &name);
+    /**
+     * Destroys every element named, in one pass over this storage: the file
+     * is left as destroying them one after another in that order leaves it.
+     * A name given twice (in any case) counts once. When a name is missing,
+     * or invalid, nothing is destroyed and the call fails.
+     */
+    [[nodiscard]] bool destroyElements(const QStringList &names);
     /** True when an element of that name exists; its type in *type. */
     bool hasElement(const QString &name, ElementType *type = nullptr) const;
     /** The elements directly inside this storage, in directory order (shorter names first, then by upper case). */

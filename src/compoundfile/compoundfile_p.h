@@ -166,6 +166,8 @@ public:
     /** Creates an element, replacing one of that name unless it holds protectedId. */
     bool createElement(quint32 parent, const QString &name, quint8 type, quint32 *id, quint32 protectedId);
     void destroyTree(quint32 id);
+    /** Destroys the children ids of storage parent, in that order, with one pass over its children. */
+    void destroyTrees(quint32 parent, const std::vector<quint32> &ids);
     bool isAncestorOrSelf(quint32 ancestor, quint32 id) const;
 
     /** Makes e.chain hold the stream's sectors, before it is changed. */
@@ -230,6 +232,8 @@ private:
     bool allocateMini(quint32 count, quint32 prefer, std::vector<quint32> *out);
     void releaseMiniTail(std::vector<quint32> *chain, size_t keep);
     void undo(Undo *log);
+    /** Frees an element and everything inside it; its parent still lists it. */
+    void releaseTree(quint32 id);
     quint32 keptSerialBase = 0; // the serials of the elements loadWhole() reads
 
     bool readChain(const std::vector<quint32> &chain, quint64 offset, char *out, quint64 size);

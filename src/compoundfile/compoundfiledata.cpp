@@ -754,6 +754,26 @@ void CompoundFileData::destroyTree(quint32 id)
     Entry &top = entries[id];
     std::vector<quint32> &siblings = entries[top.parent].children;
     siblings.erase(siblings.begin() + (childPosition(entries[top.parent], top.name) - siblings.begin()));
+    releaseTree(id);
+}
+
+void CompoundFileData::destroyTrees(quint32 parent, const std::vector<quint32> &ids)
+{
+    if (ids.empty())
+        return;
+    // Freed in the given order, so the free entries are reused as they would
+    // be after one destruction after another; a freed element is Unused, and
+    // the parent's children drop them all together.
+    for (const quint32 id : ids)
+        releaseTree(id);
+    std::vector<quint32> &siblings = entries[parent].children;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                  [this](quint32 child) { return entries[child].type == Entry::Unused; }),
+                   siblings.end());
+}
+
+void CompoundFileData::releaseTree(quint32 id)
+{
     std::vector<quint32> pending{id};
     while (!pending.empty()) {
         const quint32 x = pending.back();

@@ -69,30 +69,45 @@ bool ThumbStorage::deleteThumbnails(QList<int> indices, QList<int> *kept, QStrin
         return false;
     // From the highest index down, as one deletion after another would go:
     // each record's stream users are counted off at once, so that a stream
-    // named by several of them goes with the last one. The lines are
-    // removed together at the end; no index below the ones done moves.
-    std::vector<qsizetype> removed;
+    // named by several of them goes with the last one. The streams are then
+    // destroyed in one call, in that order, and the lines removed together;
+    // the file is the one the deletions one by one would leave.
+    std::vector<qsizetype> removed; // highest first
+    std::vector<int> destroying; // the records whose stream goes, highest first
+    QStringList names;
     removed.reserve(size_t(indices.size()));
-    QString lastError;
-    ErrorKind lastKind = ErrorKind::None;
     for (const int index : std::as_const(indices)) {
-        if (!releaseThumbnailStream(index)) {
-            lastError = m_error;
-            lastKind = m_errorKind;
-            if (kept)
-                kept->append(index);
-            if (reasons)
-                reasons->append(m_error);
-            continue;
+        const QString name = m_records.field(index, ThumbRecord::StreamName);
+        Cfb::ElementType type;
+        if (ThumbRecord::hasStream(name) && streamUsers(name) <= 1 && m_thumbs.hasElement(name, &type)
+            && type == Cfb::ElementType::Stream) {
+            destroying.push_back(index);
+            names << name;
+        } else {
+            removed.push_back(index);
         }
         countStreamUserAt(index, -1);
-        removed.push_back(index);
     }
-    std::reverse(removed.begin(), removed.end());
+    bool ok = true;
+    if (!names.isEmpty() && !m_thumbs.destroyElements(names)) {
+        // Nothing was destroyed: those records stay, their streams counted again.
+        ok = false;
+        for (size_t k = 0; k < destroying.size(); ++k) {
+            countStreamUserAt(destroying[k], +1);
+            failStorage(tr("impossible de supprimer le flux de vignette %1").arg(names[qsizetype(k)]));
+            if (kept)
+                kept->append(destroying[k]);
+            if (reasons)
+                reasons->append(m_error);
+        }
+        destroying.clear();
+    }
+    removed.insert(removed.end(), destroying.begin(), destroying.end());
+    std::sort(removed.begin(), removed.end());
     removeLines(removed);
     if (!removed.empty())
         m_modified = true;
-    if (lastKind != ErrorKind::None)
-        return fail(lastKind, lastError);
+    if (!ok)
+        return fail(m_errorKind, m_error);
     return true;
 }

@@ -192,6 +192,30 @@ void TestCfbOracles::olefileReadsOurs_data()
         }
         return true;
     });
+    QTest::newRow("many destroyed in one call") << Builder([](CompoundFile &file, Content &model) {
+        Storage thumbs;
+        if (!file.root().createStorage("Thumbnails", &thumbs))
+            return false;
+        model.storages << "Thumbnails";
+        for (int i = 0; i < 600; ++i) {
+            if (!writeStream(thumbs, "Thumbnails/", QStringLiteral("%1.jpg").arg(i),
+                             pattern((i * 331) % 9000, quint32(i)), model))
+                return false;
+        }
+        const QString path = file.path();
+        if (!file.close() || !file.open(path) || !file.root().openStorage("Thumbnails", &thumbs))
+            return false;
+        // Runs and scattered names, so the trees left are of every shape.
+        QStringList names;
+        for (int i = 0; i < 600; ++i) {
+            if ((i >= 100 && i < 300) || i % 7 == 0) {
+                names << QStringLiteral("%1.jpg").arg(i);
+                model.streams.remove(QStringLiteral("Thumbnails/%1.jpg").arg(i));
+            }
+        }
+        return thumbs.destroyElements(names)
+            && writeStream(thumbs, "Thumbnails/", "added.bmp", pattern(5000, 1), model);
+    });
     QTest::newRow("DIFAT, 1500 x 14.5 KB") << Builder([](CompoundFile &file, Content &model) {
         Storage thumbs;
         if (!file.root().createStorage("Thumbnails", &thumbs))
