@@ -1,13 +1,11 @@
 #include "imaging/helperprocess.h"
 
+#include "platform/helperprocess.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
 
 namespace Imaging::Detail
 {
@@ -27,20 +25,10 @@ HelperResult runHelper(const HelperRequest &request)
     helper.setStandardErrorFile(QProcess::nullDevice());
     if (request.input.isEmpty())
         helper.setStandardInputFile(QProcess::nullDevice());
-#ifdef Q_OS_UNIX
-    // Set in the child between fork and exec: only system calls here.
-    const rlim_t memory = rlim_t(request.memoryLimit);
-    const rlim_t seconds = rlim_t(request.timeLimitMs / 1000 + 1);
-    helper.setChildProcessModifier([memory, seconds] {
-        const rlimit none{0, 0}, cpu{seconds, seconds};
-        setrlimit(RLIMIT_CORE, &none);
-        setrlimit(RLIMIT_CPU, &cpu);
-        if (memory > 0) {
-            const rlimit space{memory, memory};
-            setrlimit(RLIMIT_AS, &space);
-        }
-    });
-#endif
+    Platform::HelperLimits limits;
+    limits.addressSpace = request.memoryLimit;
+    limits.processorSeconds = request.timeLimitMs / 1000 + 1;
+    Platform::setHelperLimits(&helper, limits);
     helper.start(request.program, request.arguments,
                  request.input.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
     if (!helper.waitForStarted())

@@ -18,9 +18,9 @@ struct HelperRequest {
     /** The most bytes of output taken; a program that writes more is killed. */
     qint64 maxOutput = 64 * 1024 * 1024;
     /**
-     * The address space the program may take (RLIMIT_AS), in bytes; 0 for no
-     * limit. Its processor time is limited to the wall-clock limit, and it
-     * leaves no core file.
+     * The address space the program may take, in bytes; 0 for no limit. Its
+     * processor time is limited to the wall-clock limit, and it leaves no core
+     * file (Platform::setHelperLimits(), where the system has such limits).
      */
     qint64 memoryLimit = 0;
 };
