@@ -3,7 +3,10 @@
 //   bench_pipeline --dir DIR [--jobs N] [--runs R] [--budget MB]
 // png12mp: 4000 x 3000 PNGs, decoded at full size (45 by default);
 // jpeg640: 640 x 480 JPEGs, decoded at a DCT scale (2 000 by default).
-// --weigh: on one thread, what weighing a file for the budget costs beside making its thumbnail.
+// --weigh: on one thread, what weighing a file for the budget costs beside making its thumbnail, and
+// the bytes each reads: through read() (rchar of /proc/self/io) and, with --cold, the file's pages
+// brought into the page cache (the file dropped from the cache first), which counts mapped reads too.
+// The corpus may hold PNG, JPEG, HEIF/AVIF, JPEG XL and raw files.
 // Each run is one pipeline: prefetch() of every file, then take() of each in order.
 // The peak resident size is the process's own high-water mark (Linux), so the corpus
 // is made by a run of its own.
@@ -23,6 +26,10 @@
 #include <cstdio>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -89,6 +96,45 @@ qint64 peakResidentKb()
     return -1;
 }
 
+// The bytes this process has read through read() and its kind.
+qint64 readCharacters()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// Drops the file's pages from the page cache (drop) or counts the bytes of it held there.
+qint64 cachedBytes(const QString &path, bool drop)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    qint64 bytes = 0;
+    if (drop) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    } else if (size > 0) {
+        void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
+        if (map != MAP_FAILED) {
+            const long page = ::sysconf(_SC_PAGESIZE);
+            std::vector<unsigned char> resident(size_t((size + page - 1) / page));
+            if (::mincore(map, size_t(size), resident.data()) == 0) {
+                for (unsigned char r : resident)
+                    bytes += (r & 1) ? page : 0;
+            }
+            ::munmap(map, size_t(size));
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,8 +159,10 @@ int main(int argc, char **argv)
                                           QStringLiteral("MB"), QStringLiteral("0"));
     const QCommandLineOption weighOption(QStringLiteral("weigh"),
                                          QStringLiteral("Time the weighing of each file against its making."));
+    const QCommandLineOption coldOption(QStringLiteral("cold"),
+                                        QStringLiteral("With --weigh: each file dropped from the page cache first."));
     parser.addOptions(
-        {makeOption, setOption, countOption, dirOption, jobsOption, runsOption, budgetOption, weighOption});
+        {makeOption, setOption, countOption, dirOption, jobsOption, runsOption, budgetOption, weighOption, coldOption});
     parser.process(app);
 
     if (parser.isSet(makeOption))
@@ -125,8 +173,10 @@ int main(int argc, char **argv)
     }
     QStringList paths;
     const QDir dir(parser.value(dirOption));
-    for (const QString &name :
-         dir.entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+    for (const QString &name : dir.entryList(
+             {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.heic"), QStringLiteral("*.avif"),
+              QStringLiteral("*.jxl"), QStringLiteral("*.dng"), QStringLiteral("*.cr2"), QStringLiteral("*.raf")},
+             QDir::Files, QDir::Name))
         paths.append(dir.filePath(name));
     if (paths.isEmpty()) {
         std::fprintf(stderr, "no picture in %s\n", qPrintable(dir.path()));
@@ -138,16 +188,29 @@ int main(int argc, char **argv)
     const Imaging::ThumbnailOptions options{100, QStringLiteral(".bmp"), true};
 
     if (parser.isSet(weighOption)) {
-        qint64 weighNs = 0, makeNs = 0, weight = 0;
+        const bool cold = parser.isSet(coldOption);
+        qint64 weighNs = 0, makeNs = 0, weight = 0, weighRead = 0, makeRead = 0, weighCached = 0, makeCached = 0;
         for (int r = 0; r < runs; ++r) {
             for (const QString &path : paths) {
+                if (cold)
+                    cachedBytes(path, true);
+                qint64 read = readCharacters();
                 QElapsedTimer clock;
                 clock.start();
                 weight += ThumbnailPipeline::decodeBytes(path, options);
                 weighNs += clock.nsecsElapsed();
+                weighRead += readCharacters() - read;
+                if (cold) {
+                    weighCached += cachedBytes(path, false);
+                    cachedBytes(path, true);
+                }
+                read = readCharacters();
                 clock.restart();
                 static_cast<void>(ThumbnailPipeline::make(path, options));
                 makeNs += clock.nsecsElapsed();
+                makeRead += readCharacters() - read;
+                if (cold)
+                    makeCached += cachedBytes(path, false);
             }
         }
         // Weighing alone, one file after another: what the header read costs with warm caches.
@@ -157,10 +220,15 @@ int main(int argc, char **argv)
             weight += ThumbnailPipeline::decodeBytes(path, options) > 0 ? 0 : 1;
         const double aloneUs = double(alone.nsecsElapsed()) / double(paths.size()) / 1e3;
         const double files = double(paths.size()) * runs;
-        std::printf("# files weigh_alone_us weigh_us make_us weigh/make mean_weight_MB\n");
-        std::printf("%5lld %14.1f %8.1f %8.1f %9.2f%% %10.2f\n", static_cast<long long>(paths.size()), aloneUs,
-                    weighNs / files / 1e3, makeNs / files / 1e3, 100.0 * double(weighNs) / double(makeNs),
-                    double(weight) / files / 1048576.0);
+        std::printf("# files weigh_alone_us weigh_us make_us weigh/make mean_weight_MB weigh_read_kB make_read_kB");
+        std::printf(cold ? " weigh_cached_kB make_cached_kB\n" : "\n");
+        std::printf("%5lld %14.1f %8.1f %8.1f %9.2f%% %14.2f %13.1f %12.1f", static_cast<long long>(paths.size()),
+                    aloneUs, weighNs / files / 1e3, makeNs / files / 1e3, 100.0 * double(weighNs) / double(makeNs),
+                    double(weight) / files / 1048576.0, double(weighRead) / files / 1024.0,
+                    double(makeRead) / files / 1024.0);
+        if (cold)
+            std::printf(" %15.1f %14.1f", double(weighCached) / files / 1024.0, double(makeCached) / files / 1024.0);
+        std::printf("\n");
         return 0;
     }
 

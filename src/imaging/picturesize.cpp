@@ -10,10 +10,15 @@
 #include "imaging/rawpreview.h"
 #include "imaging/rawreader.h"
 #include "imaging/webpreader.h"
+#include "platform/helperprocess.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <cstdlib>
+#include <limits>
+#include <memory>
 
 namespace Imaging
 {
@@ -102,6 +107,57 @@ bool readJpegFrame(QFile &file, QSize *size, qint64 *coefficientBytes)
     }
 }
 
+quint64 bigEndian(const QByteArray &bytes, int at, int size)
+{
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+// A HEIF file as libheif needs it to tell its images' sizes: every top-level box but the media data
+// ("mdat") read at its place, in bytes of the file's size whose others stay zero. libheif checks every
+// item's extents against that size but needs none of their bytes for the sizes, so a 4-MB picture costs
+// the reads of its few hundred bytes of boxes. calloc's fresh pages are the system's zero pages until
+// written. Null when the boxes do not add up, or hold more than a picture's boxes do.
+std::unique_ptr<char, decltype(&std::free)> heifBoxesOnly(QFile &file, qint64 fileSize)
+{
+    constexpr qint64 MostBoxBytes = 16 * 1024 * 1024;
+    std::unique_ptr<char, decltype(&std::free)> data(nullptr, &std::free);
+    if (fileSize <= 0 || fileSize > std::numeric_limits<qsizetype>::max())
+        return data;
+    data.reset(static_cast<char *>(std::calloc(size_t(fileSize), 1)));
+    qint64 at = 0, read = 0;
+    while (data && at < fileSize) {
+        QByteArray header;
+        if (fileSize - at < 8 || !file.seek(at) || (header = file.read(16)).size() < 8) {
+            data.reset();
+            break;
+        }
+        quint64 length = bigEndian(header, 0, 4);
+        qint64 headerLength = 8;
+        if (length == 1 && header.size() == 16) {
+            length = bigEndian(header, 8, 8);
+            headerLength = 16;
+        } else if (length == 0) {
+            length = quint64(fileSize - at); // to the end of the file
+        }
+        if (length < quint64(headerLength) || length > quint64(fileSize - at)) {
+            data.reset();
+            break;
+        }
+        const bool media = header.mid(4, 4) == "mdat";
+        const qint64 wanted = media ? headerLength : qint64(length);
+        read += wanted;
+        if (read > MostBoxBytes || !file.seek(at) || file.read(data.get() + at, wanted) != wanted) {
+            data.reset();
+            break;
+        }
+        at += qint64(length);
+    }
+    return data;
+}
+
 // libjpeg's output size at scale M/8 is the size times M/8 rounded up; the
 // decoder takes the smallest M whose result covers the thumbnail.
 QSize jpegScaledSize(const QSize &own, int box)
@@ -118,20 +174,29 @@ QSize jpegScaledSize(const QSize &own, int box)
     return scaled;
 }
 
-// The pixels decodeRawPreview() gives a thumbnail in box: the first of the file's previews (the largest first)
-// that may stand in for the picture, at its JPEG scale. Empty when it would use none.
-QSize rawPreviewDecodedSize(const QByteArray &data, int box)
+// What a raw file's decode holds in our process. A thumbnail from one of our previews: that preview at its
+// JPEG scale (decodeRawPreview() takes the first, the largest first, that may stand in for the picture).
+// Otherwise, for a thumbnail of a file whose directories do not tell its size, the most the developer's
+// answer can be, so that weighing it costs no run of the developer (its thumbnail run tells the size too).
+// Else the picture's own size, the bound (the developer's half-size development is smaller).
+bool rawDecodedSize(const QByteArray &data, int box, QSize *size)
 {
-    if (box <= 0)
-        return {};
     const RawLayout layout = readRawLayout(data);
-    if (layout.pictureSize.isEmpty())
-        return {};
-    for (const RawLayout::Preview &preview : layout.previews) {
-        if (previewFitsPicture(preview.size, layout.pictureSize, box))
-            return jpegScaledSize(preview.size, box);
+    if (box > 0 && !layout.pictureSize.isEmpty()) {
+        for (const RawLayout::Preview &preview : layout.previews) {
+            if (previewFitsPicture(preview.size, layout.pictureSize, box)) {
+                *size = jpegScaledSize(preview.size, box);
+                return true;
+            }
+        }
     }
-    return {};
+    if (box > 0 && layout.pictureSize.isEmpty()) {
+        *size = rawDevelopedThumbnailBound();
+        return true;
+    }
+    int bits = 0;
+    QString ignored;
+    return readRawHeader(data, size, &bits, &ignored);
 }
 
 } // namespace
@@ -159,19 +224,43 @@ bool readDecodedSize(const QString &fileName, int thumbnailBox, QSize *size, QSt
         if (readWebpHeader(head, &own, &bits))
             decoded = thumbnailBox > 0 ? thumbnailSize(thumbnailBox, own.width(), own.height()) : own;
     } else if (format == "heif" || format == "avif" || format == "jxl" || format == "raw") {
-        // Their headers lie where the container puts them: the libraries read the file whole.
-        // A HEIF file is weighed at the image its reader will decode, a raw file's thumbnail at the preview of
-        // ours it is made from; the others at the picture's own size, the bound (LibRaw's work is done in its own
-        // process, and its half-size development is smaller).
-        const QByteArray data = file.seek(0) ? file.read(file.size()) : QByteArray();
+        // Their headers lie where the container puts them, anywhere in the file; none is read whole.
+        // A JPEG XL file's basic information opens its first kilobytes (after a few boxes when it is in a
+        // container). A HEIF file's boxes are read without its media data, and weighed at the image its
+        // reader will decode. A raw file is mapped: its directories and previews' headers are looked at
+        // here and there, so only their pages come from the disk (a few kilobytes of a 25-MB file), and
+        // it is weighed as rawDecodedSize() says.
+        const qint64 fileSize = file.size();
+        std::unique_ptr<char, decltype(&std::free)> boxes(nullptr, &std::free);
+        const uchar *mapped = nullptr;
+        QByteArray data;
+        if (format == "jxl") {
+            constexpr qint64 JxlHeadBytes = 64 * 1024;
+            if (file.seek(0))
+                data = file.read(JxlHeadBytes);
+        } else if (format == "raw") {
+            mapped = fileSize > 0 ? file.map(0, fileSize) : nullptr;
+            Platform::adviseScatteredReads(mapped, fileSize);
+            if (mapped)
+                data = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(fileSize));
+        } else {
+            boxes = heifBoxesOnly(file, fileSize);
+            if (boxes)
+                data = QByteArray::fromRawData(boxes.get(), qsizetype(fileSize));
+        }
+        // The whole file when the above would not do (boxes that do not add up, a file system that
+        // cannot map): the reader then says what is wrong.
+        if (data.isEmpty() && file.seek(0))
+            data = file.read(fileSize);
         int bits = 0;
         QString ignored;
         bool read = false;
         if (format == "jxl") {
             read = readJxlHeader(data, &decoded, &bits, &ignored);
+            if (!read && data.size() < fileSize && file.seek(0)) // the header lies further in
+                read = readJxlHeader(file.read(fileSize), &decoded, &bits, &ignored);
         } else if (format == "raw") {
-            decoded = rawPreviewDecodedSize(data, thumbnailBox);
-            read = !decoded.isEmpty() || readRawHeader(data, &decoded, &bits, &ignored);
+            read = rawDecodedSize(data, thumbnailBox, &decoded);
         } else {
             read = readHeifDecodedSize(data, thumbnailBox, embeddedPreview, &decoded);
             // What libheif and its decoder hold beside the picture we copy out (peak resident size of one 12-MP

@@ -11,8 +11,11 @@ namespace Imaging
  * file fileName with a thumbnail box of thumbnailBox (DecodeOptions), read
  * from the file's header alone: a JPEG's size at the DCT scale its decoder
  * picks, an EMF's box, any other format's own size as its reader states it.
- * Costs an open and a read of the first few kilobytes, so that a caller can
- * weigh a decode before it starts. False with a reason when the header does
+ * Costs an open and a read of the first few kilobytes (HEIF, JPEG XL and
+ * raw files are mapped, and only the pages of their boxes or directories
+ * read), so that a caller can weigh a decode before it starts. The
+ * thumbnail of a raw file whose directories do not tell its size is
+ * weighed at rawDevelopedThumbnailBound(), without running the developer. False with a reason when the header does
  * not tell (unknown format, damaged header, or a reader that cannot tell
  * without decoding); that says nothing about whether the file decodes.
  * workingBytes, when given, receives what the reader holds beyond the

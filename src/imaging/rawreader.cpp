@@ -173,6 +173,14 @@ bool isRaw(const QByteArray &head, const QString &extension)
     return tiff && rawExtensions().contains(extension.toLower());
 }
 
+QSize rawDevelopedThumbnailBound()
+{
+    // Half of each side of a sensor at the cap: a quarter of its pixels.
+    constexpr int Side = 4096;
+    static_assert(qint64(Side) * Side * 4 == RawDev::MaxPixels);
+    return {Side, Side};
+}
+
 bool readRawHeader(const QByteArray &data, QSize *size, int *bitsPerPixel, QString *errorString)
 {
     const RawLayout layout = readRawLayout(data);

@@ -30,6 +30,14 @@ const QStringList &rawExtensions();
 [[nodiscard]] bool readRawHeader(const QByteArray &data, QSize *size, int *bitsPerPixel, QString *errorString);
 
 /**
+ * The most pixels a thumbnail of a raw file whose directories do not tell
+ * its size can hold in our process: the developer's half-size development
+ * of the largest sensor it takes (its previews, decoded at the box's scale,
+ * hold far fewer).
+ */
+QSize rawDevelopedThumbnailBound();
+
+/**
  * Reads a camera raw file. With thumbnailBox above 0, the largest preview
  * the camera stored that may stand in for the picture (decodeRawPreview(),
  * read by our own code); otherwise, and for the files whose previews we do

@@ -10,6 +10,7 @@
 #include "imaging/fitsize.h"
 #include "imaging/heifboxes.h"
 #include "imaging/heifreader.h"
+#include "imaging/jxlreader.h"
 #include "imaging/picture.h"
 #include "imaging/picturesize.h"
 #include "imaging/readwriteoptions.h"
@@ -563,6 +564,84 @@ private slots:
         const QImage reference = full.image.scaled(result.thumbSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QVERIFY2(PictureFixtures::peakSignalToNoise(thumb, reference) > 30,
                  qPrintable(QString::number(PictureFixtures::peakSignalToNoise(thumb, reference))));
+    }
+
+    // The budget's size look-up reads a HEIF file's boxes without its media data and a JPEG XL file's first
+    // kilobytes: it must say what the reader says of the whole file, also when those reads do not suffice
+    // (boxes that do not add up, a codestream behind a large box) or the file is cut anywhere in its boxes.
+    void weighingReadsOnlyHeaders()
+    {
+        if (!heifCanDecode("heif"))
+            QSKIP("libheif has no HEVC decoder here");
+        const QString heic = encoded(formats()[1], scene(640, 480), QStringLiteral("weigh"),
+                                     {QStringLiteral("-t"), QStringLiteral("160")});
+        const QString jxl = encoded(formats()[3], scene(640, 480), QStringLiteral("weigh"));
+        if (heic.isEmpty() || jxl.isEmpty())
+            QSKIP("heif-enc or cjxl is not installed");
+        QByteArray heicData, jxlData;
+        for (auto [path, data] : {std::pair{heic, &heicData}, std::pair{jxl, &jxlData}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            *data = file.readAll();
+        }
+        QVERIFY(jxlData.startsWith("\xFF\x0A")); // a bare codestream
+        const auto box = [](const char *type, const QByteArray &payload) {
+            QByteArray bytes(4, '\0');
+            qToBigEndian(quint32(8 + payload.size()), bytes.data());
+            return bytes + type + payload;
+        };
+        const QByteArray jxlContainer = box("JXL ", QByteArray("\r\n\x87\n", 4))
+            + box("ftyp", QByteArray("jxl \0\0\0\0jxl ", 12)) + box("xml ", QByteArray(200 * 1024, ' '))
+            + box("jxlc", jxlData);
+        // Where the top-level boxes start, and the end of the one before the media data.
+        QList<qsizetype> boxStarts;
+        qsizetype mediaAt = -1;
+        for (qsizetype at = 0; at + 8 <= heicData.size(); at += qFromBigEndian<quint32>(heicData.constData() + at)) {
+            boxStarts.append(at);
+            if (heicData.mid(at + 4, 4) == "mdat")
+                mediaAt = at;
+        }
+        QVERIFY(mediaAt > 0);
+
+        QList<std::pair<QString, QByteArray>> cases{
+            {QStringLiteral("heic"), heicData},
+            {QStringLiteral("heic, a free box after its media"), heicData + box("free", QByteArray(3000, 'x'))},
+            {QStringLiteral("heic, three bytes after its media"), heicData + "abc"},
+            {QStringLiteral("heic, its media cut"), heicData.left(heicData.size() - 100)},
+            {QStringLiteral("jxl"), jxlData},
+            {QStringLiteral("jxl behind a 200-kB box"), jxlContainer},
+        };
+        for (qsizetype cut = 1; cut < mediaAt + 16; cut += 7)
+            cases.append({QStringLiteral("heic cut at %1").arg(cut), heicData.left(cut)});
+        for (qsizetype start : boxStarts) {
+            for (int delta : {-1, 1, 256}) {
+                QByteArray changed = heicData;
+                changed[start + 3] = char(changed[start + 3] + delta);
+                cases.append({QStringLiteral("heic, box at %1 longer by %2").arg(start).arg(delta), changed});
+            }
+        }
+        for (const auto &[name, data] : cases) {
+            const bool isJxl = name.startsWith(QLatin1String("jxl"));
+            const QString path = m_dir.filePath(isJxl ? QStringLiteral("weighed.jxl") : QStringLiteral("weighed.heic"));
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(data) == data.size());
+            out.close();
+            for (int box : {0, 100}) {
+                QSize whole;
+                int bits = 0;
+                QString error;
+                const bool wholeRead
+                    = isJxl ? readJxlHeader(data, &whole, &bits, &error) : readHeifDecodedSize(data, box, true, &whole);
+                QSize weighed;
+                const bool weighedRead = readDecodedSize(path, box, &weighed, &error, nullptr, true);
+                QVERIFY2(weighedRead == wholeRead && weighed == (wholeRead ? whole : QSize()),
+                         qPrintable(QStringLiteral("%1, box %2").arg(name).arg(box)));
+            }
+        }
+        QSize size;
+        QString error;
+        QVERIFY(readDecodedSize(heic, 100, &size, &error, nullptr, true));
+        QCOMPARE(size, QSize(160, 120)); // the thumbnail image
     }
 
     // heif-enc's thumbnail image stands in for the picture when previews are allowed and it is large enough.

@@ -227,6 +227,59 @@ private slots:
         QVERIFY(makeThumbnailFromData(sound, QStringLiteral("dng"), options).valid);
     }
 
+    // Weighing a thumbnail for the pipeline's budget runs no developer: a file whose directories tell its size
+    // is weighed from them, any other at the bound of what the developer's answer can be (its thumbnail run
+    // then tells the size). Only a caller wanting the full size of such a file asks the developer.
+    void weighingRunsNoDeveloper_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("directoriesTell");
+        QTest::newRow("RAF") << QByteArray("FUJIFILMCCD-RAW 0201FF383501") << QStringLiteral("raf") << false;
+        QTest::newRow("CR3") << QByteArray("\0\0\0\x18"
+                                           "ftypcrx \0\0\0\x01",
+                                           16)
+                             << QStringLiteral("cr3") << false;
+        QTest::newRow("TIFF raw telling no size")
+            << QByteArray("II*\0\x08\0\0\0\0\0\0\0\0\0", 14) << QStringLiteral("nef") << false;
+        QTest::newRow("DNG") << QByteArray() << QStringLiteral("dng") << true;
+    }
+    void weighingRunsNoDeveloper()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QString, extension);
+        QFETCH(bool, directoriesTell);
+        const QString path = m_dir.filePath(QStringLiteral("weighed.") + extension);
+        if (head.isEmpty()) {
+            QVERIFY(writeDng(path, qRgb(200, 10, 10), 160, 120));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.write(head + QByteArray(4096, '\x55')) > 0);
+        }
+        const QString log = m_dir.filePath(QStringLiteral("runs.log"));
+        QFile::remove(log);
+        // A developer that notes each run and knows nothing.
+        setRawDeveloperForTesting({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                   QStringLiteral("cat >/dev/null; echo run >>'%1'; exit 3").arg(log),
+                                   QStringLiteral("sh")});
+        QSize size;
+        QString error;
+        const bool weighed = readDecodedSize(path, 100, &size, &error);
+        const bool runAfterWeighing = QFile::exists(log);
+        QSize full;
+        const bool fullSize = readDecodedSize(path, 0, &full, &error);
+        const bool runForFullSize = QFile::exists(log);
+        setRawDeveloperForTesting({});
+        QVERIFY(weighed);
+        QVERIFY(!runAfterWeighing);
+        QCOMPARE(size, directoriesTell ? QSize(100, 75) : rawDevelopedThumbnailBound());
+        QCOMPARE(fullSize, directoriesTell);
+        QCOMPARE(runForFullSize, !directoriesTell);
+        if (directoriesTell)
+            QCOMPARE(full, QSize(SensorWidth, SensorHeight));
+    }
+
     // Whatever goes wrong in the developer's process is a damaged file, and only that file's.
     void developerFailures_data()
     {
