@@ -40,6 +40,10 @@ public:
         m_outer->thumbAdded(index, fileName, dateText, valid);
     }
     bool deleteThumbnail(ThumbStorage &storage, int index) override { return m_outer->deleteThumbnail(storage, index); }
+    void deleteThumbnails(ThumbStorage &storage, const QList<int> &indices) override
+    {
+        m_outer->deleteThumbnails(storage, indices);
+    }
     void streamWritten(const QString &streamName) override { m_outer->streamWritten(streamName); }
     void selectThumb(int index) override { m_outer->selectThumb(index); }
     void processEvents() override { m_outer->processEvents(); }

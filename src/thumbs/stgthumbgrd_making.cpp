@@ -57,6 +57,11 @@ public:
         Q_UNUSED(storage)
         return m_grid.DeleteThumbnail(index);
     }
+    void deleteThumbnails(ThumbStorage &storage, const QList<int> &indices) override
+    {
+        Q_UNUSED(storage)
+        static_cast<void>(m_grid.DeleteThumbnails(indices));
+    }
     // A stream written under a name a picture was cached for must be decoded again.
     void streamWritten(const QString &streamName) override { m_grid.pictureCache().removeStream(streamName); }
     void selectThumb(int index) override

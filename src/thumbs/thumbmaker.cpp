@@ -83,6 +83,11 @@ bool ThumbMakerHost::deleteThumbnail(ThumbStorage &storage, int index)
     return storage.deleteThumbnail(index);
 }
 
+void ThumbMakerHost::deleteThumbnails(ThumbStorage &storage, const QList<int> &indices)
+{
+    static_cast<void>(storage.deleteThumbnails(indices));
+}
+
 namespace
 {
 thread_local ThumbnailPipeline *sharedPipeline = nullptr;
@@ -168,6 +173,21 @@ bool ThumbMaker::removeRecord(int index)
         return false;
     m_recordsChanged = true;
     return true;
+}
+
+int ThumbMaker::removeRecords(const QList<int> &indices)
+{
+    if (indices.isEmpty())
+        return 0;
+    const int before = m_storage.recordCount();
+    m_host.deleteThumbnails(m_storage, indices);
+    const int removed = before - m_storage.recordCount();
+    if (removed > 0)
+        m_recordsChanged = true;
+    if (removed < indices.size())
+        qCWarning(lcThumbMaker) << indices.size() - removed
+                                << "records of vanished files stay:" << m_storage.errorString();
+    return removed;
 }
 
 bool ThumbMaker::takeNumber()
@@ -409,7 +429,9 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
     }
 
     // The files both phases will make, in the order they will make them, so
-    // that the workers can start on them at once.
+    // that the workers can start on them at once; and the records of files
+    // that are gone, which phase 1 removes together before it shows any.
+    QList<int> vanished;
     {
         QStringList plan;
         std::vector<bool> claimed(listed.size(), false);
@@ -423,7 +445,9 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
                 seen.insert(path, listed[std::size_t(j)].date);
                 if (listed[std::size_t(j)].date != date)
                     plan.append(path);
-            } else if (seen.contains(path) && seen.value(path) != date) {
+            } else if (j < 0) {
+                vanished.append(i);
+            } else if (seen.value(path) != date) {
                 plan.append(path);
             }
         }
@@ -440,6 +464,9 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
         m_host.setLayoutLocked(false);
         m_host.updateLayout();
         m_host.setLayoutLocked(true);
+        // In one pass: removing them one at a time moved every later record
+        // each time, which made a folder that lost many files slow to open.
+        m_counts.removed = removeRecords(vanished);
         int shown = 0;
         int counter = 0;
         QHash<QString, QString> checked; // path -> file date, for a second record of one file
@@ -465,11 +492,8 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
                 // A duplicate the user made: it follows its file like the first record.
                 fileDate = checked.value(path);
             } else {
-                // The file is gone. A record that cannot be removed is passed by.
-                if (removeRecord(i))
-                    ++m_counts.removed;
-                else
-                    ++i;
+                // The file is gone, and the record could not be removed with the others: it is passed by.
+                ++i;
                 continue;
             }
             if (fileDate == date) {
@@ -599,6 +623,7 @@ void ThumbMaker::refreshUserStorage()
     }
 
     QStringList changed;
+    QList<int> vanished;
     int i = 0;
     while (i < m_storage.recordCount()) {
         const QString line = m_storage.recordLine(i);
@@ -610,17 +635,13 @@ void ThumbMaker::refreshUserStorage()
         }
         m_storage.setModified(true);
         const QFileInfo info(path);
-        if (!info.isFile()) {
-            if (removeRecord(i))
-                ++m_counts.removed;
-            else
-                ++i;
-            continue;
-        }
-        if (ThumbRecord::dateTimeText(info.lastModified()) != fieldOf(line, ThumbRecord::FileDateTime))
+        if (!info.isFile())
+            vanished.append(i);
+        else if (ThumbRecord::dateTimeText(info.lastModified()) != fieldOf(line, ThumbRecord::FileDateTime))
             changed.append(line);
         ++i;
     }
+    m_counts.removed = removeRecords(vanished);
 
     if (!changed.isEmpty()) {
         bool failed = !takeNumber();
@@ -631,13 +652,18 @@ void ThumbMaker::refreshUserStorage()
         for (const QString &line : changed)
             paths.append(fieldOf(line, ThumbRecord::ImagePath));
         prefetch(paths);
+        // The changed records come in the order of their indices, and each
+        // one made again leaves from where it was for the end: the search for
+        // the next starts where the last one was found.
+        int from = 0;
         for (qsizetype k = 0; k < changed.size() && !failed; ++k) {
             const QString &line = changed.at(k);
-            int index = 0;
+            int index = from;
             while (index < m_storage.recordCount() && m_storage.recordLine(index) != line)
                 ++index;
             if (index >= m_storage.recordCount())
                 continue;
+            from = index;
             int newIndex = -1;
             const Remade result = remake(index, paths.at(k), userFieldsOf(line), m_storage.maxNumber(), &newIndex);
             if (result == Remade::Failed || !takeNumber()) {

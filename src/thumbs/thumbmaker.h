@@ -53,6 +53,13 @@ public:
     virtual void thumbAdded(int index, const QString &fileName, const QString &dateText, bool valid);
     /** Removes record index and its picture stream; the default asks the storage. */
     virtual bool deleteThumbnail(ThumbStorage &storage, int index);
+    /**
+     * Removes the records at indices (ascending, no repeats) and their
+     * picture streams in one pass, with what deleteThumbnail() one after
+     * another leaves; a record whose stream cannot be destroyed stays. The
+     * default asks the storage (ThumbStorage::deleteThumbnails()).
+     */
+    virtual void deleteThumbnails(ThumbStorage &storage, const QList<int> &indices);
     /** A picture stream was written under this name, replacing whatever had it. */
     virtual void streamWritten(const QString &streamName) { Q_UNUSED(streamName) }
     virtual void selectThumb(int index) { Q_UNUSED(index) }
@@ -218,6 +225,8 @@ private:
     bool takeNumber();
     /** Removes record index through the host; false when it stays. */
     bool removeRecord(int index);
+    /** Removes the records at indices (ascending) through the host in one pass; how many went. */
+    int removeRecords(const QList<int> &indices);
     /** Stores the thumbnail of a new file under the counter's number, steps the counter on, shows it. */
     Added addNew(const QString &path);
     /** Shows the thumbnail just stored (index -1 for none) and serves the window; true when asked to stop. */

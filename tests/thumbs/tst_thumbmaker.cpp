@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,7 @@ public:
     QStringList added; // file names, in the order their records came
     QList<bool> addedValid;
     QStringList deleted; // file names of the records removed
+    int batches = 0; // calls removing many records at once
     QList<int> limits;
     QList<int> selected;
     QList<bool> repaints;
@@ -53,6 +55,13 @@ public:
     {
         deleted.append(QFileInfo(storage.record(index).imagePath()).fileName());
         return ThumbMakerHost::deleteThumbnail(storage, index);
+    }
+    void deleteThumbnails(ThumbStorage &storage, const QList<int> &indices) override
+    {
+        for (const int index : indices)
+            deleted.append(QFileInfo(storage.record(index).imagePath()).fileName());
+        ++batches;
+        ThumbMakerHost::deleteThumbnails(storage, indices);
     }
     void selectThumb(int index) override { selected.append(index); }
     bool takeUserAbort() override { return std::exchange(abortRequested, false); }
@@ -101,6 +110,8 @@ private slots:
     void refreshAfterDeleteAndEdit();
     void refreshAddsNewFilesInOrder();
     void refreshKeepsDuplicates();
+    void refreshRemovesVanishedFilesAsOneByOne_data();
+    void refreshRemovesVanishedFilesAsOneByOne();
     void refreshShowsUnchangedRecordsInSteps();
     void refreshWritesOnlyWhatChanged_data();
     void refreshWritesOnlyWhatChanged();
@@ -529,6 +540,75 @@ void TestThumbMaker::refreshKeepsDuplicates()
     QCOMPARE(names(storage), (QStringList{"a.png", "a.png", "b.png"}));
     QCOMPARE(host.deleted, QStringList{"c.png"});
     QVERIFY(host.added.isEmpty());
+}
+
+void TestThumbMaker::refreshRemovesVanishedFilesAsOneByOne_data()
+{
+    QTest::addColumn<QList<int>>("gone"); // of the files p00.png .. p11.png
+    QTest::newRow("none") << QList<int>{};
+    QTest::newRow("the first") << QList<int>{0};
+    QTest::newRow("the last") << QList<int>{11};
+    QTest::newRow("every other") << QList<int>{0, 2, 4, 6, 8, 10};
+    QTest::newRow("a run") << QList<int>{3, 4, 5, 6};
+    QTest::newRow("the file with two records") << QList<int>{5};
+    QTest::newRow("all but one") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+}
+
+// The records of vanished files go in one pass; the file written is the one
+// that removing them one at a time, in the order met, writes.
+void TestThumbMaker::refreshRemovesVanishedFilesAsOneByOne()
+{
+    QFETCH(QList<int>, gone);
+    const auto fileName = [](int i) { return QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')); };
+    for (int i = 0; i < 12; ++i)
+        QVERIFY(writeImage(image(fileName(i)), colourful(QSize(8, 6), i)));
+    {
+        RecordingHost host;
+        QVERIFY(createStorage(host));
+        // The user's second record of p05.png, sharing its picture stream.
+        ThumbStorage storage;
+        QVERIFY(storage.open(storageFile()));
+        QVERIFY(storage.duplicateThumbnail(5, 6));
+        QVERIFY(storage.close());
+    }
+    QVERIFY(QFile::copy(storageFile(), storageFile(QStringLiteral("oracle.ltb"))));
+    QSet<QString> goneNames;
+    for (const int i : std::as_const(gone)) {
+        goneNames.insert(fileName(i));
+        QVERIFY(QFile::remove(image(fileName(i))));
+    }
+
+    QStringList expectedDeleted;
+    {
+        ThumbStorage oracle;
+        QVERIFY(oracle.open(storageFile(QStringLiteral("oracle.ltb"))));
+        for (int i = 0; i < oracle.recordCount();) {
+            const QString name = QFileInfo(oracle.record(i).imagePath()).fileName();
+            if (!goneNames.contains(name)) {
+                ++i;
+                continue;
+            }
+            expectedDeleted.append(name);
+            QVERIFY(oracle.deleteThumbnail(i));
+        }
+        // A refresh that changed the storage steps the counter on.
+        int number = 0;
+        if (oracle.isModified())
+            QVERIFY(oracle.takeStreamNumber(&number));
+        QVERIFY(oracle.close());
+    }
+
+    ThumbStorage storage;
+    RecordingHost host;
+    QVERIFY(refresh(storage, host));
+    QCOMPARE(host.deleted, expectedDeleted);
+    QVERIFY(host.errors.isEmpty());
+    QVERIFY(host.added.isEmpty());
+    QCOMPARE(storage.isModified(), !gone.isEmpty());
+    QVERIFY(storage.close());
+    QCOMPARE(fileBytes(storageFile()), fileBytes(storageFile(QStringLiteral("oracle.ltb"))));
+    QCOMPARE(host.batches, gone.isEmpty() ? 0 : 1);
 }
 
 void TestThumbMaker::refreshShowsUnchangedRecordsInSteps()
