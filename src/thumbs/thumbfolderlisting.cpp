@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcFolderListing, "vistello.thumbs.listing")
 
@@ -66,38 +67,68 @@ private:
 };
 } // namespace
 
-QList<QFileInfo> ListImageFiles(const QString &folder)
+namespace
+{
+/**
+ * The image files of folder, sorted, with their full paths. The order is
+ * the one TextOrder gives, found through one sort key per file: comparing
+ * the paths themselves folded their case twice for each comparison, most of
+ * the time a folder of 100 000 files took to list. Files the order cannot
+ * tell apart stay in the order the folder's listing gave them.
+ */
+void listSorted(const QString &folder, QList<QFileInfo> *files, QStringList *paths)
 {
     static const MaskMatcher masks;
     QDir dir(folder);
     // The masks ignore case, as QDir's name filters do: PHOTO.JPG is listed.
     const QFileInfoList entries = dir.entryInfoList(QDir::Files);
-    QList<QFileInfo> files;
-    files.reserve(entries.size());
-    for (const QFileInfo &info : entries) {
+    struct Entry {
+        QCollatorSortKey key;
+        qsizetype index;
+    };
+    const ThumbSort::TextOrder order;
+    std::vector<Entry> found;
+    QStringList entryPaths(entries.size());
+    found.reserve(std::size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QFileInfo &info = entries.at(i);
         if (!masks.matches(info.fileName()))
             continue;
-        if (!ThumbRecord::isStorableText(info.absoluteFilePath())) {
-            qCInfo(lcFolderListing) << "left out, its name cannot be stored in a record:" << info.absoluteFilePath();
+        QString path = info.absoluteFilePath();
+        if (!ThumbRecord::isStorableText(path)) {
+            qCInfo(lcFolderListing) << "left out, its name cannot be stored in a record:" << path;
             continue;
         }
-        files.append(info);
+        found.push_back({order.sortKey(path), i});
+        entryPaths[i] = std::move(path);
     }
-    const ThumbSort::TextOrder order;
-    std::stable_sort(files.begin(), files.end(), [&](const QFileInfo &a, const QFileInfo &b) {
-        return order(a.absoluteFilePath(), b.absoluteFilePath());
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Entry &a, const Entry &b) { return a.key.compare(b.key) < 0; });
+    files->reserve(qsizetype(found.size()));
+    paths->reserve(qsizetype(found.size()));
+    for (const Entry &entry : found) {
+        files->append(entries.at(entry.index));
+        paths->append(std::move(entryPaths[entry.index]));
+    }
+}
+} // namespace
+
+QList<QFileInfo> ListImageFiles(const QString &folder)
+{
+    QList<QFileInfo> files;
+    QStringList paths;
+    listSorted(folder, &files, &paths);
     return files;
 }
 
 FolderListing ListFolder(const QString &folder)
 {
     FolderListing listing;
-    listing.found = ListImageFiles(folder);
-    for (const QFileInfo &info : std::as_const(listing.found)) {
-        const QString path = info.absoluteFilePath();
-        listing.files.append(path);
-        listing.fileDates.append(path + ThumbRecord::Separator + ThumbRecord::dateTimeText(info.lastModified()));
+    listSorted(folder, &listing.found, &listing.files);
+    listing.fileDates.reserve(listing.files.size());
+    for (qsizetype i = 0; i < listing.files.size(); ++i) {
+        listing.fileDates.append(listing.files.at(i) + ThumbRecord::Separator
+                                 + ThumbRecord::dateTimeText(listing.found.at(i).lastModified()));
     }
     return listing;
 }
