@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -70,6 +71,9 @@ int StorageOpener::leaveOutUnusable(const QString &folder, ThumbFolderListing::F
     for (std::filesystem::directory_iterator it(nativePath(folder), code), end; !code && it != end;
          it.increment(code)) {
         const std::string name = it->path().filename().string();
+        // Names of ASCII alone, nearly all of them, are valid UTF-8.
+        if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            continue;
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         const QString decoded = utf8.decode(QByteArrayView(name.data(), qsizetype(name.size())));
         if (!utf8.hasError())
@@ -80,9 +84,12 @@ int StorageOpener::leaveOutUnusable(const QString &folder, ThumbFolderListing::F
         qCInfo(lcStorageOpener) << "left out, its name cannot be stored in a record:" << folder + decoded;
         ++leftOut;
     }
+    // The listing's own file information (read with the links followed) says
+    // what each is, without asking the system again for every file.
+    const bool known = listing->found.size() == listing->files.size();
     for (qsizetype i = listing->files.size(); i-- > 0;) {
         const QString &path = listing->files.at(i);
-        if (std::filesystem::is_regular_file(nativePath(path), code))
+        if (known ? listing->found.at(i).isFile() : std::filesystem::is_regular_file(nativePath(path), code))
             continue;
         qCInfo(lcStorageOpener) << "left out, not a regular file:" << path;
         ++leftOut;
@@ -213,12 +220,25 @@ StorageOpener::Result StorageOpener::open(ThumbStorage &storage, const Request &
     }
     const auto mode = request.readOnly && operation == TPerformOperation::poOpen ? ThumbStorage::OpenMode::ReadOnly
                                                                                  : ThumbStorage::OpenMode::ReadWrite;
-    // A large storage only browsed is read as the grid reaches it; one
-    // refreshed, or a small one, is checked whole, so that a damaged one fails
-    // here and is repaired or salvaged before anything is shown.
-    const bool browsedLarge = operation == TPerformOperation::poOpen && info.size() >= ThumbStorage::CheckOnTouchFrom;
-    const auto check = browsedLarge ? ThumbStorage::Check::OnTouch : ThumbStorage::Check::AtOpen;
-    if (!storage.open(path, mode, check)) {
+    // A large storage only browsed is read as the grid reaches it, and so is a
+    // large folder storage refreshed whose folder is found unchanged: such a
+    // refresh changes nothing, and checking the file whole cost the visit of
+    // a folder of many pictures more than the rest of it. Any other opening
+    // is checked whole, so that a damaged storage fails here and is repaired
+    // or salvaged before anything is shown or changed.
+    const bool large = info.size() >= ThumbStorage::CheckOnTouchFrom;
+    const bool browsedLarge = operation == TPerformOperation::poOpen && large;
+    const bool refreshedLarge = operation == TPerformOperation::poOpenUpdate && ownStorage && large;
+    const auto check = browsedLarge || refreshedLarge ? ThumbStorage::Check::OnTouch : ThumbStorage::Check::AtOpen;
+    bool opened = storage.open(path, mode, check);
+    if (opened && refreshedLarge && !request.folderFiles.isEmpty()
+        && !ThumbMaker::folderInStep(storage, request.folderFiles, request.folderFileDates, request.sortedRecords)) {
+        // The refresh will change it: checked whole first, as any storage to be changed.
+        if (!storage.close())
+            qCWarning(lcStorageOpener) << "closing" << path << "failed:" << storage.errorString();
+        opened = storage.open(path, mode, ThumbStorage::Check::AtOpen);
+    }
+    if (!opened) {
         const bool repairable = operation == TPerformOperation::poOpenUpdate && ownStorage
             && storage.errorKind() == ThumbStorage::ErrorKind::Format;
         if (!repairable) {

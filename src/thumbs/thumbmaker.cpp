@@ -45,6 +45,13 @@ QString extensionOf(const QString &fileName)
     return dot < 0 ? QString() : fileName.mid(dot);
 }
 
+/** The date text of a "path|date" entry of a folder listing. */
+QString listedDate(const QString &path, const QString &entry)
+{
+    return entry.startsWith(path + ThumbRecord::Separator) ? entry.mid(path.size() + 1)
+                                                           : entry.mid(entry.lastIndexOf(u'|') + 1);
+}
+
 /** The serial of the mounted volume whose mount point is the longest one above path. */
 QString serialOfVolumeHolding(const QList<Platform::VolumeInfo> &volumes, const QString &path)
 {
@@ -396,6 +403,45 @@ ThumbMaker::Remade ThumbMaker::remake(int index, const QString &path, const QStr
     return Remade::Done;
 }
 
+bool ThumbMaker::folderInStep(const ThumbStorage &storage, const QStringList &folderFiles,
+                              const QStringList &folderFileDates, bool sortedRecords)
+{
+    // The claims of refreshFolder(): each listed file is claimed by its first
+    // record; a later record of the same file follows the file's date too.
+    QHash<QString, qsizetype> where;
+    where.reserve(folderFiles.size());
+    for (qsizetype j = folderFiles.size(); j-- > 0;)
+        where.insert(folderFiles.at(j), j);
+    std::vector<bool> claimed(std::size_t(folderFiles.size()), false);
+    qsizetype claims = 0;
+    const int count = storage.recordCount();
+    for (int i = 0; i < count; ++i) {
+        const QString line = storage.recordLine(i);
+        const auto j = where.constFind(fieldOf(line, ThumbRecord::ImagePath));
+        if (j == where.constEnd())
+            return false; // a file is gone
+        if (!claimed[std::size_t(*j)]) {
+            claimed[std::size_t(*j)] = true;
+            ++claims;
+        }
+        if (listedDate(folderFiles.at(*j), folderFileDates.value(*j)) != fieldOf(line, ThumbRecord::FileDateTime))
+            return false; // a file changed
+    }
+    if (claims != folderFiles.size())
+        return false; // a file is new
+    if (!sortedRecords || count < 2)
+        return true;
+    const ThumbSort::TextOrder order;
+    QCollatorSortKey previous = order.sortKey(storage.recordLine(0));
+    for (int i = 1; i < count; ++i) {
+        QCollatorSortKey key = order.sortKey(storage.recordLine(i));
+        if (key.compare(previous) < 0)
+            return false; // the records are out of order
+        previous = std::move(key);
+    }
+    return true;
+}
+
 void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList &folderFileDates)
 {
     m_counts = ThumbMakingCounts();
@@ -420,10 +466,7 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
     QHash<QString, int> where;
     for (qsizetype j = 0; j < folderFiles.size(); ++j) {
         const QString &path = folderFiles.at(j);
-        const QString &entry = folderFileDates.value(j);
-        const QString date = entry.startsWith(path + ThumbRecord::Separator) ? entry.mid(path.size() + 1)
-                                                                             : entry.mid(entry.lastIndexOf(u'|') + 1);
-        listed.push_back({path, date});
+        listed.push_back({path, listedDate(path, folderFileDates.value(j))});
         if (!where.contains(path))
             where.insert(path, int(j));
     }

@@ -191,6 +191,14 @@ public:
      */
     void refreshFolder(const QStringList &folderFiles, const QStringList &folderFileDates);
     /**
+     * Whether refreshFolder() with this listing would find the folder
+     * storage in step and change nothing: every record's file is listed with
+     * the record's date, every listed file has a record, and (sortedRecords)
+     * the records are in text order. Reads the record lines alone.
+     */
+    static bool folderInStep(const ThumbStorage &storage, const QStringList &folderFiles,
+                             const QStringList &folderFileDates, bool sortedRecords);
+    /**
      * Creates the folder storage fileName of folder and makes the thumbnails
      * of files, in order, until the owner asks to stop; writes the header.
      * False when there is no file, the storage cannot be created, or a

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -39,9 +40,8 @@ quint32 get32(const QByteArray &bytes, qsizetype at)
 
 /**
  * Makes the FAT entry of the first sector of stream name point back at that
- * sector: a loop, as a few flipped bits in the FAT make one. The file must
- * have fewer than 109 FAT sectors and name must be a stream of 4096 bytes or
- * more.
+ * sector: a loop, as a few flipped bits in the FAT make one. name must be a
+ * stream of 4096 bytes or more.
  */
 bool loopFatChainOf(const QString &path, const QString &name)
 {
@@ -49,15 +49,27 @@ bool loopFatChainOf(const QString &path, const QString &name)
     if (bytes.size() < SectorSize)
         return false;
     const auto sectorOffset = [](quint32 sector) { return qsizetype(sector + 1) * SectorSize; };
+    // The FAT's sectors: 109 named by the header, the others by the chain of DIFAT sectors.
     const quint32 fatCount = get32(bytes, 0x2C);
+    std::vector<quint32> fatSectors;
+    for (quint32 i = 0; i < fatCount && i < 109; ++i)
+        fatSectors.push_back(get32(bytes, 0x4C + 4 * i));
+    for (quint32 difat = get32(bytes, 0x44); fatSectors.size() < fatCount && difat < 0xFFFFFFFA;) {
+        const qsizetype at = sectorOffset(difat);
+        if (at + SectorSize > bytes.size())
+            return false;
+        for (int j = 0; j < SectorSize / 4 - 1 && fatSectors.size() < fatCount; ++j)
+            fatSectors.push_back(get32(bytes, at + 4 * j));
+        difat = get32(bytes, at + SectorSize - 4);
+    }
     std::vector<quint32> fat;
-    for (quint32 i = 0; i < fatCount && i < 109; ++i) {
-        const qsizetype at = sectorOffset(get32(bytes, 0x4C + 4 * i));
+    for (const quint32 sector : fatSectors) {
+        const qsizetype at = sectorOffset(sector);
         for (int j = 0; j < SectorSize / 4; ++j)
             fat.push_back(get32(bytes, at + 4 * j));
     }
     const auto fatEntryOffset
-        = [&](quint32 sector) { return sectorOffset(get32(bytes, 0x4C + 4 * (sector / 128))) + 4 * (sector % 128); };
+        = [&](quint32 sector) { return sectorOffset(fatSectors.at(sector / 128)) + 4 * (sector % 128); };
     for (quint32 dir = get32(bytes, 0x30); dir < fat.size(); dir = fat[dir]) {
         for (int k = 0; k < SectorSize / 128; ++k) {
             const qsizetype entry = sectorOffset(dir) + 128 * k;
@@ -97,6 +109,8 @@ private slots:
     void strayCompactionCopyGoesAtTheNextOpening();
     void firstMakingIsSavedAsItGoes();
     void unusableFilesAreLeftOutAndCounted();
+    void largeStorageIsCheckedWholeWhenItsRefreshChangesIt_data();
+    void largeStorageIsCheckedWholeWhenItsRefreshChangesIt();
 
 private:
     StorageOpener::Request request(TPerformOperation operation) const;
@@ -107,13 +121,15 @@ private:
     QString m_folder;
     QString m_storage;
     QList<QStringList> m_tags; // fields 12 to 15 of each record
+    int m_rows = 0;
     ThumbMakerHost m_host;
 };
 
 void TestThumbStorageOpener::init()
 {
     QVERIFY(m_dir.isValid());
-    m_folder = m_dir.path() + QStringLiteral("/photos%1/").arg(QTest::currentTestFunction());
+    // A folder for each row of a table too.
+    m_folder = m_dir.path() + QStringLiteral("/photos%1-%2/").arg(QTest::currentTestFunction()).arg(++m_rows);
     QVERIFY(QDir().mkpath(m_folder));
     m_storage = m_folder + QStringLiteral("ZZBrwse.ltb");
     for (int i = 0; i < 6; ++i)
@@ -383,6 +399,84 @@ void TestThumbStorageOpener::unusableFilesAreLeftOutAndCounted()
     QCOMPARE(storage.recordCount(), 6);
     // QDir cannot name it, so the temporary folder could not remove it.
     QCOMPARE(std::remove(latin.constData()), 0);
+}
+
+void TestThumbStorageOpener::largeStorageIsCheckedWholeWhenItsRefreshChangesIt_data()
+{
+    QTest::addColumn<QString>("change"); // of the folder since its storage was made
+    QTest::addColumn<bool>("damaged"); // a picture's chain loops
+    QTest::newRow("none") << "" << false;
+    QTest::newRow("none, damaged") << "" << true;
+    QTest::newRow("a file gone") << "remove" << false;
+    QTest::newRow("a file gone, damaged") << "remove" << true;
+    QTest::newRow("a file edited, damaged") << "edit" << true;
+    QTest::newRow("a file more, damaged") << "add" << true;
+    QTest::newRow("records out of order, damaged") << "order" << true;
+}
+
+// A storage as large as those read on touch, opened for its refresh: while
+// the folder is unchanged nothing is checked or written beyond what is read;
+// a refresh that changes it checks it whole first, so that a damaged one is
+// salvaged as a small one is.
+void TestThumbStorageOpener::largeStorageIsCheckedWholeWhenItsRefreshChangesIt()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, damaged);
+    makeTaggedStorage();
+    QString damagedStream;
+    {
+        ThumbStorage storage;
+        QVERIFY(storage.open(m_storage));
+        damagedStream = storage.record(2).streamName();
+        // A picture as large as the threshold makes the file one read on touch; no record names it.
+        QVERIFY(storage.writeThumbnailStream(900, QStringLiteral(".bmp"),
+                                             QByteArray(int(ThumbStorage::CheckOnTouchFrom), 'x')));
+        if (change == QLatin1String("order")) {
+            QStringList reversed = storage.records();
+            std::reverse(reversed.begin(), reversed.end());
+            QVERIFY(storage.setRecords(reversed));
+        }
+        storage.setModified(true);
+        QVERIFY(storage.close());
+    }
+    QVERIFY(QFileInfo(m_storage).size() >= ThumbStorage::CheckOnTouchFrom);
+    if (damaged)
+        QVERIFY(loopFatChainOf(m_storage, damagedStream));
+    const QByteArray before = readAll(m_storage);
+    if (change == QLatin1String("remove"))
+        QVERIFY(QFile::remove(m_folder + "p4.png"));
+    else if (change == QLatin1String("edit"))
+        QVERIFY(touch(m_folder + "p2.png"));
+    else if (change == QLatin1String("add"))
+        QVERIFY(writeImage(m_folder + "p6.png", colourful(QSize(80, 60), 6)));
+
+    ThumbMakingOptions options;
+    options.jobs = 1;
+    ThumbStorage storage;
+    const StorageOpener::Result result
+        = StorageOpener::open(storage, request(TPerformOperation::poOpenUpdate), m_host, options);
+    QVERIFY2(result.ok(), qPrintable(result.errorString));
+    QVERIFY(!result.created);
+    const bool changes = !change.isEmpty();
+    QCOMPARE(result.salvaged, damaged && changes);
+    QCOMPARE(QFileInfo::exists(m_storage + ".damaged"), damaged && changes);
+    const int expected = change == QLatin1String("remove") ? 5 : change == QLatin1String("add") ? 7 : 6;
+    QCOMPARE(storage.recordCount(), expected);
+    const bool removed = change == QLatin1String("remove");
+    for (int i = 0; i < storage.recordCount(); ++i) {
+        const ThumbRecord record = storage.record(i);
+        const int file = removed && i >= 4 ? i + 1 : i;
+        QCOMPARE(QFileInfo(record.imagePath()).fileName(), QStringLiteral("p%1.png").arg(file));
+        if (file < 6)
+            QCOMPARE(record.field(ThumbRecord::Description), m_tags.at(file).at(2));
+        // Damage is found where it is read: the looping chain of an unchanged folder's storage.
+        const bool unreadable = damaged && !changes && record.streamName() == damagedStream;
+        QCOMPARE(streamImage(storage, record.streamName()).isNull(), unreadable);
+    }
+    QCOMPARE(storage.isModified(), changes);
+    QVERIFY(storage.close());
+    if (!changes)
+        QCOMPARE(readAll(m_storage), before);
 }
 
 QTEST_GUILESS_MAIN(TestThumbStorageOpener)
