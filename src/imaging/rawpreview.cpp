@@ -38,6 +38,11 @@ enum Tag {
     TagDngVersion = 50706,
     TagActiveArea = 50829,
     TagPanasonicJpeg = 46,
+    // Panasonic's first directory: the sensor's borders, the developed picture lying between them.
+    TagPanasonicTopBorder = 4,
+    TagPanasonicLeftBorder = 5,
+    TagPanasonicBottomBorder = 6,
+    TagPanasonicRightBorder = 7,
 };
 
 // Photometric interpretations of sensor data: a JPEG-compressed directory of these holds the raw picture.
@@ -51,14 +56,27 @@ struct Directory {
     bool dng = false;
     qint64 activeWidth = -1, activeHeight = -1; // the sensor's area without its masked margins
     qint64 panasonicOffset = -1, panasonicLength = -1;
+    qint64 panasonicBorder[4] = {-1, -1, -1, -1}; // top, left, bottom, right
     std::vector<qint64> children; // sub-directories and the EXIF directory
 };
+
+// Panasonic's files say so in the header's version bytes (0x55 where TIFF has 42); their own tags below 254
+// mean nothing in other files.
+bool isPanasonic(const TiffStructure &tiff)
+{
+    return tiff.number(2, 2) == 0x55;
+}
 
 Directory directoryOf(const TiffStructure &tiff, const std::vector<TiffEntry> &entries)
 {
     Directory d;
+    const bool panasonic = isPanasonic(tiff);
     for (const TiffEntry &entry : entries) {
         const qint64 value = tiff.value(entry);
+        if (panasonic && entry.tag >= TagPanasonicTopBorder && entry.tag <= TagPanasonicRightBorder) {
+            d.panasonicBorder[entry.tag - TagPanasonicTopBorder] = value;
+            continue;
+        }
         switch (entry.tag) {
         case TagNewSubFileType:
             d.subFileType = value;
@@ -179,7 +197,7 @@ RawLayout readRawLayout(const QByteArray &data)
     std::vector<qint64> visited;
     std::vector<TiffEntry> entries;
     bool dng = false, first = true;
-    QSize dngSensor, exifSize;
+    QSize dngSensor, exifSize, panasonicArea;
     while (!pending.empty() && visited.size() < size_t(MaxDirectories)) {
         const Pending at = pending.back();
         pending.pop_back();
@@ -194,6 +212,9 @@ RawLayout readRawLayout(const QByteArray &data)
             layout.orientation = int(d.orientation);
             dng = d.dng;
             first = false;
+            const qint64 *border = d.panasonicBorder;
+            if (border[0] >= 0 && border[1] >= 0 && plausibleSize(border[3] - border[1], border[2] - border[0]))
+                panasonicArea = QSize(int(border[3] - border[1]), int(border[2] - border[0]));
         }
         const bool sensorData = d.photometric == PhotometricCfa || d.photometric == PhotometricLinearRaw;
         if ((d.compression == 6 || d.compression == 7) && !sensorData)
@@ -215,7 +236,7 @@ RawLayout readRawLayout(const QByteArray &data)
                 pending.push_back({child, at.depth + 1, false});
         }
     }
-    layout.pictureSize = dng ? dngSensor : exifSize;
+    layout.pictureSize = dng ? dngSensor : !panasonicArea.isEmpty() ? panasonicArea : exifSize;
     std::stable_sort(layout.previews.begin(), layout.previews.end(),
                      [](const RawLayout::Preview &a, const RawLayout::Preview &b) {
                          return qint64(a.size.width()) * a.size.height() > qint64(b.size.width()) * b.size.height();

@@ -40,8 +40,10 @@ struct RawLayout {
  * of directories compressed as JPEG (tags 273 and 279, one strip), the
  * JPEGInterchangeFormat pairs (0x201, 0x202) and Panasonic's tag 46. The
  * picture's size is the DNG sensor directory's (NewSubFileType 0, its
- * ActiveArea when it has one), or the
- * EXIF PixelXDimension and PixelYDimension of the other makers' files.
+ * ActiveArea when it has one), the area between the sensor's borders of a
+ * Panasonic file (its first directory's tags 4 to 7: top, left, bottom,
+ * right), or the EXIF PixelXDimension and PixelYDimension of the other
+ * makers' files.
  * Every offset and length is checked against the file's size, a directory
  * is read once however often it is named, and the walk reads at most 64
  * directories four levels deep. A file that is not a TIFF structure gives

@@ -5,6 +5,7 @@
 
 #include "imaging/jpegcodec.h"
 #include "imaging/rawpreview.h"
+#include "imaging/rawreader.h"
 #include "imaging/thumbnail.h"
 
 #include "imaging/dngfixture.h"
@@ -93,6 +94,32 @@ QByteArray makerLayout(const QByteArray &jpeg, QSize exifSize, int orientation)
     return data + jpeg;
 }
 
+// A Panasonic raw file as its header and first directory lay it out: version 0x55, the sensor's size and
+// borders (tags 2 to 7), the orientation, and the preview as the value of tag 46.
+QByteArray panasonicLayout(const QByteArray &jpeg, const QList<quint32> &borders, int orientation,
+                           const char *version = "U\0")
+{
+    QByteArray data("II", 2);
+    data += QByteArray(version, 2);
+    data += QByteArray("\x08\0\0\0", 4);
+    const int entries = 4 + int(borders.size());
+    data += char(entries);
+    data += '\0';
+    auto entry = [&data](int tag, int type, quint32 count, quint32 value) {
+        const qsizetype at = data.size();
+        data.resize(at + 12);
+        DngFixture::putEntry(&data, at, tag, type, count, value);
+    };
+    entry(2, 3, 1, 4000); // the sensor's whole width and height, margins included
+    entry(3, 3, 1, 3000);
+    for (int i = 0; i < borders.size(); ++i)
+        entry(4 + i, 3, 1, borders[i]);
+    entry(46, 7, quint32(jpeg.size()), quint32(8 + 2 + 12 * entries + 4));
+    entry(274, 3, 1, quint32(orientation));
+    data += QByteArray(4, '\0');
+    return data + jpeg;
+}
+
 } // namespace
 
 class TestRawPreview : public QObject
@@ -156,6 +183,43 @@ private slots:
             QCOMPARE(QSize(result.fileWidth, result.fileHeight), exifSize.transposed());
         else
             QVERIFY(!result.error.isEmpty());
+    }
+
+    // A Panasonic file's size lies between its sensor's borders: with it, the preview makes the thumbnail and
+    // the record's size, with no run of the developer.
+    void panasonicBorders_data()
+    {
+        QTest::addColumn<QList<quint32>>("borders");
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QSize>("pictureSize");
+        const QByteArray panasonic("U\0", 2);
+        QTest::newRow("inside its margins") << QList<quint32>{8, 12, 2008, 3012} << panasonic << QSize(3000, 2000);
+        QTest::newRow("no borders told") << QList<quint32>{} << panasonic << QSize();
+        QTest::newRow("two borders only") << QList<quint32>{8, 12} << panasonic << QSize();
+        QTest::newRow("bottom above top") << QList<quint32>{2008, 12, 8, 3012} << panasonic << QSize();
+        QTest::newRow("as wide as nothing") << QList<quint32>{8, 12, 2008, 12} << panasonic << QSize();
+        QTest::newRow("not Panasonic's header") << QList<quint32>{8, 12, 2008, 3012} << QByteArray("*\0", 2) << QSize();
+    }
+    void panasonicBorders()
+    {
+        QFETCH(QList<quint32>, borders);
+        QFETCH(QByteArray, version);
+        QFETCH(QSize, pictureSize);
+        const QByteArray file = panasonicLayout(jpegOf(qRgb(30, 30, 200), 300, 200), borders, 6, version.constData());
+        const RawLayout layout = readRawLayout(file);
+        QCOMPARE(layout.pictureSize, pictureSize);
+        QCOMPARE(layout.orientation, 6);
+        QCOMPARE(layout.previews.size(), size_t(1));
+        if (pictureSize.isEmpty())
+            return;
+        // A developer that fails: the thumbnail and its record must not need it.
+        setRawDeveloperForTesting({QStringLiteral("/bin/false")});
+        ThumbnailOptions options;
+        const ThumbnailResult result = makeThumbnailFromData(file, QStringLiteral("rw2"), options);
+        setRawDeveloperForTesting({});
+        QVERIFY2(result.valid, qPrintable(result.error));
+        QCOMPARE(QSize(result.fileWidth, result.fileHeight), pictureSize.transposed());
+        QVERIFY(result.thumbSize.height() > result.thumbSize.width());
     }
 
     void damagedDirectories_data()
