@@ -3,14 +3,15 @@
 // sequential write of the same bytes (the floor the disk allows).
 //
 //   bench_storage [--dir DIR] [--count N] [--size BYTES]
-//   bench_storage --delete FILE [--count N] [--size BYTES] [--remove K]
+//   bench_storage --delete FILE [--count N] [--size BYTES] [--remove K] [--keep]
 //
 // --delete times the deletion of K thumbnails (1 unless told; spread over
 // the records) from a storage of N, as the file commands do it: open, delete
 // in one call, save and close, each phase with its own peak of resident
 // memory. FILE is written first when it does not exist (N records, pictures
 // of BYTES, 600 unless told: small enough for the mini stream of a million),
-// and every run works on a fresh copy of it beside it.
+// and every run works on a fresh copy of it beside it (FILE.work.ltb, left
+// there with --keep, to compare what two builds write).
 
 #include "thumbs/thumbstorage.h"
 
@@ -121,7 +122,7 @@ void phase(const char *what, qint64 nanoseconds)
     std::fflush(stdout);
 }
 
-int benchDelete(const QString &path, int count, int size, int remove)
+int benchDelete(const QString &path, int count, int size, int remove, bool keep)
 {
     if (!QFileInfo::exists(path)) {
         QElapsedTimer timer;
@@ -174,7 +175,8 @@ int benchDelete(const QString &path, int count, int size, int remove)
         phase("close", timer.nsecsElapsed());
         std::printf("%d of %d records deleted\n", remove, records);
     }
-    QFile::remove(work);
+    if (!keep)
+        QFile::remove(work);
     return 0;
 }
 
@@ -196,13 +198,14 @@ int main(int argc, char *argv[])
                                           QStringLiteral("FILE"));
     const QCommandLineOption removeOption(QStringLiteral("remove"), QStringLiteral("Thumbnails to delete."),
                                           QStringLiteral("K"), QStringLiteral("1"));
-    parser.addOptions({dirOption, countOption, sizeOption, deleteOption, removeOption});
+    const QCommandLineOption keepOption(QStringLiteral("keep"), QStringLiteral("Keep the file --delete wrote."));
+    parser.addOptions({dirOption, countOption, sizeOption, deleteOption, removeOption, keepOption});
     parser.process(app);
     const int count = parser.value(countOption).toInt();
     const int size = parser.value(sizeOption).toInt();
     if (parser.isSet(deleteOption))
         return benchDelete(parser.value(deleteOption), count, parser.isSet(sizeOption) ? size : 600,
-                           parser.value(removeOption).toInt());
+                           parser.value(removeOption).toInt(), parser.isSet(keepOption));
     if (count <= 0 || size <= 0)
         die(QStringLiteral("arguments"), QStringLiteral("--count and --size must be positive"));
 
