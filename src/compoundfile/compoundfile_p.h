@@ -247,8 +247,16 @@ private:
     /** The chain of e: its own once loaded, otherwise followed in the committed tables into *scratch. */
     const std::vector<quint32> &chainOf(const Entry &e, std::vector<quint32> *scratch) const;
 
-    QByteArray serializeDirectory(quint32 count);
-    quint32 buildTree(const std::vector<quint32> &ids, size_t lo, size_t hi, int depth, int redDepth, Links *links);
+    /** The tree links of every storage's children: balanced red-black trees built from their name order. */
+    Links directoryLinks(quint32 count) const;
+    /** The directory entries from to to (past count: unused ones) as the 128 bytes each takes on disk. */
+    void serializeEntries(const Links &links, quint32 count, quint32 from, quint32 to, char *out) const;
+    /** Writes the directory of count entries into dirChain, a piece at a time. */
+    bool writeDirectory(const std::vector<quint32> &dirChain, quint32 count);
+    /** Writes a table of sector ids into the sectors of list, a piece at a time. */
+    bool writeIds(const std::vector<quint32> &list, const std::vector<quint32> &ids);
+    static quint32 buildTree(const std::vector<quint32> &ids, size_t lo, size_t hi, int depth, int redDepth,
+                             Links *links);
 };
 
 } // namespace Cfb

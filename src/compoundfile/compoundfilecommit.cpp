@@ -32,13 +32,10 @@ void put64(char *p, quint64 v)
     qToLittleEndian<quint64>(v, p);
 }
 
-QByteArray idsToBytes(const std::vector<quint32> &ids, size_t count)
-{
-    QByteArray bytes(qsizetype(count * 4), '\xFF');
-    for (size_t i = 0; i < ids.size() && i < count; ++i)
-        put32(bytes.data() + i * 4, ids[i]);
-    return bytes;
-}
+// Tables and the directory are turned into bytes and written this much at a
+// time: at a million elements the directory alone is 128 MB, which a commit
+// would otherwise hold beside everything else.
+constexpr quint32 PieceBytes = 1024 * 1024;
 
 } // namespace
 
@@ -57,7 +54,7 @@ quint32 CompoundFileData::buildTree(const std::vector<quint32> &ids, size_t lo, 
     return id;
 }
 
-QByteArray CompoundFileData::serializeDirectory(quint32 count)
+CompoundFileData::Links CompoundFileData::directoryLinks(quint32 count) const
 {
     Links links;
     links.left.assign(count, NoStream);
@@ -74,10 +71,14 @@ QByteArray CompoundFileData::serializeDirectory(quint32 count)
             ++redDepth;
         links.child[id] = buildTree(ids, 0, ids.size(), 0, redDepth, &links);
     }
+    return links;
+}
 
-    QByteArray bytes(qsizetype(divUp(count, EntriesPerSector) * SectorSize), '\0');
-    for (quint32 id = 0; id < divUp(count, EntriesPerSector) * EntriesPerSector; ++id) {
-        char *p = bytes.data() + size_t(id) * EntrySize;
+void CompoundFileData::serializeEntries(const Links &links, quint32 count, quint32 from, quint32 to, char *out) const
+{
+    std::memset(out, 0, size_t(to - from) * EntrySize);
+    for (quint32 id = from; id < to; ++id) {
+        char *p = out + size_t(id - from) * EntrySize;
         put32(p + 0x44, NoStream);
         put32(p + 0x48, NoStream);
         put32(p + 0x4C, NoStream);
@@ -106,7 +107,38 @@ QByteArray CompoundFileData::serializeDirectory(quint32 count)
             put32(p + 0x74, e.size == 0 ? EndOfChain : e.start);
         put64(p + 0x78, e.size);
     }
-    return bytes;
+}
+
+bool CompoundFileData::writeDirectory(const std::vector<quint32> &dirChain, quint32 count)
+{
+    const Links links = directoryLinks(count);
+    const quint32 slotCount = quint32(dirChain.size() * EntriesPerSector);
+    constexpr quint32 PieceEntries = PieceBytes / EntrySize;
+    std::vector<quint32> chain = dirChain;
+    QByteArray piece(qsizetype(std::min(slotCount, PieceEntries)) * EntrySize, Qt::Uninitialized);
+    for (quint32 from = 0; from < slotCount; from += PieceEntries) {
+        const quint32 to = std::min(slotCount, from + PieceEntries);
+        serializeEntries(links, count, from, to, piece.data());
+        if (!writeChain(chain, quint64(from) * EntrySize, piece.constData(), quint64(to - from) * EntrySize, 0,
+                        nullptr))
+            return false;
+    }
+    return true;
+}
+
+bool CompoundFileData::writeIds(const std::vector<quint32> &list, const std::vector<quint32> &ids)
+{
+    constexpr size_t PieceIds = PieceBytes / 4;
+    std::vector<quint32> chain = list;
+    QByteArray piece(qsizetype(std::min(ids.size(), PieceIds)) * 4, Qt::Uninitialized);
+    for (size_t from = 0; from < ids.size(); from += PieceIds) {
+        const size_t to = std::min(ids.size(), from + PieceIds);
+        for (size_t i = from; i < to; ++i)
+            put32(piece.data() + (i - from) * 4, ids[i]);
+        if (!writeChain(chain, quint64(from) * 4, piece.constData(), quint64(to - from) * 4, 0, nullptr))
+            return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -200,9 +232,8 @@ bool CompoundFileData::commit(bool durable)
         put32(p + 4 * (IdsPerSector - 1), k + 1 < difatList.size() ? difatList[k + 1] : EndOfChain);
     }
 
-    if (!writeSectors(dirChain, serializeDirectory(entryCount))
-        || !writeSectors(miniFatChain, idsToBytes(miniFat, miniFat.size()))
-        || !writeSectors(fatList, idsToBytes(fat, fat.size())) || !writeSectors(difatList, difatBytes)) {
+    if (!writeDirectory(dirChain, entryCount) || !writeIds(miniFatChain, miniFat) || !writeIds(fatList, fat)
+        || !writeSectors(difatList, difatBytes)) {
         releaseMeta();
         return false;
     }
