@@ -115,8 +115,11 @@ void resetPeak()
         file.write("5");
 }
 
+double runPeak = 0; // the largest of the phases' peaks (their resets hide it from the system's figure)
+
 void phase(const char *what, qint64 nanoseconds)
 {
+    runPeak = std::max(runPeak, statusMegabytes("VmHWM"));
     std::printf("%-22s %9.1f ms  peak %7.1f MB  resident after %7.1f MB  load %.1f\n", what, double(nanoseconds) / 1e6,
                 statusMegabytes("VmHWM"), statusMegabytes("VmRSS"), loadAverage());
     std::fflush(stdout);
@@ -173,7 +176,7 @@ int benchDelete(const QString &path, int count, int size, int remove, bool keep)
         if (!storage.close())
             die(work, storage.errorString());
         phase("close", timer.nsecsElapsed());
-        std::printf("%d of %d records deleted\n", remove, records);
+        std::printf("%d of %d records deleted; peak of the phases %.1f MB\n", remove, records, runPeak);
     }
     if (!keep)
         QFile::remove(work);

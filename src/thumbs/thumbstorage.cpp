@@ -375,6 +375,49 @@ bool ThumbStorage::save(Cfb::CompoundFile::Sync sync)
     // committed. The compound file commits atomically at flush(), so a crash or
     // a failed write in between leaves the file with its previous records and
     // header rather than without them.
+    if (!m_recordStream.isValid()) {
+        // Lines all held here are written a piece at a time: a million
+        // records are not held a second time as one text.
+        if (!writeRecordLines())
+            return false;
+    } else if (!saveLinesLeftInFile()) {
+        return false;
+    }
+    if (!writeTextStream(headerListName, header))
+        return false;
+    if (!m_file->flush(sync))
+        return failStorage(tr("impossible d'enregistrer le fichier de stockage"));
+    m_headerList = header;
+    m_modified = false;
+    m_recordsSinceSave = 0;
+    // A save of the caller's own ends the first making: later edits are
+    // written at the next save or the close, as in any storage.
+    if (!m_inCheckpoint)
+        m_checkpoints = false;
+    m_sinceSave.start();
+    return true;
+}
+
+bool ThumbStorage::writeRecordLines()
+{
+    Cfb::Stream stream;
+    if (m_header.hasElement(recordsName) && !m_header.destroyElement(recordsName))
+        return failStorage(tr("impossible de remplacer %1/%2").arg(headerName, recordsName));
+    // The first piece (1 MB, or the whole text when shorter) is past the
+    // mini-stream cutoff unless the whole text is under it, so the stream's
+    // sectors are taken as writing the text whole takes them: the same file.
+    const auto write = [&stream](quint64 offset, QByteArrayView piece) {
+        return stream.write(offset, QByteArray::fromRawData(piece.data(), piece.size()));
+    };
+    if (!m_header.createStream(recordsName, &stream) || !m_records.writeTo(write))
+        return failStorage(tr("impossible d'écrire %1/%2").arg(headerName, recordsName));
+    return true;
+}
+
+bool ThumbStorage::saveLinesLeftInFile()
+{
+    // The stream the lines are read from goes before the new one is made:
+    // the text is made whole first.
     const QByteArray records = m_records.toBytes();
     if (!writeTextStream(recordsName, records)) {
         // The stream the lines were left in is gone: they are held again.
@@ -392,18 +435,6 @@ bool ThumbStorage::save(Cfb::CompoundFile::Sync sync)
             m_recordStream = Cfb::Stream();
         }
     }
-    if (!writeTextStream(headerListName, header))
-        return false;
-    if (!m_file->flush(sync))
-        return failStorage(tr("impossible d'enregistrer le fichier de stockage"));
-    m_headerList = header;
-    m_modified = false;
-    m_recordsSinceSave = 0;
-    // A save of the caller's own ends the first making: later edits are
-    // written at the next save or the close, as in any storage.
-    if (!m_inCheckpoint)
-        m_checkpoints = false;
-    m_sinceSave.start();
     return true;
 }
 

@@ -270,6 +270,12 @@ private:
     void removeLine(int index);
     /** Removes the lines at indices (ascending, no repeats) in one pass; their stream users are already counted off. */
     void removeLines(const std::vector<qsizetype> &indices);
+    /** save(): the record stream written from the lines held here, a piece at a time. */
+    bool writeRecordLines();
+    /** save(): the record stream the lines are left in written again, and the lines pointed into it. */
+    bool saveLinesLeftInFile();
+    /** What streamUsers() gives for each stream the records at indices name (lower-cased), in one pass. */
+    QHash<QString, int> usersOfStreams(const QList<int> &indices) const;
     /** Sorts indices descending without repeats; false (nothing done) when one is out of range. */
     bool checkIndices(QList<int> *indices) const;
     void assignLines(ThumbStorageLines lines);

@@ -4,6 +4,8 @@
 
 #include "thumbs/thumbstorage.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <functional>
 
@@ -63,6 +65,40 @@ bool ThumbStorage::removeRecords(QList<int> indices)
     return true;
 }
 
+QHash<QString, int> ThumbStorage::usersOfStreams(const QList<int> &indices) const
+{
+    QHash<QString, int> users;
+    for (const int index : indices) {
+        const QString name = m_records.field(index, ThumbRecord::StreamName).toLower();
+        if (ThumbRecord::hasStream(name))
+            users.insert(name, m_streamUsersKnown ? m_streamUsers.value(name) : 0);
+    }
+    if (m_streamUsersKnown || users.isEmpty())
+        return users;
+    // One pass over the records, reading their stream field as bytes: an
+    // ASCII name is lower-cased in place, any other decoded as streamUsers()
+    // decodes it. No string is made for a record whose stream is not wanted.
+    QHash<QByteArray, int *> wanted;
+    for (auto it = users.begin(); it != users.end(); ++it)
+        wanted.insert(it.key().toUtf8(), &it.value());
+    QByteArray lower;
+    for (qsizetype i = 0; i < m_records.size(); ++i) {
+        const QByteArrayView bytes = m_records.utf8Field(i, ThumbRecord::StreamName);
+        lower.resize(bytes.size());
+        bool ascii = true;
+        for (qsizetype k = 0; k < bytes.size() && ascii; ++k) {
+            const char c = bytes[k];
+            ascii = (uchar(c) & 0x80) == 0;
+            lower[k] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        }
+        if (!ascii)
+            lower = QString::fromUtf8(bytes).toLower().toUtf8();
+        if (int *count = wanted.value(lower))
+            ++*count;
+    }
+    return users;
+}
+
 bool ThumbStorage::deleteThumbnails(QList<int> indices, QList<int> *kept, QStringList *reasons)
 {
     if (!checkWritable() || !checkIndices(&indices))
@@ -71,15 +107,18 @@ bool ThumbStorage::deleteThumbnails(QList<int> indices, QList<int> *kept, QStrin
     // each record's stream users are counted off at once, so that a stream
     // named by several of them goes with the last one. The streams are then
     // destroyed in one call, in that order, and the lines removed together;
-    // the file is the one the deletions one by one would leave.
+    // the file is the one the deletions one by one would leave. Only the
+    // users of the streams concerned are counted.
+    QHash<QString, int> users = usersOfStreams(indices);
     std::vector<qsizetype> removed; // highest first
     std::vector<int> destroying; // the records whose stream goes, highest first
     QStringList names;
     removed.reserve(size_t(indices.size()));
     for (const int index : std::as_const(indices)) {
         const QString name = m_records.field(index, ThumbRecord::StreamName);
+        const auto count = users.find(name.toLower());
         Cfb::ElementType type;
-        if (ThumbRecord::hasStream(name) && streamUsers(name) <= 1 && m_thumbs.hasElement(name, &type)
+        if (count != users.end() && count.value()-- <= 1 && m_thumbs.hasElement(name, &type)
             && type == Cfb::ElementType::Stream) {
             destroying.push_back(index);
             names << name;

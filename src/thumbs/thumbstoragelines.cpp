@@ -401,12 +401,35 @@ QStringList ThumbStorageLines::toStringList() const
 QByteArray ThumbStorageLines::toBytes() const
 {
     QByteArray bytes;
-    bytes.reserve(m_liveBytes + m_sourceBytes + 2 * size());
+    bytes.reserve(byteSize());
     for (qsizetype i = 0; i < size(); ++i) {
         bytes.append(utf8At(i));
         bytes.append("\r\n", 2);
     }
     return bytes;
+}
+
+quint64 ThumbStorageLines::byteSize() const
+{
+    return quint64(m_liveBytes) + quint64(m_sourceBytes) + 2 * quint64(size());
+}
+
+bool ThumbStorageLines::writeTo(const Sink &sink, qsizetype pieceSize) const
+{
+    QByteArray piece;
+    piece.reserve(pieceSize + 1024);
+    quint64 offset = 0;
+    for (qsizetype i = 0; i < size(); ++i) {
+        piece.append(utf8At(i));
+        piece.append("\r\n", 2);
+        if (piece.size() >= pieceSize || i + 1 == size()) {
+            if (!sink(offset, piece))
+                return false;
+            offset += quint64(piece.size());
+            piece.resize(0);
+        }
+    }
+    return true;
 }
 
 qsizetype ThumbStorageLines::memoryBytes() const

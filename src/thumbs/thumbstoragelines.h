@@ -81,6 +81,16 @@ public:
     QStringList toStringList() const;
     /** Every line as UTF-8 followed by CR LF, as TextLines::joinLines() writes them. */
     QByteArray toBytes() const;
+    /** The size of toBytes(). */
+    quint64 byteSize() const;
+    /** Takes the piece of toBytes() that starts at offset; false stops the writing. */
+    using Sink = std::function<bool(quint64 offset, QByteArrayView piece)>;
+    /**
+     * toBytes() handed to sink a piece at a time, each of whole lines and at
+     * least pieceSize bytes but the last: the text without a copy of it whole.
+     * False when sink refused a piece.
+     */
+    bool writeTo(const Sink &sink, qsizetype pieceSize = 1024 * 1024) const;
 
     /** Bytes held, for the benchmarks. */
     qsizetype memoryBytes() const;

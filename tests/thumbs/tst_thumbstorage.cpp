@@ -127,6 +127,7 @@ private slots:
     void readsForeignText_data();
     void readsForeignText();
     void writesUtf8WithCrLf();
+    void longRecordTextSavedAsWhole();
     void headerKeepsOtherLines_data();
     void headerKeepsOtherLines();
     void numbersAreNeverReused();
@@ -368,6 +369,43 @@ void TestThumbStorage::writesUtf8WithCrLf()
              QByteArray("/a/\xC3\xA9t\xC3\xA9.jpg|InvalidFile\r\n/a/b.jpg|3.jpg\r\n"));
     QCOMPARE(tree.value("Header/HeaderList"), QByteArray("Version=1.0\r\nMaxNumber=4\r\nFilePath=\r\n"));
     QCOMPARE(tree.value("Thumbnails/3.jpg"), QByteArray("pic"));
+}
+
+// Record text of several megabytes is written a piece at a time; the file
+// must be the very one writing the text whole gives, sector for sector.
+void TestThumbStorage::longRecordTextSavedAsWhole()
+{
+    QByteArray records;
+    for (int i = 0; i < 30000; ++i)
+        records += "/photos/\xC3\xA9t\xC3\xA9/IMG_" + QByteArray::number(i) + ".JPG|" + QByteArray::number(i % 7)
+            + ".jpg|" + QByteArray(i % 150, 'k') + "\n";
+    Tree tree{{"Header/HeaderList", validHeader},
+              {"Header/ThumbsListNames", records},
+              {"Thumbnails/0.jpg", picture(1)},
+              {"Thumbnails/1.jpg", picture(2, 6000)}};
+    QVERIFY(writeTree(path("pieces.lta"), tree));
+    QVERIFY(QFile::copy(path("pieces.lta"), path("whole.lta")));
+    ThumbStorage storage;
+    QVERIFY(storage.open(path("pieces.lta")));
+    QVERIFY(storage.setRecord(29999, QStringLiteral("/last|1.jpg")));
+    QVERIFY(storage.close());
+    const Tree saved = readTree(path("pieces.lta"));
+    QStringList lines = TextLines::splitLines(records);
+    lines.last() = QStringLiteral("/last|1.jpg");
+    QCOMPARE(saved.value("Header/ThumbsListNames"), TextLines::joinLines(lines));
+
+    Cfb::CompoundFile file;
+    QVERIFY(file.open(path("whole.lta")));
+    Cfb::Storage header;
+    Cfb::Stream stream;
+    QVERIFY(file.root().openStorage("Header", &header));
+    for (const char *name : {"ThumbsListNames", "HeaderList"}) {
+        QVERIFY(header.destroyElement(name));
+        QVERIFY(header.createStream(name, &stream));
+        QVERIFY(stream.writeAll(saved.value(QStringLiteral("Header/") + name)));
+    }
+    QVERIFY(file.close());
+    QVERIFY(fileBytes(path("pieces.lta")) == fileBytes(path("whole.lta")));
 }
 
 void TestThumbStorage::headerKeepsOtherLines_data()

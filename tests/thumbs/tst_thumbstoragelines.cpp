@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <vector>
 
 // The compact record lines must read exactly as the text streams read when
 // decoded whole, and edits must leave them as a plain list of strings would.
@@ -152,6 +153,24 @@ void TestThumbStorageLines::editAsAList(ThumbStorageLines &lines, QStringList &m
     }
     QCOMPARE(lines.toStringList(), model);
     QCOMPARE(lines.toBytes(), TextLines::joinLines(model));
+    QCOMPARE(lines.byteSize(), quint64(TextLines::joinLines(model).size()));
+    // Written a piece at a time: whole lines, each piece where the last ended.
+    for (const qsizetype pieceSize : {1, 300, 1 << 20}) {
+        QByteArray joined;
+        std::vector<qsizetype> sizes;
+        const auto sink = [&joined, &sizes](quint64 offset, QByteArrayView piece) {
+            if (offset != quint64(joined.size()) || !piece.endsWith("\r\n"))
+                return false;
+            joined.append(piece);
+            sizes.push_back(piece.size());
+            return true;
+        };
+        QVERIFY(lines.writeTo(sink, pieceSize));
+        QCOMPARE(joined, TextLines::joinLines(model));
+        for (size_t k = 0; k + 1 < sizes.size(); ++k)
+            QVERIFY(sizes[k] >= pieceSize);
+    }
+    QVERIFY(model.isEmpty() || !lines.writeTo([](quint64, QByteArrayView) { return false; }));
     // The old bytes of changed lines are not kept for ever.
     QVERIFY(lines.memoryBytes() < 4 * TextLines::joinLines(model).size() + 200000);
     QCOMPARE(ThumbStorageLines::fromList(model).toStringList(), model);
