@@ -231,12 +231,15 @@ StorageOpener::Result StorageOpener::open(ThumbStorage &storage, const Request &
     const bool refreshedLarge = operation == TPerformOperation::poOpenUpdate && ownStorage && large;
     const auto check = browsedLarge || refreshedLarge ? ThumbStorage::Check::OnTouch : ThumbStorage::Check::AtOpen;
     bool opened = storage.open(path, mode, check);
-    if (opened && refreshedLarge && !request.folderFiles.isEmpty()
-        && !ThumbMaker::folderInStep(storage, request.folderFiles, request.folderFileDates, request.sortedRecords)) {
-        // The refresh will change it: checked whole first, as any storage to be changed.
-        if (!storage.close())
-            qCWarning(lcStorageOpener) << "closing" << path << "failed:" << storage.errorString();
-        opened = storage.open(path, mode, ThumbStorage::Check::AtOpen);
+    bool inStep = false;
+    if (opened && refreshedLarge && !request.folderFiles.isEmpty()) {
+        inStep = ThumbMaker::folderInStep(storage, request.folderFiles, request.folderFileDates, request.sortedRecords);
+        if (!inStep) {
+            // The refresh will change it: checked whole first, as any storage to be changed.
+            if (!storage.close())
+                qCWarning(lcStorageOpener) << "closing" << path << "failed:" << storage.errorString();
+            opened = storage.open(path, mode, ThumbStorage::Check::AtOpen);
+        }
     }
     if (!opened) {
         const bool repairable = operation == TPerformOperation::poOpenUpdate && ownStorage
@@ -254,6 +257,7 @@ StorageOpener::Result StorageOpener::open(ThumbStorage &storage, const Request &
     if (folderStorage) {
         // Saved at the close only when the refresh changed something.
         maker.setSortedRecords(request.sortedRecords);
+        maker.setFolderKnownInStep(inStep);
         if (!request.folderFiles.isEmpty())
             maker.refreshFolder(request.folderFiles, request.folderFileDates);
     } else {

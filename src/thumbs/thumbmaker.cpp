@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcThumbMaker, "vistello.thumbs.making", QtInfoMsg)
@@ -403,6 +404,38 @@ ThumbMaker::Remade ThumbMaker::remake(int index, const QString &path, const QStr
     return Remade::Done;
 }
 
+void ThumbMaker::showFolderInStep(qsizetype fileCount, bool modifiedBefore)
+{
+    // What refreshFolder() shows of a storage in step: nothing to make, every
+    // record kept, the view grown in steps as the records are checked.
+    prefetch(QStringList());
+    const int count = m_storage.recordCount();
+    if (count > 0) {
+        m_host.setLimit(0);
+        m_host.setLayoutLocked(false);
+        m_host.updateLayout();
+        m_host.setLayoutLocked(true);
+        for (int shown = RefreshStep; shown <= count; shown += RefreshStep) {
+            m_host.setLimit(shown);
+            m_host.setLayoutLocked(false);
+            m_host.updateLayout();
+            m_host.repaint(shown == RefreshStep);
+            m_host.setLayoutLocked(true);
+        }
+        m_counts.kept = count;
+    }
+    const bool failed = m_storage.isModified() && !takeNumber();
+    m_host.setLimit(int(fileCount));
+    m_host.setLayoutLocked(false);
+    m_host.updateLayout();
+    m_host.setLayoutLocked(true);
+    endPrefetch();
+    if (failed)
+        m_host.showError(notAddedMessage());
+    m_host.setLayoutLocked(false);
+    m_storage.setModified(modifiedBefore || failed);
+}
+
 bool ThumbMaker::folderInStep(const ThumbStorage &storage, const QStringList &folderFiles,
                               const QStringList &folderFileDates, bool sortedRecords)
 {
@@ -450,6 +483,10 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
     const bool modifiedBefore = m_storage.isModified();
     m_recordsChanged = false;
     const int streamsBefore = m_streamsWritten;
+    if (std::exchange(m_knownInStep, false)) {
+        showFolderInStep(folderFiles.size(), modifiedBefore);
+        return;
+    }
     bool remakeTried = false;
     if (m_sortedRecords)
         sortRecords();

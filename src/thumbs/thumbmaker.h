@@ -199,6 +199,12 @@ public:
     static bool folderInStep(const ThumbStorage &storage, const QStringList &folderFiles,
                              const QStringList &folderFileDates, bool sortedRecords);
     /**
+     * The caller found folderInStep() true for the storage and the listing
+     * the next refreshFolder() is given, and changed nothing since: that
+     * refresh shows the records as it would and checks none of them again.
+     */
+    void setFolderKnownInStep(bool known) { m_knownInStep = known; }
+    /**
      * Creates the folder storage fileName of folder and makes the thumbnails
      * of files, in order, until the owner asks to stop; writes the header.
      * False when there is no file, the storage cannot be created, or a
@@ -239,6 +245,8 @@ private:
     Added addNew(const QString &path);
     /** Shows the thumbnail just stored (index -1 for none) and serves the window; true when asked to stop. */
     bool thumbnailDone(int index);
+    /** refreshFolder() of a storage known to be in step: every record kept, shown in steps. */
+    void showFolderInStep(qsizetype fileCount, bool modifiedBefore);
     int insertPosition(const QString &line) const;
     void sortRecords();
     void prefetch(const QStringList &paths);
@@ -255,6 +263,7 @@ private:
     QStringList m_announced; // what the current operation announced
     qsizetype m_announcedTaken = 0; // how many of them it took in order
     bool m_sortedRecords = false;
+    bool m_knownInStep = false; // for the next refreshFolder() only
     ThumbMakingCounts m_counts;
     int m_streamsWritten = 0; // picture streams written, over every operation
     bool m_recordsChanged = false; // a record was added, removed or moved by the current operation

@@ -32,16 +32,34 @@ public:
     QList<int> selected;
     QList<bool> repaints;
     QStringList errors;
+    QStringList trace; // what the view was told, in order
     int started = -1;
     int abortAfter = -1; // the owner presses Escape once this many thumbnails were added
     bool abortRequested = false;
     bool locked = false;
 
-    void makingStarted(int count) override { started = count; }
-    void setLimit(int limit) override { limits.append(limit); }
-    void setLayoutLocked(bool value) override { locked = value; }
+    void makingStarted(int count) override
+    {
+        started = count;
+        trace.append(QStringLiteral("started %1").arg(count));
+    }
+    void setLimit(int limit) override
+    {
+        limits.append(limit);
+        trace.append(QStringLiteral("limit %1").arg(limit));
+    }
+    void setLayoutLocked(bool value) override
+    {
+        locked = value;
+        trace.append(value ? QStringLiteral("lock") : QStringLiteral("unlock"));
+    }
     bool layoutLocked() const override { return locked; }
-    void repaint(bool immediate) override { repaints.append(immediate); }
+    void updateLayout() override { trace.append(QStringLiteral("layout")); }
+    void repaint(bool immediate) override
+    {
+        repaints.append(immediate);
+        trace.append(immediate ? QStringLiteral("paint now") : QStringLiteral("paint"));
+    }
     void thumbAdded(int index, const QString &fileName, const QString &dateText, bool valid) override
     {
         Q_UNUSED(index)
@@ -535,6 +553,13 @@ void TestThumbMaker::refreshKeepsDuplicates()
 
     // The duplicate of a.png neither ends the check (c.png's record goes) nor brings b.png or c.png back twice.
     ThumbStorage storage;
+    QVERIFY(storage.open(storageFile()));
+    const ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(folder());
+    QVERIFY(!ThumbMaker::folderInStep(storage, listing.files, listing.fileDates, true));
+    QVERIFY(writeImage(image(QStringLiteral("c.png")), colourful(QSize(30, 30))));
+    const ThumbFolderListing::FolderListing withC = ThumbFolderListing::ListFolder(folder());
+    QVERIFY(ThumbMaker::folderInStep(storage, withC.files, withC.fileDates, true));
+    QVERIFY(QFile::remove(image(QStringLiteral("c.png"))));
     RecordingHost host;
     QVERIFY(refresh(storage, host));
     QCOMPARE(names(storage), (QStringList{"a.png", "a.png", "b.png"}));
@@ -629,6 +654,27 @@ void TestThumbMaker::refreshShowsUnchangedRecordsInSteps()
     QCOMPARE(host.repaints, (QList<bool>{true, false}));
     QCOMPARE(storage.recordCount(), 120);
     QVERIFY(!storage.isModified());
+    QVERIFY(storage.close());
+
+    // Known to be in step (the opener checked it), the refresh shows the same, step by step.
+    const ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(folder());
+    QVERIFY(storage.open(storageFile()));
+    QVERIFY(ThumbMaker::folderInStep(storage, listing.files, listing.fileDates, true));
+    RecordingHost known;
+    ThumbMaker maker(storage, known, cdRom());
+    maker.setSortedRecords(true);
+    maker.setFolderKnownInStep(true);
+    maker.refreshFolder(listing.files, listing.fileDates);
+    QCOMPARE(known.trace, host.trace);
+    QCOMPARE(maker.counts().kept, 120);
+    QVERIFY(!storage.isModified());
+    // The flag holds for one refresh: the next checks again and finds a file gone.
+    QVERIFY(QFile::remove(image(QStringLiteral("p007.jpg"))));
+    const ThumbFolderListing::FolderListing after = ThumbFolderListing::ListFolder(folder());
+    QVERIFY(!ThumbMaker::folderInStep(storage, after.files, after.fileDates, true));
+    maker.refreshFolder(after.files, after.fileDates);
+    QCOMPARE(maker.counts().removed, 1);
+    QCOMPARE(storage.recordCount(), 119);
 }
 
 void TestThumbMaker::refreshWritesOnlyWhatChanged_data()
@@ -679,6 +725,20 @@ void TestThumbMaker::refreshWritesOnlyWhatChanged()
         QVERIFY(touch(image(QStringLiteral("c.png"))));
 
     ThumbStorage storage;
+    // A file of 0 bytes has no record, so a folder that holds one is never found in step; without
+    // them, the storage is found in step exactly when the refresh writes nothing.
+    QVERIFY(storage.open(storageFile()));
+    const ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(folder());
+    QVERIFY(!ThumbMaker::folderInStep(storage, listing.files, listing.fileDates, true));
+    QStringList files;
+    QStringList dates;
+    for (qsizetype j = 0; j < listing.files.size(); ++j) {
+        if (listing.found.at(j).size() > 0) {
+            files.append(listing.files.at(j));
+            dates.append(listing.fileDates.at(j));
+        }
+    }
+    QCOMPARE(ThumbMaker::folderInStep(storage, files, dates, true), !written);
     RecordingHost host;
     QVERIFY(refresh(storage, host));
     const int maxNumber = storage.maxNumber();
