@@ -38,6 +38,13 @@ enum Tag {
     TagDngVersion = 50706,
     TagActiveArea = 50829,
     TagPanasonicJpeg = 46,
+    TagMakerNote = 0x927C,
+    // Olympus's maker note: its thumbnail, and the camera settings' directory holding the preview's place
+    // and length.
+    TagOlympusThumbnail = 0x0100,
+    TagOlympusCameraSettings = 0x2020,
+    TagOlympusPreviewStart = 0x0101,
+    TagOlympusPreviewLength = 0x0102,
     // Panasonic's first directory: the sensor's borders, the developed picture lying between them.
     TagPanasonicTopBorder = 4,
     TagPanasonicLeftBorder = 5,
@@ -57,6 +64,7 @@ struct Directory {
     qint64 activeWidth = -1, activeHeight = -1; // the sensor's area without its masked margins
     qint64 panasonicOffset = -1, panasonicLength = -1;
     qint64 panasonicBorder[4] = {-1, -1, -1, -1}; // top, left, bottom, right
+    qint64 makerNoteAt = -1, makerNoteLength = -1;
     std::vector<qint64> children; // sub-directories and the EXIF directory
 };
 
@@ -129,6 +137,12 @@ Directory directoryOf(const TiffStructure &tiff, const std::vector<TiffEntry> &e
                 d.panasonicLength = entry.count;
             }
             break;
+        case TagMakerNote:
+            if (entry.type == 7) {
+                d.makerNoteAt = entry.valueAt;
+                d.makerNoteLength = entry.count;
+            }
+            break;
         case TagSubDirectories:
             for (qint64 i = 0; i < std::min<qint64>(entry.count, MaxSubDirectories); ++i)
                 d.children.push_back(tiff.value(entry, i));
@@ -169,6 +183,56 @@ void addPreview(const QByteArray &data, qint64 offset, qint64 length, RawLayout 
         layout->previews.push_back({offset, length, size});
 }
 
+// The previews in an Olympus or OM System maker note (the EXIF directory's tag 0x927C) of length bytes at at:
+// the thumbnail in its directory, and the preview its camera settings' directory (0x2020) points to. The newer
+// notes ("OLYMPUS\0" then a byte order and 3, or "OM SYSTEM\0\0\0" then a byte order and 4) count their
+// offsets from the note's start; the older ("OLYMP\0") from the file's header, in the file's byte order.
+void addOlympusPreviews(const QByteArray &data, const TiffStructure &file, qint64 at, qint64 length, RawLayout *layout)
+{
+    if (at < 0 || length < 16 || at > data.size() || length > data.size() - at)
+        return;
+    const QByteArray head = QByteArray::fromRawData(data.constData() + at, 16);
+    qint64 base = 0, directory = 0;
+    bool bigEndian = file.bigEndian();
+    if (head.startsWith(QByteArray("OLYMPUS\0", 8)) || head.startsWith(QByteArray("OM SYSTEM\0\0\0", 12))) {
+        const qint64 order = head.startsWith("OLYMPUS") ? 8 : 12;
+        if (head.mid(order, 2) != "II" && head.mid(order, 2) != "MM")
+            return;
+        bigEndian = head.mid(order, 2) == "MM";
+        base = at;
+        directory = order + 4;
+    } else if (head.startsWith(QByteArray("OLYMP\0", 6))) {
+        directory = at + 8;
+    } else {
+        return;
+    }
+    // A view from the base: every offset of the note is checked against what lies after it.
+    const QByteArray note = QByteArray::fromRawData(data.constData() + base, data.size() - base);
+    const TiffStructure tiff(note, bigEndian);
+    std::vector<TiffEntry> entries;
+    qint64 next = 0;
+    if (!tiff.readDirectory(directory, &entries, &next))
+        return;
+    qint64 settings = -1;
+    for (const TiffEntry &entry : entries) {
+        if (entry.tag == TagOlympusThumbnail && entry.type == 7)
+            addPreview(data, base + entry.valueAt, entry.count, layout);
+        else if (entry.tag == TagOlympusCameraSettings && (entry.type == 4 || entry.type == 13))
+            settings = tiff.value(entry);
+    }
+    if (settings <= 0 || settings == directory || !tiff.readDirectory(settings, &entries, &next))
+        return;
+    qint64 start = -1, previewLength = -1;
+    for (const TiffEntry &entry : entries) {
+        if (entry.tag == TagOlympusPreviewStart)
+            start = tiff.value(entry);
+        else if (entry.tag == TagOlympusPreviewLength)
+            previewLength = tiff.value(entry);
+    }
+    if (start > 0 && previewLength > 0)
+        addPreview(data, base + start, previewLength, layout);
+}
+
 bool plausibleSize(qint64 width, qint64 height)
 {
     return width > 0 && height > 0 && width <= 0xFFFF && height <= 0xFFFF;
@@ -196,6 +260,8 @@ RawLayout readRawLayout(const QByteArray &data)
     std::vector<Pending> pending{{tiff.firstDirectory(), 0, true}};
     std::vector<qint64> visited;
     std::vector<TiffEntry> entries;
+    // Olympus's headers ("IIRO", "IIRS", "MMOR"): its previews lie in the maker note.
+    const bool olympus = data.startsWith("IIRO") || data.startsWith("IIRS") || data.startsWith("MMOR");
     bool dng = false, first = true;
     QSize dngSensor, exifSize, panasonicArea;
     while (!pending.empty() && visited.size() < size_t(MaxDirectories)) {
@@ -221,6 +287,8 @@ RawLayout readRawLayout(const QByteArray &data)
             addPreview(data, d.stripOffset, d.stripLength, &layout);
         addPreview(data, d.jpegOffset, d.jpegLength, &layout);
         addPreview(data, d.panasonicOffset, d.panasonicLength, &layout);
+        if (olympus && d.makerNoteAt > 0)
+            addOlympusPreviews(data, tiff, d.makerNoteAt, d.makerNoteLength, &layout);
         if (d.subFileType == 0 && sensorData && dngSensor.isEmpty()) {
             const bool active = plausibleSize(d.activeWidth, d.activeHeight);
             const qint64 width = active ? d.activeWidth : d.width, height = active ? d.activeHeight : d.height;

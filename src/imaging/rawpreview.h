@@ -38,7 +38,8 @@ struct RawLayout {
  * and its chain (IFD1 holds the EXIF thumbnail), their sub-directories
  * (tag 330) and EXIF directories (tag 34665). Previews are the JPEG strips
  * of directories compressed as JPEG (tags 273 and 279, one strip), the
- * JPEGInterchangeFormat pairs (0x201, 0x202) and Panasonic's tag 46. The
+ * JPEGInterchangeFormat pairs (0x201, 0x202), Panasonic's tag 46, and in
+ * an Olympus file the thumbnail and preview of its EXIF maker note. The
  * picture's size is the DNG sensor directory's (NewSubFileType 0, its
  * ActiveArea when it has one), the area between the sensor's borders of a
  * Panasonic file (its first directory's tags 4 to 7: top, left, bottom,

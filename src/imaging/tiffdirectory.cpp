@@ -19,6 +19,11 @@ TiffStructure::TiffStructure(const QByteArray &data) : m_data(data)
     m_valid = data.size() >= 8 && (m_bigEndian || data.startsWith("II"));
 }
 
+TiffStructure::TiffStructure(const QByteArray &data, bool bigEndian)
+    : m_data(data), m_valid(data.size() >= 8), m_bigEndian(bigEndian)
+{
+}
+
 qint64 TiffStructure::firstDirectory() const
 {
     return m_valid ? number(4, 4) : -1;

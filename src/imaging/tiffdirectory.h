@@ -33,6 +33,13 @@ public:
      */
     explicit TiffStructure(const QByteArray &data);
 
+    /**
+     * Directories without a header of their own, in the given byte order,
+     * whose offsets count from the start of data: a maker note's (Olympus
+     * and OM System write theirs so). firstDirectory() is then meaningless.
+     */
+    TiffStructure(const QByteArray &data, bool bigEndian);
+
     bool isValid() const { return m_valid; }
     bool bigEndian() const { return m_bigEndian; }
     const QByteArray &data() const { return m_data; }

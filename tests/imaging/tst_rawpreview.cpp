@@ -120,6 +120,52 @@ QByteArray panasonicLayout(const QByteArray &jpeg, const QList<quint32> &borders
     return data + jpeg;
 }
 
+// An Olympus raw file as its directories lay it out: "IIRO", IFD0 with the orientation and the EXIF directory
+// (the picture's size and the maker note), the maker note of the given kind holding its camera settings'
+// directory, which places the preview (after the note). settingsAt and previewAt, when not 0, replace the
+// offsets the note stores (counted from the note's start, or from the file's for the oldest kind).
+enum class OlympusNote { Olympus, OmSystem, Oldest, Unknown };
+QByteArray olympusLayout(const QByteArray &jpeg, OlympusNote kind, const char *header = "IIRO", quint32 settingsAt = 0,
+                         quint32 previewAt = 0)
+{
+    QByteArray data(header, 4);
+    data += QByteArray("\x08\0\0\0", 4);
+    auto entry = [&data](int tag, int type, quint32 count, quint32 value) {
+        const qsizetype at = data.size();
+        data.resize(at + 12);
+        DngFixture::putEntry(&data, at, tag, type, count, value);
+    };
+    auto count = [&data](int entries) { data += char(entries) + QByteArray(1, '\0'); };
+    // IFD0 at 8 (2 entries, 30 bytes), the EXIF directory at 38 (3 entries, 42 bytes), the note at 80.
+    count(2);
+    entry(274, 3, 1, 6);
+    entry(34665, 4, 1, 38);
+    data += QByteArray(4, '\0');
+    const QByteArray prefix = kind == OlympusNote::Olympus ? QByteArray("OLYMPUS\0II\x03\0", 12)
+        : kind == OlympusNote::OmSystem                    ? QByteArray("OM SYSTEM\0\0\0II\x04\0", 16)
+        : kind == OlympusNote::Oldest                      ? QByteArray("OLYMP\0\x01\0", 8)
+                                                           : QByteArray("NIKON\0\x02\0", 8);
+    constexpr quint32 NoteAt = 80;
+    // The note: its prefix, its directory (one entry), the settings' directory (two entries).
+    const quint32 noteBytes = quint32(prefix.size()) + 18 + 30;
+    const quint32 base = kind == OlympusNote::Oldest ? 0 : NoteAt; // what the note's offsets count from
+    count(3);
+    entry(0xA002, 4, 1, 3000);
+    entry(0xA003, 4, 1, 2000);
+    entry(0x927C, 7, noteBytes, NoteAt);
+    data += QByteArray(4, '\0');
+    data += prefix;
+    const quint32 settings = NoteAt + quint32(prefix.size()) + 18 - base;
+    count(1);
+    entry(0x2020, 13, 1, settingsAt ? settingsAt : settings);
+    data += QByteArray(4, '\0');
+    count(2);
+    entry(0x0101, 4, 1, previewAt ? previewAt : NoteAt + noteBytes - base);
+    entry(0x0102, 4, 1, quint32(jpeg.size()));
+    data += QByteArray(4, '\0');
+    return data + jpeg;
+}
+
 } // namespace
 
 class TestRawPreview : public QObject
@@ -220,6 +266,60 @@ private slots:
         QVERIFY2(result.valid, qPrintable(result.error));
         QCOMPARE(QSize(result.fileWidth, result.fileHeight), pictureSize.transposed());
         QVERIFY(result.thumbSize.height() > result.thumbSize.width());
+    }
+
+    // An Olympus file's preview lies in its maker note, whichever of the kinds the cameras wrote; a note that
+    // points outside the file, or at itself, gives nothing and no harm.
+    void olympusMakerNote_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<quint32>("settingsAt");
+        QTest::addColumn<quint32>("previewAt");
+        QTest::addColumn<bool>("found");
+        const auto k = [](OlympusNote note) { return int(note); };
+        QTest::newRow("OLYMPUS note") << k(OlympusNote::Olympus) << QByteArray("IIRO") << 0u << 0u << true;
+        QTest::newRow("OM SYSTEM note") << k(OlympusNote::OmSystem) << QByteArray("IIRO") << 0u << 0u << true;
+        QTest::newRow("oldest note, offsets from the file's start")
+            << k(OlympusNote::Oldest) << QByteArray("IIRS") << 0u << 0u << true;
+        QTest::newRow("another maker's note") << k(OlympusNote::Unknown) << QByteArray("IIRO") << 0u << 0u << false;
+        QTest::newRow("not an Olympus file") << k(OlympusNote::Olympus) << QByteArray("II*\0") << 0u << 0u << false;
+        QTest::newRow("settings past the end")
+            << k(OlympusNote::Olympus) << QByteArray("IIRO") << 0x7FFFFFF0u << 0u << false;
+        QTest::newRow("settings are the note's own directory")
+            << k(OlympusNote::Olympus) << QByteArray("IIRO") << 12u << 0u << false;
+        QTest::newRow("preview past the end")
+            << k(OlympusNote::Olympus) << QByteArray("IIRO") << 0u << 0xFFFFFF00u << false;
+        QTest::newRow("preview inside the directories")
+            << k(OlympusNote::Olympus) << QByteArray("IIRO") << 0u << 4u << false;
+    }
+    void olympusMakerNote()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, header);
+        QFETCH(quint32, settingsAt);
+        QFETCH(quint32, previewAt);
+        QFETCH(bool, found);
+        const QByteArray jpeg = jpegOf(qRgb(220, 200, 20), 300, 200);
+        const QByteArray file = olympusLayout(jpeg, OlympusNote(kind), header.constData(), settingsAt, previewAt);
+        const RawLayout layout = readRawLayout(file);
+        QCOMPARE(layout.pictureSize, QSize(3000, 2000));
+        QCOMPARE(layout.previews.size(), size_t(found ? 1 : 0));
+        if (found) {
+            QCOMPARE(layout.previews[0].size, QSize(300, 200));
+            QCOMPARE(layout.previews[0].offset + layout.previews[0].length, file.size());
+            // The thumbnail and its record from the preview, with no developer to run.
+            setRawDeveloperForTesting({QStringLiteral("/bin/false")});
+            ThumbnailOptions options;
+            const ThumbnailResult result = makeThumbnailFromData(file, QStringLiteral("orf"), options);
+            setRawDeveloperForTesting({});
+            QVERIFY2(result.valid, qPrintable(result.error));
+            QCOMPARE(QSize(result.fileWidth, result.fileHeight), QSize(2000, 3000));
+        }
+        for (qsizetype cut = 8; cut < file.size() - jpeg.size() + 8; ++cut) {
+            const QByteArray part = file.left(cut);
+            decodeRawPreview(part, readRawLayout(part), 100);
+        }
     }
 
     void damagedDirectories_data()
