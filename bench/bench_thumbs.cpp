@@ -3,7 +3,8 @@
 // line per measurement in the columns of thumbs/anchors.sh, so that the two
 // tables can be read side by side:
 //   bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N]
-//                [--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,mtdecode,pair,parts,psnr] SETDIR...
+//                [--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,mtdecode,pair,parts,quality,psnr]
+//                SETDIR...
 // st: one thread (run it under taskset -c CPU to keep it to one core);
 // mt: N worker threads (default: every hardware thread), one process;
 // decode: only the decode at the thumbnail's DCT scale, one thread (never an
@@ -18,6 +19,10 @@
 // parts: one thread, where a thumbnail's time goes: the bare decode, the
 //       scaling, the colour reduction and the bitmap writing, each timed
 //       on the process's processor time (the steps thumbnail.cpp takes).
+// quality: no timing; each file's scaled thumbnail against its 236-colour
+//       reduction: the mean squared error per channel over the set, and a
+//       checksum of every reduced picture (its palette and indices), so that
+//       two builds can be compared for the same output.
 // psnr: no timing; each file's thumbnail made from its embedded preview
 //       against the one made by decoding it (full-colour bitmaps), and how
 //       many files the preview rules let through: min and mean PSNR in dB.
@@ -266,6 +271,50 @@ void compareParts(const QStringList &files, const Imaging::ThumbnailOptions &opt
     std::fflush(stdout);
 }
 
+// The error the palette reduction adds to the scaled thumbnails of a set.
+void compareReduction(const QStringList &files, const Imaging::ThumbnailOptions &options, const QString &setName)
+{
+    double squares = 0, samples = 0;
+    quint64 checksum = 1469598103934665603ull;
+    auto mix = [&checksum](quint64 value) { checksum = (checksum ^ value) * 1099511628211ull; };
+    int count = 0;
+    for (const QString &path : files) {
+        Imaging::DecodeOptions decode;
+        decode.fastDecode = true;
+        decode.thumbnailBox = options.boxSize;
+        decode.embeddedPreview = false;
+        Imaging::DecodedPicture picture;
+        QString error;
+        if (!Imaging::decodePictureFile(path, decode, &picture, &error))
+            continue;
+        const QSize size = Imaging::thumbnailSize(options.boxSize, picture.fileSize.width(), picture.fileSize.height());
+        QImage image = picture.image.convertToFormat(QImage::Format_RGB32);
+        if (image.size() != size)
+            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage reduced = Imaging::reduceMedianCut565(image, 236);
+        const QList<QRgb> palette = reduced.colorTable();
+        for (const QRgb c : palette)
+            mix(c);
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const uchar *indices = reduced.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x) {
+                mix(indices[x]);
+                const QRgb c = palette[indices[x]];
+                const int dr = qRed(c) - qRed(in[x]), dg = qGreen(c) - qGreen(in[x]), db = qBlue(c) - qBlue(in[x]);
+                squares += dr * dr + dg * dg + db * db;
+            }
+        }
+        samples += 3.0 * image.width() * image.height();
+        ++count;
+    }
+    std::printf("# quality %-9s %5d files, box %d: reduced against scaled, mean squared error %.4f, checksum "
+                "%016llx\n",
+                qPrintable(setName.left(9)), count, options.boxSize, samples > 0 ? squares / samples : 0.0,
+                static_cast<unsigned long long>(checksum));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -314,10 +363,10 @@ int main(int argc, char **argv)
         }
     }
     if (sets.isEmpty()) {
-        std::fprintf(
-            stderr,
-            "usage: bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N] "
-            "[--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,mtdecode,pair,parts,psnr] SETDIR...\n");
+        std::fprintf(stderr,
+                     "usage: bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N] "
+                     "[--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,mtdecode,pair,parts,quality,psnr] "
+                     "SETDIR...\n");
         return 2;
     }
 
@@ -339,6 +388,10 @@ int main(int argc, char **argv)
         for (const QString &mode : modes) {
             if (mode == "psnr") {
                 comparePreviews(pictures, options, setName);
+                continue;
+            }
+            if (mode == "quality") {
+                compareReduction(pictures, options, setName);
                 continue;
             }
             if (mode == "parts") {

@@ -1,0 +1,444 @@
+// The thumbnails' palette reduction: a median cut over a 5-6-5-bit colour
+// histogram, each cell then mapped to its nearest palette entry. A
+// thumbnail has a few thousand pixels and cells, so every step works on the
+// occupied cells only and no step sorts.
+
+#include "imaging/colorreduce.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <queue>
+#include <vector>
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VISTELLO_NEAREST_AVX2 1
+#endif
+
+namespace Imaging
+{
+
+namespace
+{
+
+// The cell of a colour: 5 bits of red, 6 of green, 5 of blue.
+inline quint32 cellKey(QRgb c)
+{
+    return ((c >> 8) & 0xF800u) | ((c >> 5) & 0x07E0u) | ((c >> 3) & 0x001Fu);
+}
+
+// A cell's pixels and the sums of their channels. Sum is 32 bits where no
+// cell can overflow it (fewer than 2^24 pixels), 64 otherwise.
+template <typename Sum>
+struct CellSums {
+    quint32 count;
+    Sum red, green, blue;
+};
+
+// The reciprocals of small counts: for a count n <= 256 and a sum s of n
+// channel values, (s + n / 2) * reciprocal[n] >> 40 is the rounded mean
+// (s + n / 2) / n exactly, since the numerator stays below 256 n and the
+// rounding error of the reciprocal below n / 2^40 of it.
+struct Reciprocals {
+    std::array<quint64, 257> of{};
+    Reciprocals()
+    {
+        for (quint64 n = 1; n <= 256; ++n)
+            of[n] = ((quint64(1) << 40) + n - 1) / n;
+    }
+};
+
+inline int roundedMean(quint64 sum, quint32 count, const Reciprocals &reciprocals)
+{
+    const quint64 total = sum + count / 2;
+    if (count <= 256)
+        return int((total * reciprocals.of[count]) >> 40);
+    return int(total / count);
+}
+
+// A palette colour as the nearest-entry search weighs it: red and green as
+// two 16-bit halves of one word, blue alone, so that one multiply-add of
+// the differences gives two squared channel distances.
+inline qint32 packRedGreen(int red, int green)
+{
+    return qint32(quint32(red) | quint32(green) << 16);
+}
+
+// Far from every colour, so never the nearest, yet its squared distance
+// times 256 stays an int: fills the unused places of a row of candidates.
+constexpr int farChannel = 1023;
+
+// A row of candidate entries, in groups of eight.
+struct Candidates {
+    alignas(32) std::array<qint32, 264> redGreen;
+    alignas(32) std::array<qint32, 264> blue;
+    alignas(32) std::array<qint32, 264> index;
+    int count = 0; // rounded up to a multiple of eight with copies of the first
+};
+
+inline int squaredDistance(qint32 redGreenA, qint32 blueA, qint32 redGreenB, qint32 blueB)
+{
+    const int dr = int(redGreenA & 0xffff) - int(redGreenB & 0xffff);
+    const int dg = int(quint32(redGreenA) >> 16) - int(quint32(redGreenB) >> 16);
+    const int db = blueA - blueB;
+    return dr * dr + dg * dg + db * db;
+}
+
+// The nearest candidate to a colour, as its squared distance times 256
+// plus its index: the least such key is the lowest index among the nearest.
+int nearestKeyPlain(const Candidates &row, qint32 redGreen, qint32 blue)
+{
+    int best = INT_MAX;
+    for (int k = 0; k < row.count; ++k) {
+        const int key = squaredDistance(row.redGreen[k], row.blue[k], redGreen, blue) << 8 | row.index[k];
+        best = std::min(best, key);
+    }
+    return best;
+}
+
+#ifdef VISTELLO_NEAREST_AVX2
+__attribute__((target("avx2"))) int nearestKeyWide(const Candidates &row, qint32 redGreen, qint32 blue)
+{
+    const __m256i rg = _mm256_set1_epi32(redGreen), b = _mm256_set1_epi32(blue);
+    __m256i best = _mm256_set1_epi32(INT_MAX);
+    for (int k = 0; k < row.count; k += 8) {
+        const __m256i drg
+            = _mm256_sub_epi16(_mm256_load_si256(reinterpret_cast<const __m256i *>(&row.redGreen[k])), rg);
+        const __m256i db = _mm256_sub_epi16(_mm256_load_si256(reinterpret_cast<const __m256i *>(&row.blue[k])), b);
+        const __m256i d = _mm256_add_epi32(_mm256_madd_epi16(drg, drg), _mm256_madd_epi16(db, db));
+        const __m256i key = _mm256_or_si256(_mm256_slli_epi32(d, 8),
+                                            _mm256_load_si256(reinterpret_cast<const __m256i *>(&row.index[k])));
+        best = _mm256_min_epi32(best, key);
+    }
+    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(best), _mm256_extracti128_si256(best, 1));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(m);
+}
+
+// The indices of the entries of a row (in groups of eight) whose squared
+// distance from a colour is at most limit, leaving out one index.
+__attribute__((target("avx2,bmi"))) int gatherWide(const Candidates &all, qint32 redGreen, qint32 blue, int limit,
+                                                   int leftOut, int *out)
+{
+    const __m256i rg = _mm256_set1_epi32(redGreen), b = _mm256_set1_epi32(blue);
+    const __m256i bound = _mm256_set1_epi32(limit);
+    int count = 0;
+    for (int k = 0; k < all.count; k += 8) {
+        const __m256i drg
+            = _mm256_sub_epi16(_mm256_load_si256(reinterpret_cast<const __m256i *>(&all.redGreen[k])), rg);
+        const __m256i db = _mm256_sub_epi16(_mm256_load_si256(reinterpret_cast<const __m256i *>(&all.blue[k])), b);
+        const __m256i d = _mm256_add_epi32(_mm256_madd_epi16(drg, drg), _mm256_madd_epi16(db, db));
+        unsigned mask = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(d, bound)))) ^ 0xffu;
+        while (mask) {
+            const int q = k + int(_tzcnt_u32(mask));
+            mask &= mask - 1;
+            out[count] = q;
+            count += int(q != leftOut);
+        }
+    }
+    return count;
+}
+
+bool wideSearch()
+{
+    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+    return supported;
+}
+#else
+bool wideSearch()
+{
+    return false;
+}
+#endif
+
+int gatherPlain(const Candidates &all, qint32 redGreen, qint32 blue, int limit, int leftOut, int *out)
+{
+    int count = 0;
+    for (int q = 0; q < all.count; ++q) {
+        out[count] = q;
+        count += int(q != leftOut && squaredDistance(all.redGreen[q], all.blue[q], redGreen, blue) <= limit);
+    }
+    return count;
+}
+
+// A box of the median cut: a range of the cell array and its pixels.
+struct CellBox {
+    int begin = 0, end = 0;
+    quint64 pixels = 0;
+};
+
+// What a thread keeps from one picture to the next. cellOf maps a colour's
+// key to its cell's number and is never cleared: an entry counts only when
+// it names a cell of this picture that has the same key.
+template <typename Sum>
+struct Tables {
+    std::vector<quint16> cellOf = std::vector<quint16>(1 << 16);
+    std::vector<quint16> keys;
+    std::vector<CellSums<Sum>> sums;
+    // The cells being cut: each a word of its pixels (high half), its
+    // number and its key.
+    std::vector<quint64> cut, spill;
+    std::vector<qint32> meanRedGreen, meanBlue, ownDistance;
+    std::vector<uchar> entryOf; // per cell number
+};
+
+inline int keyField(quint64 cell, int channel)
+{
+    const quint32 key = quint32(cell) & 0xffffu;
+    return channel == 0 ? int(key >> 11) : channel == 1 ? int((key >> 5) & 63) : int(key & 31);
+}
+
+template <typename Sum>
+QImage reduce(const QImage &rgb, int maxColors)
+{
+    const int width = rgb.width(), height = rgb.height();
+    QImage result(rgb.size(), QImage::Format_Indexed8);
+    if (result.isNull())
+        return {};
+    thread_local Tables<Sum> tables;
+    static const Reciprocals reciprocals;
+    const size_t most = size_t(std::min<qint64>(qint64(width) * height, 1 << 16));
+    tables.keys.resize(most);
+    tables.sums.resize(most);
+    quint16 *cellOf = tables.cellOf.data();
+    quint16 *keys = tables.keys.data();
+    CellSums<Sum> *sums = tables.sums.data();
+
+    // The histogram.
+    quint32 cells = 0;
+    for (int y = 0; y < height; ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = in[x];
+            const quint32 key = cellKey(c);
+            quint32 cell = cellOf[key];
+            if (cell >= cells || keys[cell] != key) {
+                cell = cells++;
+                cellOf[key] = quint16(cell);
+                keys[cell] = quint16(key);
+                sums[cell] = {};
+            }
+            CellSums<Sum> &s = sums[cell];
+            ++s.count;
+            s.red += (c >> 16) & 255;
+            s.green += (c >> 8) & 255;
+            s.blue += c & 255;
+        }
+    }
+
+    std::vector<quint64> &cut = tables.cut;
+    cut.resize(cells);
+    tables.spill.resize(cells);
+    for (quint32 cell = 0; cell < cells; ++cell)
+        cut[cell] = quint64(sums[cell].count) << 32 | cell << 16 | keys[cell];
+
+    // Split the most populous box (the first made among equals) at the
+    // pixel median of its widest channel, until the palette is full. The
+    // channels' extents are weighed in 8-bit units (red and blue cells span
+    // 8 levels, green 4), green first when equal, the eye being most
+    // sensitive to it.
+    std::vector<CellBox> boxes{{0, int(cells), quint64(width) * quint64(height)}};
+    boxes.reserve(size_t(maxColors));
+    auto later = [&boxes](int a, int b) {
+        return boxes[a].pixels != boxes[b].pixels ? boxes[a].pixels < boxes[b].pixels : a > b;
+    };
+    std::priority_queue<int, std::vector<int>, decltype(later)> splittable(later);
+    if (cells > 1)
+        splittable.push(0);
+    while (int(boxes.size()) < maxColors && !splittable.empty()) {
+        const int chosen = splittable.top();
+        splittable.pop();
+        CellBox &box = boxes[chosen];
+        quint32 levels[128] = {}; // red 0-31, green 32-95, blue 96-127
+        for (int i = box.begin; i < box.end; ++i) {
+            const quint64 c = cut[size_t(i)];
+            const quint32 count = quint32(c >> 32), key = quint32(c) & 0xffffu;
+            levels[key >> 11] += count;
+            levels[32 + ((key >> 5) & 63)] += count;
+            levels[96 + (key & 31)] += count;
+        }
+        int low[3], high[3];
+        const int first[3] = {0, 32, 96}, size[3] = {32, 64, 32};
+        for (int ch = 0; ch < 3; ++ch) {
+            const quint32 *l = levels + first[ch];
+            int lo = 0, hi = size[ch] - 1;
+            while (!l[lo])
+                ++lo;
+            while (!l[hi])
+                --hi;
+            low[ch] = lo;
+            high[ch] = hi;
+        }
+        const int span[3] = {(high[0] - low[0]) * 8, (high[1] - low[1]) * 4, (high[2] - low[2]) * 8};
+        int channel = 1;
+        for (int ch : {0, 2}) {
+            if (span[ch] > span[channel])
+                channel = ch;
+        }
+        const quint32 *perLevel = levels + first[channel];
+        quint64 seen = 0;
+        int median = low[channel];
+        for (int level = low[channel]; level < high[channel]; ++level) {
+            seen += perLevel[level];
+            median = level;
+            if (seen * 2 >= box.pixels)
+                break;
+        }
+        // Both halves hold cells (low <= median < high). The lower half is
+        // packed in place, the upper one spilled and copied after it:
+        // without a branch on each cell's side.
+        quint64 *base = cut.data() + box.begin;
+        quint64 *spill = tables.spill.data();
+        const int n = box.end - box.begin;
+        int lower = 0, upper = 0;
+        for (int i = 0; i < n; ++i) {
+            const quint64 c = base[i];
+            const int below = int(keyField(c, channel) <= median);
+            base[lower] = c;
+            spill[upper] = c;
+            lower += below;
+            upper += 1 - below;
+        }
+        std::memcpy(base + lower, spill, size_t(upper) * sizeof(quint64));
+        const CellBox upperBox{box.begin + lower, box.end, box.pixels - seen};
+        box.end = box.begin + lower;
+        box.pixels = seen;
+        boxes.push_back(upperBox);
+        if (box.end - box.begin > 1)
+            splittable.push(chosen);
+        if (upperBox.end - upperBox.begin > 1)
+            splittable.push(int(boxes.size()) - 1);
+    }
+
+    // Each entry the rounded mean of its box's pixels.
+    const int entries = int(boxes.size());
+    QList<QRgb> palette;
+    palette.reserve(entries);
+    Candidates all;
+    for (int p = 0; p < entries; ++p) {
+        quint64 r = 0, g = 0, b = 0, n = 0;
+        for (int i = boxes[p].begin; i < boxes[p].end; ++i) {
+            const CellSums<Sum> &s = sums[(cut[size_t(i)] >> 16) & 0xffff];
+            r += s.red;
+            g += s.green;
+            b += s.blue;
+            n += s.count;
+        }
+        n = std::max<quint64>(1, n);
+        const int red = int((r + n / 2) / n), green = int((g + n / 2) / n), blue = int((b + n / 2) / n);
+        palette.append(qRgb(red, green, blue));
+        all.redGreen[size_t(p)] = packRedGreen(red, green);
+        all.blue[size_t(p)] = blue;
+        all.index[size_t(p)] = p;
+    }
+    all.count = (entries + 7) & ~7;
+    for (int k = entries; k < all.count; ++k) {
+        all.redGreen[size_t(k)] = packRedGreen(farChannel, farChannel);
+        all.blue[size_t(k)] = farChannel;
+        all.index[size_t(k)] = 255;
+    }
+
+    // Each cell goes to the palette entry nearest to its mean colour (the
+    // lowest index among equals). The entry p of a cell's own box is the
+    // first guess, and the triangle inequality bounds the others: an entry q
+    // as near to the cell's mean c as p has |p - q| <= |p - c| + |c - q| <=
+    // 2 |p - c|. So a box weighs only the entries within twice the distance
+    // of its farthest cell, and a cell nearer to p than half the distance
+    // to the nearest of them keeps p: a local inverse colour map, made box
+    // by box over the cells the picture has.
+    const bool wide = wideSearch();
+    tables.meanRedGreen.resize(cells);
+    tables.meanBlue.resize(cells);
+    tables.ownDistance.resize(cells);
+    tables.entryOf.resize(cells);
+    qint32 *meanRedGreen = tables.meanRedGreen.data(), *meanBlue = tables.meanBlue.data();
+    qint32 *ownDistance = tables.ownDistance.data();
+    uchar *entryOf = tables.entryOf.data();
+    Candidates row;
+    std::array<int, 256> found;
+    for (int p = 0; p < entries; ++p) {
+        const CellBox &box = boxes[size_t(p)];
+        const qint32 ownRedGreen = all.redGreen[size_t(p)], ownBlue = all.blue[size_t(p)];
+        int farthest = 0;
+        for (int i = box.begin; i < box.end; ++i) {
+            const CellSums<Sum> &s = sums[(cut[size_t(i)] >> 16) & 0xffff];
+            const qint32 rg
+                = packRedGreen(roundedMean(s.red, s.count, reciprocals), roundedMean(s.green, s.count, reciprocals));
+            const qint32 b = roundedMean(s.blue, s.count, reciprocals);
+            const int d = squaredDistance(rg, b, ownRedGreen, ownBlue);
+            meanRedGreen[i] = rg;
+            meanBlue[i] = b;
+            ownDistance[i] = d;
+            farthest = std::max(farthest, d);
+        }
+        const int limit = 4 * farthest;
+        const int count = wide ? gatherWide(all, ownRedGreen, ownBlue, limit, p, found.data())
+                               : gatherPlain(all, ownRedGreen, ownBlue, limit, p, found.data());
+        if (count == 0) {
+            for (int i = box.begin; i < box.end; ++i)
+                entryOf[(cut[size_t(i)] >> 16) & 0xffff] = uchar(p);
+            continue;
+        }
+        // The row: p, then its candidates; the nearest candidate to p bounds
+        // which cells need a search at all.
+        row.redGreen[0] = ownRedGreen;
+        row.blue[0] = ownBlue;
+        row.index[0] = p;
+        int nearestOther = INT_MAX;
+        for (int k = 0; k < count; ++k) {
+            const int q = found[size_t(k)];
+            row.redGreen[size_t(k) + 1] = all.redGreen[size_t(q)];
+            row.blue[size_t(k) + 1] = all.blue[size_t(q)];
+            row.index[size_t(k) + 1] = q;
+            nearestOther = std::min(
+                nearestOther, squaredDistance(all.redGreen[size_t(q)], all.blue[size_t(q)], ownRedGreen, ownBlue));
+        }
+        row.count = (count + 1 + 7) & ~7;
+        for (int k = count + 1; k < row.count; ++k) {
+            row.redGreen[size_t(k)] = ownRedGreen;
+            row.blue[size_t(k)] = ownBlue;
+            row.index[size_t(k)] = p;
+        }
+        for (int i = box.begin; i < box.end; ++i) {
+            int entry = p;
+            if (4 * ownDistance[i] >= nearestOther) {
+                const int key = wide ? nearestKeyWide(row, meanRedGreen[i], meanBlue[i])
+                                     : nearestKeyPlain(row, meanRedGreen[i], meanBlue[i]);
+                entry = key & 255;
+            }
+            entryOf[(cut[size_t(i)] >> 16) & 0xffff] = uchar(entry);
+        }
+    }
+
+    result.setColorTable(palette);
+    for (int y = 0; y < height; ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *out = result.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            out[x] = entryOf[cellOf[cellKey(in[x])]];
+    }
+    return result;
+}
+
+} // namespace
+
+QImage reduceMedianCut565(const QImage &image, int maxColors)
+{
+    maxColors = std::clamp(maxColors, 2, 256);
+    if (image.isNull())
+        return {};
+    QImage exact = indexExactly(image, maxColors);
+    if (!exact.isNull())
+        return exact;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull())
+        return {};
+    if (qint64(rgb.width()) * rgb.height() < (qint64(1) << 24))
+        return reduce<quint32>(rgb, maxColors);
+    return reduce<quint64>(rgb, maxColors);
+}
+
+} // namespace Imaging
