@@ -9,6 +9,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <queue>
 #include <vector>
 
@@ -118,33 +119,59 @@ __attribute__((target("avx2"))) int nearestKeyWide(const Candidates &row, qint32
     return _mm_cvtsi128_si32(m);
 }
 
-// The indices of the entries of a row (in groups of eight) whose squared
-// distance from a colour is at most limit, leaving out one index.
-__attribute__((target("avx2,bmi"))) int gatherWide(const Candidates &all, qint32 redGreen, qint32 blue, int limit,
-                                                   int leftOut, int *out)
-{
-    const __m256i rg = _mm256_set1_epi32(redGreen), b = _mm256_set1_epi32(blue);
-    const __m256i bound = _mm256_set1_epi32(limit);
-    int count = 0;
-    for (int k = 0; k < all.count; k += 8) {
-        const __m256i drg
-            = _mm256_sub_epi16(_mm256_load_si256(reinterpret_cast<const __m256i *>(&all.redGreen[k])), rg);
-        const __m256i db = _mm256_sub_epi16(_mm256_load_si256(reinterpret_cast<const __m256i *>(&all.blue[k])), b);
-        const __m256i d = _mm256_add_epi32(_mm256_madd_epi16(drg, drg), _mm256_madd_epi16(db, db));
-        unsigned mask = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(d, bound)))) ^ 0xffu;
-        while (mask) {
-            const int q = k + int(_tzcnt_u32(mask));
-            mask &= mask - 1;
-            out[count] = q;
-            count += int(q != leftOut);
+// For each set of eight lanes (a bit each), the places of the set ones in
+// order, a byte each: how a group of candidates is packed without a branch.
+constexpr std::array<quint64, 256> packOrder = [] {
+    std::array<quint64, 256> order{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        int at = 0;
+        for (unsigned lane = 0; lane < 8; ++lane) {
+            if (mask & (1u << lane))
+                order[mask] |= quint64(lane) << (8 * at++);
         }
     }
+    return order;
+}();
+
+// Appends to row (after its first place) the entries of all (in groups of
+// eight) whose squared distance from entry own is at most limit, own left
+// out; nearest becomes the least squared distance of the others.
+__attribute__((target("avx2,popcnt"))) int gatherWide(const Candidates &all, int own, int limit, Candidates *row,
+                                                      int *nearest)
+{
+    const __m256i rg = _mm256_set1_epi32(all.redGreen[size_t(own)]), b = _mm256_set1_epi32(all.blue[size_t(own)]);
+    const __m256i bound = _mm256_set1_epi32(limit), ownIndex = _mm256_set1_epi32(own);
+    __m256i least = _mm256_set1_epi32(-1); // weighed unsigned
+    int count = 0;
+    for (int k = 0; k < all.count; k += 8) {
+        const __m256i redGreen = _mm256_load_si256(reinterpret_cast<const __m256i *>(&all.redGreen[size_t(k)]));
+        const __m256i blue = _mm256_load_si256(reinterpret_cast<const __m256i *>(&all.blue[size_t(k)]));
+        const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i *>(&all.index[size_t(k)]));
+        const __m256i drg = _mm256_sub_epi16(redGreen, rg), db = _mm256_sub_epi16(blue, b);
+        const __m256i d = _mm256_add_epi32(_mm256_madd_epi16(drg, drg), _mm256_madd_epi16(db, db));
+        const __m256i isOwn = _mm256_cmpeq_epi32(index, ownIndex);
+        least = _mm256_min_epu32(least, _mm256_or_si256(d, isOwn)); // its own entry reads as all ones: never least
+        const __m256i refused = _mm256_or_si256(_mm256_cmpgt_epi32(d, bound), isOwn);
+        const unsigned mask = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(refused))) ^ 0xffu;
+        const __m256i order
+            = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&packOrder[mask])));
+        const size_t at = size_t(count) + 1;
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(&row->redGreen[at]),
+                            _mm256_permutevar8x32_epi32(redGreen, order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(&row->blue[at]), _mm256_permutevar8x32_epi32(blue, order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(&row->index[at]), _mm256_permutevar8x32_epi32(index, order));
+        count += _mm_popcnt_u32(mask);
+    }
+    __m128i m = _mm_min_epu32(_mm256_castsi256_si128(least), _mm256_extracti128_si256(least, 1));
+    m = _mm_min_epu32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_epu32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    *nearest = int(std::min<quint32>(quint32(_mm_cvtsi128_si32(m)), INT_MAX));
     return count;
 }
 
 bool wideSearch()
 {
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     return supported;
 }
 #else
@@ -154,25 +181,38 @@ bool wideSearch()
 }
 #endif
 
-int gatherPlain(const Candidates &all, qint32 redGreen, qint32 blue, int limit, int leftOut, int *out)
+int gatherPlain(const Candidates &all, int own, int limit, Candidates *row, int *nearest)
 {
     int count = 0;
     for (int q = 0; q < all.count; ++q) {
-        out[count] = q;
-        count += int(q != leftOut && squaredDistance(all.redGreen[q], all.blue[q], redGreen, blue) <= limit);
+        const int d = squaredDistance(all.redGreen[size_t(q)], all.blue[size_t(q)], all.redGreen[size_t(own)],
+                                      all.blue[size_t(own)]);
+        if (q == own || d > limit) {
+            if (q != own)
+                *nearest = std::min(*nearest, d);
+            continue;
+        }
+        *nearest = std::min(*nearest, d);
+        ++count;
+        row->redGreen[size_t(count)] = all.redGreen[size_t(q)];
+        row->blue[size_t(count)] = all.blue[size_t(q)];
+        row->index[size_t(count)] = all.index[size_t(q)];
     }
     return count;
 }
 
-// A box of the median cut: a range of the cell array and its pixels.
+// A box of the median cut: a range of the cell array, its pixels, and
+// bounds of each channel's levels that its cells lie within.
 struct CellBox {
     int begin = 0, end = 0;
     quint64 pixels = 0;
+    std::array<quint8, 3> low{0, 0, 0}, high{31, 63, 31};
 };
 
 // What a thread keeps from one picture to the next. cellOf maps a colour's
 // key to its cell's number and is never cleared: an entry counts only when
-// it names a cell of this picture that has the same key.
+// it names a cell of this picture that has the same key. The sums of the
+// cells are zero again after each picture.
 template <typename Sum>
 struct Tables {
     std::vector<quint16> cellOf = std::vector<quint16>(1 << 16);
@@ -182,14 +222,29 @@ struct Tables {
     // number and its key.
     std::vector<quint64> cut, spill;
     std::vector<qint32> meanRedGreen, meanBlue, ownDistance;
-    std::vector<uchar> entryOf; // per cell number
+    std::vector<uchar> entryOf, chosen;
 };
 
-inline int keyField(quint64 cell, int channel)
+// The entries of a box's cells: p for a cell nearer to p than half the
+// distance to the nearest other candidate, otherwise the nearest of the row.
+void chooseEntriesPlain(const Candidates &row, const qint32 *redGreen, const qint32 *blue, const qint32 *ownDistance,
+                        int cells, int nearestOther, uchar *out)
 {
-    const quint32 key = quint32(cell) & 0xffffu;
-    return channel == 0 ? int(key >> 11) : channel == 1 ? int((key >> 5) & 63) : int(key & 31);
+    for (int i = 0; i < cells; ++i)
+        out[i] = uchar(4 * ownDistance[i] >= nearestOther ? nearestKeyPlain(row, redGreen[i], blue[i]) & 255
+                                                          : row.index[0]);
 }
+
+#ifdef VISTELLO_NEAREST_AVX2
+__attribute__((target("avx2"))) void chooseEntriesWide(const Candidates &row, const qint32 *redGreen,
+                                                       const qint32 *blue, const qint32 *ownDistance, int cells,
+                                                       int nearestOther, uchar *out)
+{
+    for (int i = 0; i < cells; ++i)
+        out[i] = uchar(4 * ownDistance[i] >= nearestOther ? nearestKeyWide(row, redGreen[i], blue[i]) & 255
+                                                          : row.index[0]);
+}
+#endif
 
 template <typename Sum>
 QImage reduce(const QImage &rgb, int maxColors)
@@ -200,15 +255,21 @@ QImage reduce(const QImage &rgb, int maxColors)
         return {};
     thread_local Tables<Sum> tables;
     static const Reciprocals reciprocals;
-    const size_t most = size_t(std::min<qint64>(qint64(width) * height, 1 << 16));
-    tables.keys.resize(most);
-    tables.sums.resize(most);
+    const qint64 pixels = qint64(width) * height;
+    const size_t most = size_t(std::min<qint64>(pixels, 1 << 16));
+    if (tables.keys.size() < most) {
+        tables.keys.resize(most);
+        tables.sums.resize(most);
+    }
     quint16 *cellOf = tables.cellOf.data();
     quint16 *keys = tables.keys.data();
     CellSums<Sum> *sums = tables.sums.data();
+    // Each pixel's cell, for the mapping at the end.
+    const std::unique_ptr<quint16[]> cellOfPixel(new quint16[size_t(pixels)]);
 
     // The histogram.
     quint32 cells = 0;
+    quint16 *pixelCell = cellOfPixel.get();
     for (int y = 0; y < height; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         for (int x = 0; x < width; ++x) {
@@ -219,8 +280,8 @@ QImage reduce(const QImage &rgb, int maxColors)
                 cell = cells++;
                 cellOf[key] = quint16(cell);
                 keys[cell] = quint16(key);
-                sums[cell] = {};
             }
+            *pixelCell++ = quint16(cell);
             CellSums<Sum> &s = sums[cell];
             ++s.count;
             s.red += (c >> 16) & 255;
@@ -228,6 +289,11 @@ QImage reduce(const QImage &rgb, int maxColors)
             s.blue += c & 255;
         }
     }
+    struct SumsCleaner {
+        CellSums<Sum> *sums;
+        quint32 cells;
+        ~SumsCleaner() { std::memset(static_cast<void *>(sums), 0, cells * sizeof(CellSums<Sum>)); }
+    } const cleaner{sums, cells};
 
     std::vector<quint64> &cut = tables.cut;
     cut.resize(cells);
@@ -239,20 +305,23 @@ QImage reduce(const QImage &rgb, int maxColors)
     // pixel median of its widest channel, until the palette is full. The
     // channels' extents are weighed in 8-bit units (red and blue cells span
     // 8 levels, green 4), green first when equal, the eye being most
-    // sensitive to it.
-    std::vector<CellBox> boxes{{0, int(cells), quint64(width) * quint64(height)}};
+    // sensitive to it. The boxes that can still be split wait in a heap of
+    // their pixels (high bits) and their numbers, the lowest first.
+    std::vector<CellBox> boxes{{0, int(cells), quint64(pixels)}};
     boxes.reserve(size_t(maxColors));
-    auto later = [&boxes](int a, int b) {
-        return boxes[a].pixels != boxes[b].pixels ? boxes[a].pixels < boxes[b].pixels : a > b;
-    };
-    std::priority_queue<int, std::vector<int>, decltype(later)> splittable(later);
+    auto rank = [&boxes](int box) { return boxes[size_t(box)].pixels << 9 | quint64(511 - box); };
+    std::priority_queue<quint64> splittable;
     if (cells > 1)
-        splittable.push(0);
+        splittable.push(rank(0));
+    constexpr int first[3] = {0, 32, 96}; // of each channel's levels in one array
+    constexpr int shift[3] = {11, 5, 0}, mask[3] = {31, 63, 31};
     while (int(boxes.size()) < maxColors && !splittable.empty()) {
-        const int chosen = splittable.top();
+        const int chosen = 511 - int(splittable.top() & 511);
         splittable.pop();
-        CellBox &box = boxes[chosen];
-        quint32 levels[128] = {}; // red 0-31, green 32-95, blue 96-127
+        CellBox &box = boxes[size_t(chosen)];
+        quint32 levels[128];
+        for (int ch = 0; ch < 3; ++ch)
+            std::fill(levels + first[ch] + box.low[ch], levels + first[ch] + box.high[ch] + 1, 0u);
         for (int i = box.begin; i < box.end; ++i) {
             const quint64 c = cut[size_t(i)];
             const quint32 count = quint32(c >> 32), key = quint32(c) & 0xffffu;
@@ -260,19 +329,18 @@ QImage reduce(const QImage &rgb, int maxColors)
             levels[32 + ((key >> 5) & 63)] += count;
             levels[96 + (key & 31)] += count;
         }
-        int low[3], high[3];
-        const int first[3] = {0, 32, 96}, size[3] = {32, 64, 32};
+        int span[3];
         for (int ch = 0; ch < 3; ++ch) {
             const quint32 *l = levels + first[ch];
-            int lo = 0, hi = size[ch] - 1;
+            int lo = box.low[ch], hi = box.high[ch];
             while (!l[lo])
                 ++lo;
             while (!l[hi])
                 --hi;
-            low[ch] = lo;
-            high[ch] = hi;
+            box.low[ch] = quint8(lo);
+            box.high[ch] = quint8(hi);
+            span[ch] = (hi - lo) * (ch == 1 ? 4 : 8);
         }
-        const int span[3] = {(high[0] - low[0]) * 8, (high[1] - low[1]) * 4, (high[2] - low[2]) * 8};
         int channel = 1;
         for (int ch : {0, 2}) {
             if (span[ch] > span[channel])
@@ -280,8 +348,8 @@ QImage reduce(const QImage &rgb, int maxColors)
         }
         const quint32 *perLevel = levels + first[channel];
         quint64 seen = 0;
-        int median = low[channel];
-        for (int level = low[channel]; level < high[channel]; ++level) {
+        int median = box.low[channel];
+        for (int level = box.low[channel]; level < box.high[channel]; ++level) {
             seen += perLevel[level];
             median = level;
             if (seen * 2 >= box.pixels)
@@ -293,24 +361,31 @@ QImage reduce(const QImage &rgb, int maxColors)
         quint64 *base = cut.data() + box.begin;
         quint64 *spill = tables.spill.data();
         const int n = box.end - box.begin;
+        const int by = shift[channel];
+        const quint32 levelMask = quint32(mask[channel]), limit = quint32(median);
         int lower = 0, upper = 0;
         for (int i = 0; i < n; ++i) {
             const quint64 c = base[i];
-            const int below = int(keyField(c, channel) <= median);
+            const int below = int(((quint32(c) >> by) & levelMask) <= limit);
             base[lower] = c;
             spill[upper] = c;
             lower += below;
             upper += 1 - below;
         }
         std::memcpy(base + lower, spill, size_t(upper) * sizeof(quint64));
-        const CellBox upperBox{box.begin + lower, box.end, box.pixels - seen};
+        CellBox upperBox = box;
+        upperBox.begin = box.begin + lower;
+        upperBox.pixels = box.pixels - seen;
+        upperBox.low[size_t(channel)] = quint8(median + 1);
         box.end = box.begin + lower;
         box.pixels = seen;
-        boxes.push_back(upperBox);
-        if (box.end - box.begin > 1)
-            splittable.push(chosen);
+        box.high[size_t(channel)] = quint8(median);
+        const bool lowerSplits = box.end - box.begin > 1;
+        boxes.push_back(upperBox); // box is not to be used after this
+        if (lowerSplits)
+            splittable.push(rank(chosen));
         if (upperBox.end - upperBox.begin > 1)
-            splittable.push(int(boxes.size()) - 1);
+            splittable.push(rank(int(boxes.size()) - 1));
     }
 
     // Each entry the rounded mean of its box's pixels.
@@ -320,7 +395,7 @@ QImage reduce(const QImage &rgb, int maxColors)
     Candidates all;
     for (int p = 0; p < entries; ++p) {
         quint64 r = 0, g = 0, b = 0, n = 0;
-        for (int i = boxes[p].begin; i < boxes[p].end; ++i) {
+        for (int i = boxes[size_t(p)].begin; i < boxes[size_t(p)].end; ++i) {
             const CellSums<Sum> &s = sums[(cut[size_t(i)] >> 16) & 0xffff];
             r += s.red;
             g += s.green;
@@ -354,11 +429,11 @@ QImage reduce(const QImage &rgb, int maxColors)
     tables.meanBlue.resize(cells);
     tables.ownDistance.resize(cells);
     tables.entryOf.resize(cells);
+    tables.chosen.resize(cells);
     qint32 *meanRedGreen = tables.meanRedGreen.data(), *meanBlue = tables.meanBlue.data();
     qint32 *ownDistance = tables.ownDistance.data();
-    uchar *entryOf = tables.entryOf.data();
+    uchar *entryOf = tables.entryOf.data(), *chosenEntry = tables.chosen.data();
     Candidates row;
-    std::array<int, 256> found;
     for (int p = 0; p < entries; ++p) {
         const CellBox &box = boxes[size_t(p)];
         const qint32 ownRedGreen = all.redGreen[size_t(p)], ownBlue = all.blue[size_t(p)];
@@ -375,50 +450,46 @@ QImage reduce(const QImage &rgb, int maxColors)
             farthest = std::max(farthest, d);
         }
         const int limit = 4 * farthest;
-        const int count = wide ? gatherWide(all, ownRedGreen, ownBlue, limit, p, found.data())
-                               : gatherPlain(all, ownRedGreen, ownBlue, limit, p, found.data());
-        if (count == 0) {
-            for (int i = box.begin; i < box.end; ++i)
-                entryOf[(cut[size_t(i)] >> 16) & 0xffff] = uchar(p);
-            continue;
-        }
-        // The row: p, then its candidates; the nearest candidate to p bounds
-        // which cells need a search at all.
-        row.redGreen[0] = ownRedGreen;
-        row.blue[0] = ownBlue;
-        row.index[0] = p;
         int nearestOther = INT_MAX;
-        for (int k = 0; k < count; ++k) {
-            const int q = found[size_t(k)];
-            row.redGreen[size_t(k) + 1] = all.redGreen[size_t(q)];
-            row.blue[size_t(k) + 1] = all.blue[size_t(q)];
-            row.index[size_t(k) + 1] = q;
-            nearestOther = std::min(
-                nearestOther, squaredDistance(all.redGreen[size_t(q)], all.blue[size_t(q)], ownRedGreen, ownBlue));
-        }
-        row.count = (count + 1 + 7) & ~7;
-        for (int k = count + 1; k < row.count; ++k) {
-            row.redGreen[size_t(k)] = ownRedGreen;
-            row.blue[size_t(k)] = ownBlue;
-            row.index[size_t(k)] = p;
-        }
-        for (int i = box.begin; i < box.end; ++i) {
-            int entry = p;
-            if (4 * ownDistance[i] >= nearestOther) {
-                const int key = wide ? nearestKeyWide(row, meanRedGreen[i], meanBlue[i])
-                                     : nearestKeyPlain(row, meanRedGreen[i], meanBlue[i]);
-                entry = key & 255;
+#ifdef VISTELLO_NEAREST_AVX2
+        const int count
+            = wide ? gatherWide(all, p, limit, &row, &nearestOther) : gatherPlain(all, p, limit, &row, &nearestOther);
+#else
+        const int count = gatherPlain(all, p, limit, &row, &nearestOther);
+#endif
+        const int n = box.end - box.begin;
+        if (count == 0) {
+            std::fill(chosenEntry + box.begin, chosenEntry + box.end, uchar(p));
+        } else {
+            // The row: p, then its candidates, filled up with p.
+            row.redGreen[0] = ownRedGreen;
+            row.blue[0] = ownBlue;
+            row.index[0] = p;
+            row.count = (count + 1 + 7) & ~7;
+            for (int k = count + 1; k < row.count; ++k) {
+                row.redGreen[size_t(k)] = ownRedGreen;
+                row.blue[size_t(k)] = ownBlue;
+                row.index[size_t(k)] = p;
             }
-            entryOf[(cut[size_t(i)] >> 16) & 0xffff] = uchar(entry);
+#ifdef VISTELLO_NEAREST_AVX2
+            if (wide)
+                chooseEntriesWide(row, meanRedGreen + box.begin, meanBlue + box.begin, ownDistance + box.begin, n,
+                                  nearestOther, chosenEntry + box.begin);
+            else
+#endif
+                chooseEntriesPlain(row, meanRedGreen + box.begin, meanBlue + box.begin, ownDistance + box.begin, n,
+                                   nearestOther, chosenEntry + box.begin);
         }
+        for (int i = box.begin; i < box.end; ++i)
+            entryOf[(cut[size_t(i)] >> 16) & 0xffff] = chosenEntry[i];
     }
 
     result.setColorTable(palette);
+    pixelCell = cellOfPixel.get();
     for (int y = 0; y < height; ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         uchar *out = result.scanLine(y);
         for (int x = 0; x < width; ++x)
-            out[x] = entryOf[cellOf[cellKey(in[x])]];
+            out[x] = entryOf[*pixelCell++];
     }
     return result;
 }
