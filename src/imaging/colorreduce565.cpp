@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -201,13 +202,132 @@ int gatherPlain(const Candidates &all, int own, int limit, Candidates *row, int 
     return count;
 }
 
-// A box of the median cut: a range of the cell array, its pixels, and
-// bounds of each channel's levels that its cells lie within.
+// A box of the median cut: a range of the cell array and its pixels.
 struct CellBox {
     int begin = 0, end = 0;
     quint64 pixels = 0;
-    std::array<quint8, 3> low{0, 0, 0}, high{31, 63, 31};
 };
+
+// A cell being cut is one word: its blue, green and red levels in the low
+// three bytes, its number in the next 16 bits and (where the picture has
+// fewer than 2^24 pixels) its pixels in the top 24. The byte of each
+// channel:
+constexpr int channelShift[3] = {16, 8, 0};
+
+inline quint32 cellNumber(quint64 cell)
+{
+    return quint32(cell >> 24) & 0xffffu;
+}
+
+// The lowest and highest level of each channel among n cells.
+void extentsPlain(const quint64 *cells, int n, int *low, int *high)
+{
+    quint32 least = 0xffffffu, most = 0;
+    for (int i = 0; i < n; ++i) {
+        const quint32 c = quint32(cells[i]);
+        for (int ch = 0; ch < 3; ++ch) {
+            const quint32 level = (c >> channelShift[ch]) & 255;
+            least = (least & ~(255u << channelShift[ch]))
+                | std::min((least >> channelShift[ch]) & 255, level) << channelShift[ch];
+            most = (most & ~(255u << channelShift[ch]))
+                | std::max((most >> channelShift[ch]) & 255, level) << channelShift[ch];
+        }
+    }
+    for (int ch = 0; ch < 3; ++ch) {
+        low[ch] = int((least >> channelShift[ch]) & 255);
+        high[ch] = int((most >> channelShift[ch]) & 255);
+    }
+}
+
+// Moves the cells whose level of the channel at shift is at most median to
+// the front, keeping their order, and the others after them; returns how
+// many went to the front. spill holds n cells.
+int partitionPlain(quint64 *cells, int n, int shift, int median, quint64 *spill)
+{
+    int lower = 0, upper = 0;
+    for (int i = 0; i < n; ++i) {
+        const quint64 c = cells[i];
+        const int below = int(((quint32(c) >> shift) & 255) <= quint32(median));
+        cells[lower] = c; // lower <= i: a place already read
+        spill[upper] = c;
+        lower += below;
+        upper += 1 - below;
+    }
+    std::memcpy(cells + lower, spill, size_t(upper) * sizeof(quint64));
+    return lower;
+}
+
+#ifdef VISTELLO_NEAREST_AVX2
+__attribute__((target("avx2"))) void extentsWide(const quint64 *cells, int n, int *low, int *high)
+{
+    const __m256i fields = _mm256_set1_epi64x(0xffffff);
+    __m256i least = _mm256_set1_epi8(-1), most = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cells + i));
+        least = _mm256_min_epu8(least, _mm256_or_si256(v, _mm256_andnot_si256(fields, _mm256_set1_epi8(-1))));
+        most = _mm256_max_epu8(most, _mm256_and_si256(v, fields));
+    }
+    alignas(32) quint64 lows[4], highs[4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lows), least);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(highs), most);
+    extentsPlain(cells + i, n - i, low, high);
+    for (int lane = 0; lane < 4; ++lane) {
+        for (int ch = 0; ch < 3; ++ch) {
+            low[ch] = std::min(low[ch], int((lows[lane] >> channelShift[ch]) & 255));
+            high[ch] = std::max(high[ch], int((highs[lane] >> channelShift[ch]) & 255));
+        }
+    }
+}
+
+// For each set of four 64-bit lanes (a bit each), the 32-bit halves of the
+// set ones in order, a byte each.
+constexpr std::array<quint64, 16> packOrderWide = [] {
+    std::array<quint64, 16> order{};
+    for (unsigned mask = 0; mask < 16; ++mask) {
+        int at = 0;
+        for (unsigned lane = 0; lane < 4; ++lane) {
+            if (mask & (1u << lane)) {
+                order[mask] |= quint64(2 * lane) << (8 * at++);
+                order[mask] |= quint64(2 * lane + 1) << (8 * at++);
+            }
+        }
+    }
+    return order;
+}();
+
+__attribute__((target("avx2,popcnt"))) int partitionWide(quint64 *cells, int n, int shift, int median, quint64 *spill)
+{
+    const __m256i limit = _mm256_set1_epi64x(median), level = _mm256_set1_epi64x(255);
+    const __m128i by = _mm_cvtsi32_si128(shift);
+    int lower = 0, upper = 0, i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cells + i));
+        const __m256i above = _mm256_cmpgt_epi64(_mm256_and_si256(_mm256_srl_epi64(v, by), level), limit);
+        const unsigned mask = unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(above)));
+        const __m256i lowOrder
+            = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&packOrderWide[mask ^ 15u])));
+        const __m256i highOrder
+            = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&packOrderWide[mask])));
+        // Four places from lower on, all read already (lower <= i).
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(cells + lower), _mm256_permutevar8x32_epi32(v, lowOrder));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(spill + upper), _mm256_permutevar8x32_epi32(v, highOrder));
+        const int high = _mm_popcnt_u32(mask);
+        lower += 4 - high;
+        upper += high;
+    }
+    for (; i < n; ++i) {
+        const quint64 c = cells[i];
+        const int below = int(((quint32(c) >> shift) & 255) <= quint32(median));
+        cells[lower] = c;
+        spill[upper] = c;
+        lower += below;
+        upper += 1 - below;
+    }
+    std::memcpy(cells + lower, spill, size_t(upper) * sizeof(quint64));
+    return lower;
+}
+#endif
 
 // What a thread keeps from one picture to the next. cellOf maps a colour's
 // key to its cell's number and is never cleared: an entry counts only when
@@ -216,11 +336,9 @@ struct CellBox {
 template <typename Sum>
 struct Tables {
     std::vector<quint16> cellOf = std::vector<quint16>(1 << 16);
-    std::vector<quint16> keys;
+    std::vector<quint16> keys = std::vector<quint16>(1 << 16);
     std::vector<CellSums<Sum>> sums;
-    // The cells being cut: each a word of its pixels (high half), its
-    // number and its key.
-    std::vector<quint64> cut, spill;
+    std::vector<quint64> cut, spill; // the cells being cut, and room for a partition
     std::vector<qint32> meanRedGreen, meanBlue, ownDistance;
     std::vector<uchar> entryOf, chosen;
 };
@@ -257,10 +375,8 @@ QImage reduce(const QImage &rgb, int maxColors)
     static const Reciprocals reciprocals;
     const qint64 pixels = qint64(width) * height;
     const size_t most = size_t(std::min<qint64>(pixels, 1 << 16));
-    if (tables.keys.size() < most) {
-        tables.keys.resize(most);
+    if (tables.sums.size() < most)
         tables.sums.resize(most);
-    }
     quint16 *cellOf = tables.cellOf.data();
     quint16 *keys = tables.keys.data();
     CellSums<Sum> *sums = tables.sums.data();
@@ -275,6 +391,8 @@ QImage reduce(const QImage &rgb, int maxColors)
         for (int x = 0; x < width; ++x) {
             const QRgb c = in[x];
             const quint32 key = cellKey(c);
+            // Without a branch: half the pixels of a photo start a cell,
+            // in no order a processor could foresee.
             quint32 cell = cellOf[key];
             if (cell >= cells || keys[cell] != key) {
                 cell = cells++;
@@ -297,9 +415,21 @@ QImage reduce(const QImage &rgb, int maxColors)
 
     std::vector<quint64> &cut = tables.cut;
     cut.resize(cells);
-    tables.spill.resize(cells);
-    for (quint32 cell = 0; cell < cells; ++cell)
-        cut[cell] = quint64(sums[cell].count) << 32 | cell << 16 | keys[cell];
+    tables.spill.resize(size_t(cells) + 4);
+    for (quint32 cell = 0; cell < cells; ++cell) {
+        const quint32 key = keys[cell];
+        const quint64 levels = quint64(key >> 11) << 16 | quint64((key >> 5) & 63) << 8 | (key & 31);
+        const quint64 count = sizeof(Sum) == 4 ? quint64(sums[cell].count) << 40 : 0;
+        cut[cell] = count | quint64(cell) << 24 | levels;
+    }
+    // The pixels of a cell: in its word where they fit.
+    auto pixelsOf = [sums](quint64 cell) -> quint32 {
+        if constexpr (sizeof(Sum) == 4)
+            return quint32(cell >> 40);
+        else
+            return sums[cellNumber(cell)].count;
+    };
+    const bool wide = wideSearch();
 
     // Split the most populous box (the first made among equals) at the
     // pixel median of its widest channel, until the palette is full. The
@@ -313,73 +443,50 @@ QImage reduce(const QImage &rgb, int maxColors)
     std::priority_queue<quint64> splittable;
     if (cells > 1)
         splittable.push(rank(0));
-    constexpr int first[3] = {0, 32, 96}; // of each channel's levels in one array
-    constexpr int shift[3] = {11, 5, 0}, mask[3] = {31, 63, 31};
     while (int(boxes.size()) < maxColors && !splittable.empty()) {
         const int chosen = 511 - int(splittable.top() & 511);
         splittable.pop();
         CellBox &box = boxes[size_t(chosen)];
-        quint32 levels[128];
-        for (int ch = 0; ch < 3; ++ch)
-            std::fill(levels + first[ch] + box.low[ch], levels + first[ch] + box.high[ch] + 1, 0u);
-        for (int i = box.begin; i < box.end; ++i) {
-            const quint64 c = cut[size_t(i)];
-            const quint32 count = quint32(c >> 32), key = quint32(c) & 0xffffu;
-            levels[key >> 11] += count;
-            levels[32 + ((key >> 5) & 63)] += count;
-            levels[96 + (key & 31)] += count;
-        }
-        int span[3];
-        for (int ch = 0; ch < 3; ++ch) {
-            const quint32 *l = levels + first[ch];
-            int lo = box.low[ch], hi = box.high[ch];
-            while (!l[lo])
-                ++lo;
-            while (!l[hi])
-                --hi;
-            box.low[ch] = quint8(lo);
-            box.high[ch] = quint8(hi);
-            span[ch] = (hi - lo) * (ch == 1 ? 4 : 8);
-        }
+        quint64 *base = cut.data() + box.begin;
+        const int n = box.end - box.begin;
+        int low[3], high[3];
+#ifdef VISTELLO_NEAREST_AVX2
+        if (wide)
+            extentsWide(base, n, low, high);
+        else
+#endif
+            extentsPlain(base, n, low, high);
+        const int span[3] = {(high[0] - low[0]) * 8, (high[1] - low[1]) * 4, (high[2] - low[2]) * 8};
         int channel = 1;
         for (int ch : {0, 2}) {
             if (span[ch] > span[channel])
                 channel = ch;
         }
-        const quint32 *perLevel = levels + first[channel];
+        // The pixels per level of that channel give its median.
+        const int by = channelShift[channel];
+        quint32 levels[64];
+        std::fill(levels + low[channel], levels + high[channel] + 1, 0u);
+        for (int i = 0; i < n; ++i)
+            levels[(base[i] >> by) & 255] += pixelsOf(base[i]);
         quint64 seen = 0;
-        int median = box.low[channel];
-        for (int level = box.low[channel]; level < box.high[channel]; ++level) {
-            seen += perLevel[level];
+        int median = low[channel];
+        for (int level = low[channel]; level < high[channel]; ++level) {
+            seen += levels[level];
             median = level;
             if (seen * 2 >= box.pixels)
                 break;
         }
-        // Both halves hold cells (low <= median < high). The lower half is
-        // packed in place, the upper one spilled and copied after it:
-        // without a branch on each cell's side.
-        quint64 *base = cut.data() + box.begin;
-        quint64 *spill = tables.spill.data();
-        const int n = box.end - box.begin;
-        const int by = shift[channel];
-        const quint32 levelMask = quint32(mask[channel]), limit = quint32(median);
-        int lower = 0, upper = 0;
-        for (int i = 0; i < n; ++i) {
-            const quint64 c = base[i];
-            const int below = int(((quint32(c) >> by) & levelMask) <= limit);
-            base[lower] = c;
-            spill[upper] = c;
-            lower += below;
-            upper += 1 - below;
-        }
-        std::memcpy(base + lower, spill, size_t(upper) * sizeof(quint64));
-        CellBox upperBox = box;
-        upperBox.begin = box.begin + lower;
-        upperBox.pixels = box.pixels - seen;
-        upperBox.low[size_t(channel)] = quint8(median + 1);
+        // Both halves hold cells (low <= median < high), parted without a
+        // branch on each cell's side.
+#ifdef VISTELLO_NEAREST_AVX2
+        const int lower = wide ? partitionWide(base, n, by, median, tables.spill.data())
+                               : partitionPlain(base, n, by, median, tables.spill.data());
+#else
+        const int lower = partitionPlain(base, n, by, median, tables.spill.data());
+#endif
+        const CellBox upperBox{box.begin + lower, box.end, box.pixels - seen};
         box.end = box.begin + lower;
         box.pixels = seen;
-        box.high[size_t(channel)] = quint8(median);
         const bool lowerSplits = box.end - box.begin > 1;
         boxes.push_back(upperBox); // box is not to be used after this
         if (lowerSplits)
@@ -396,7 +503,7 @@ QImage reduce(const QImage &rgb, int maxColors)
     for (int p = 0; p < entries; ++p) {
         quint64 r = 0, g = 0, b = 0, n = 0;
         for (int i = boxes[size_t(p)].begin; i < boxes[size_t(p)].end; ++i) {
-            const CellSums<Sum> &s = sums[(cut[size_t(i)] >> 16) & 0xffff];
+            const CellSums<Sum> &s = sums[cellNumber(cut[size_t(i)])];
             r += s.red;
             g += s.green;
             b += s.blue;
@@ -424,7 +531,6 @@ QImage reduce(const QImage &rgb, int maxColors)
     // of its farthest cell, and a cell nearer to p than half the distance
     // to the nearest of them keeps p: a local inverse colour map, made box
     // by box over the cells the picture has.
-    const bool wide = wideSearch();
     tables.meanRedGreen.resize(cells);
     tables.meanBlue.resize(cells);
     tables.ownDistance.resize(cells);
@@ -439,7 +545,7 @@ QImage reduce(const QImage &rgb, int maxColors)
         const qint32 ownRedGreen = all.redGreen[size_t(p)], ownBlue = all.blue[size_t(p)];
         int farthest = 0;
         for (int i = box.begin; i < box.end; ++i) {
-            const CellSums<Sum> &s = sums[(cut[size_t(i)] >> 16) & 0xffff];
+            const CellSums<Sum> &s = sums[cellNumber(cut[size_t(i)])];
             const qint32 rg
                 = packRedGreen(roundedMean(s.red, s.count, reciprocals), roundedMean(s.green, s.count, reciprocals));
             const qint32 b = roundedMean(s.blue, s.count, reciprocals);
@@ -481,7 +587,7 @@ QImage reduce(const QImage &rgb, int maxColors)
                                    nearestOther, chosenEntry + box.begin);
         }
         for (int i = box.begin; i < box.end; ++i)
-            entryOf[(cut[size_t(i)] >> 16) & 0xffff] = chosenEntry[i];
+            entryOf[cellNumber(cut[size_t(i)])] = chosenEntry[i];
     }
 
     result.setColorTable(palette);
