@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <queue>
@@ -134,17 +135,18 @@ constexpr std::array<quint64, 256> packOrder = [] {
     return order;
 }();
 
-// Appends to row (after its first place) the entries of all (in groups of
-// eight) whose squared distance from entry own is at most limit, own left
-// out; nearest becomes the least squared distance of the others.
-__attribute__((target("avx2,popcnt"))) int gatherWide(const Candidates &all, int own, int limit, Candidates *row,
-                                                      int *nearest)
+// Appends to row (after its first place) the entries of all[begin, end)
+// (in groups of eight) whose squared distance from the colour of entry own
+// is at most limit, own left out; nearest becomes the least squared
+// distance of the others.
+__attribute__((target("avx2,popcnt"))) int gatherWide(const Candidates &all, int begin, int end, qint32 ownRedGreen,
+                                                      qint32 ownBlue, int own, int limit, Candidates *row, int *nearest)
 {
-    const __m256i rg = _mm256_set1_epi32(all.redGreen[size_t(own)]), b = _mm256_set1_epi32(all.blue[size_t(own)]);
+    const __m256i rg = _mm256_set1_epi32(ownRedGreen), b = _mm256_set1_epi32(ownBlue);
     const __m256i bound = _mm256_set1_epi32(limit), ownIndex = _mm256_set1_epi32(own);
     __m256i least = _mm256_set1_epi32(-1); // weighed unsigned
     int count = 0;
-    for (int k = 0; k < all.count; k += 8) {
+    for (int k = begin; k < end; k += 8) {
         const __m256i redGreen = _mm256_load_si256(reinterpret_cast<const __m256i *>(&all.redGreen[size_t(k)]));
         const __m256i blue = _mm256_load_si256(reinterpret_cast<const __m256i *>(&all.blue[size_t(k)]));
         const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i *>(&all.index[size_t(k)]));
@@ -182,18 +184,17 @@ bool wideSearch()
 }
 #endif
 
-int gatherPlain(const Candidates &all, int own, int limit, Candidates *row, int *nearest)
+int gatherPlain(const Candidates &all, int begin, int end, qint32 ownRedGreen, qint32 ownBlue, int own, int limit,
+                Candidates *row, int *nearest)
 {
     int count = 0;
-    for (int q = 0; q < all.count; ++q) {
-        const int d = squaredDistance(all.redGreen[size_t(q)], all.blue[size_t(q)], all.redGreen[size_t(own)],
-                                      all.blue[size_t(own)]);
-        if (q == own || d > limit) {
-            if (q != own)
-                *nearest = std::min(*nearest, d);
+    for (int q = begin; q < end; ++q) {
+        if (all.index[size_t(q)] == own)
             continue;
-        }
+        const int d = squaredDistance(all.redGreen[size_t(q)], all.blue[size_t(q)], ownRedGreen, ownBlue);
         *nearest = std::min(*nearest, d);
+        if (d > limit)
+            continue;
         ++count;
         row->redGreen[size_t(count)] = all.redGreen[size_t(q)];
         row->blue[size_t(count)] = all.blue[size_t(q)];
@@ -260,23 +261,29 @@ int partitionPlain(quint64 *cells, int n, int shift, int median, quint64 *spill)
 #ifdef VISTELLO_NEAREST_AVX2
 __attribute__((target("avx2"))) void extentsWide(const quint64 *cells, int n, int *low, int *high)
 {
-    const __m256i fields = _mm256_set1_epi64x(0xffffff);
-    __m256i least = _mm256_set1_epi8(-1), most = _mm256_setzero_si256();
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cells + i));
-        least = _mm256_min_epu8(least, _mm256_or_si256(v, _mm256_andnot_si256(fields, _mm256_set1_epi8(-1))));
-        most = _mm256_max_epu8(most, _mm256_and_si256(v, fields));
+    if (n < 4) {
+        extentsPlain(cells, n, low, high);
+        return;
     }
-    alignas(32) quint64 lows[4], highs[4];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lows), least);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(highs), most);
-    extentsPlain(cells + i, n - i, low, high);
-    for (int lane = 0; lane < 4; ++lane) {
-        for (int ch = 0; ch < 3; ++ch) {
-            low[ch] = std::min(low[ch], int((lows[lane] >> channelShift[ch]) & 255));
-            high[ch] = std::max(high[ch], int((highs[lane] >> channelShift[ch]) & 255));
-        }
+    const __m256i fields = _mm256_set1_epi64x(0xffffff), others = _mm256_set1_epi64x(~qint64(0xffffff));
+    __m256i least = _mm256_set1_epi8(-1), most = _mm256_setzero_si256();
+    // Groups of four, the last one ending at the last cell: a cell seen
+    // twice changes no extent.
+    for (int i = 0;; i = std::min(i + 4, n - 4)) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cells + i));
+        least = _mm256_min_epu8(least, _mm256_or_si256(v, others));
+        most = _mm256_max_epu8(most, _mm256_and_si256(v, fields));
+        if (i == n - 4)
+            break;
+    }
+    __m128i l = _mm_min_epu8(_mm256_castsi256_si128(least), _mm256_extracti128_si256(least, 1));
+    __m128i h = _mm_max_epu8(_mm256_castsi256_si128(most), _mm256_extracti128_si256(most, 1));
+    l = _mm_min_epu8(l, _mm_unpackhi_epi64(l, l));
+    h = _mm_max_epu8(h, _mm_unpackhi_epi64(h, h));
+    const quint32 lows = quint32(_mm_cvtsi128_si32(l)), highs = quint32(_mm_cvtsi128_si32(h));
+    for (int ch = 0; ch < 3; ++ch) {
+        low[ch] = int((lows >> channelShift[ch]) & 255);
+        high[ch] = int((highs >> channelShift[ch]) & 255);
     }
 }
 
@@ -336,6 +343,7 @@ __attribute__((target("avx2,popcnt"))) int partitionWide(quint64 *cells, int n, 
 template <typename Sum>
 struct Tables {
     std::vector<quint16> cellOf = std::vector<quint16>(1 << 16);
+    std::vector<quint32> hashed; // the hash table of small pictures
     std::vector<quint16> keys = std::vector<quint16>(1 << 16);
     std::vector<CellSums<Sum>> sums;
     std::vector<quint64> cut, spill; // the cells being cut, and room for a partition
@@ -383,28 +391,70 @@ QImage reduce(const QImage &rgb, int maxColors)
     // Each pixel's cell, for the mapping at the end.
     const std::unique_ptr<quint16[]> cellOfPixel(new quint16[size_t(pixels)]);
 
-    // The histogram.
+    // The histogram: the cells numbered in the order their colours first
+    // appear. A picture of fewer than 65535 pixels finds its cells through
+    // a hash table of its own size, cleared for each picture: small enough
+    // to stay in the processor's nearest cache, where the table of every
+    // key is mostly elsewhere by the time the next picture comes. Its
+    // entries hold a key (high half) and a cell number; no entry is all
+    // ones, since no cell number reaches 65535.
     quint32 cells = 0;
     quint16 *pixelCell = cellOfPixel.get();
-    for (int y = 0; y < height; ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb c = in[x];
-            const quint32 key = cellKey(c);
-            // Without a branch: half the pixels of a photo start a cell,
-            // in no order a processor could foresee.
-            quint32 cell = cellOf[key];
-            if (cell >= cells || keys[cell] != key) {
-                cell = cells++;
-                cellOf[key] = quint16(cell);
-                keys[cell] = quint16(key);
+    auto add = [&](QRgb c, quint32 cell) {
+        *pixelCell++ = quint16(cell);
+        CellSums<Sum> &s = sums[cell];
+        ++s.count;
+        s.red += (c >> 16) & 255;
+        s.green += (c >> 8) & 255;
+        s.blue += c & 255;
+    };
+    if (pixels < 0xffff) {
+        int bits = 10;
+        while ((qint64(1) << bits) < pixels + pixels / 4)
+            ++bits;
+        const quint32 slotMask = (1u << bits) - 1;
+        std::vector<quint32> &hashed = tables.hashed;
+        if (hashed.size() < size_t(slotMask) + 1)
+            hashed.resize(size_t(slotMask) + 1);
+        std::memset(hashed.data(), 0xff, (size_t(slotMask) + 1) * sizeof(quint32));
+        for (int y = 0; y < height; ++y) {
+            const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const QRgb c = in[x];
+                const quint32 key = cellKey(c);
+                quint32 slot = (key * 0x9E3779B1u) >> (32 - bits);
+                quint32 cell;
+                for (;;) {
+                    const quint32 entry = hashed[slot];
+                    if (entry == 0xffffffffu) { // free (the key of white, 0xffff, in it is no match)
+                        cell = cells++;
+                        hashed[slot] = key << 16 | cell;
+                        keys[cell] = quint16(key);
+                        break;
+                    }
+                    if ((entry >> 16) == key) {
+                        cell = entry & 0xffffu;
+                        break;
+                    }
+                    slot = (slot + 1) & slotMask;
+                }
+                add(c, cell);
             }
-            *pixelCell++ = quint16(cell);
-            CellSums<Sum> &s = sums[cell];
-            ++s.count;
-            s.red += (c >> 16) & 255;
-            s.green += (c >> 8) & 255;
-            s.blue += c & 255;
+        }
+    } else {
+        for (int y = 0; y < height; ++y) {
+            const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const QRgb c = in[x];
+                const quint32 key = cellKey(c);
+                quint32 cell = cellOf[key];
+                if (cell >= cells || keys[cell] != key) {
+                    cell = cells++;
+                    cellOf[key] = quint16(cell);
+                    keys[cell] = quint16(key);
+                }
+                add(c, cell);
+            }
         }
     }
     struct SumsCleaner {
@@ -512,9 +562,20 @@ QImage reduce(const QImage &rgb, int maxColors)
         n = std::max<quint64>(1, n);
         const int red = int((r + n / 2) / n), green = int((g + n / 2) / n), blue = int((b + n / 2) / n);
         palette.append(qRgb(red, green, blue));
-        all.redGreen[size_t(p)] = packRedGreen(red, green);
-        all.blue[size_t(p)] = blue;
-        all.index[size_t(p)] = p;
+    }
+    // The entries in order of green: those that can be candidates of a box
+    // lie in a band of green around its entry.
+    std::array<quint32, 256> byGreen; // green, then index
+    for (int p = 0; p < entries; ++p)
+        byGreen[size_t(p)] = quint32(qGreen(palette[p])) << 8 | quint32(p);
+    std::sort(byGreen.begin(), byGreen.begin() + entries);
+    std::array<int, 256> greenOf;
+    for (int k = 0; k < entries; ++k) {
+        const int p = int(byGreen[size_t(k)] & 255);
+        all.redGreen[size_t(k)] = packRedGreen(qRed(palette[p]), qGreen(palette[p]));
+        all.blue[size_t(k)] = qBlue(palette[p]);
+        all.index[size_t(k)] = p;
+        greenOf[size_t(k)] = qGreen(palette[p]);
     }
     all.count = (entries + 7) & ~7;
     for (int k = entries; k < all.count; ++k) {
@@ -542,7 +603,8 @@ QImage reduce(const QImage &rgb, int maxColors)
     Candidates row;
     for (int p = 0; p < entries; ++p) {
         const CellBox &box = boxes[size_t(p)];
-        const qint32 ownRedGreen = all.redGreen[size_t(p)], ownBlue = all.blue[size_t(p)];
+        const QRgb own = palette[p];
+        const qint32 ownRedGreen = packRedGreen(qRed(own), qGreen(own)), ownBlue = qBlue(own);
         int farthest = 0;
         for (int i = box.begin; i < box.end; ++i) {
             const CellSums<Sum> &s = sums[cellNumber(cut[size_t(i)])];
@@ -557,11 +619,27 @@ QImage reduce(const QImage &rgb, int maxColors)
         }
         const int limit = 4 * farthest;
         int nearestOther = INT_MAX;
+        // The band of green the candidates lie in, widened to whole groups
+        // of eight: a wider band only weighs a few more entries.
+        int radius = int(std::sqrt(double(limit)));
+        while (radius * radius > limit)
+            --radius;
+        while ((radius + 1) * (radius + 1) <= limit)
+            ++radius;
+        const int bandBegin
+            = int(std::lower_bound(greenOf.begin(), greenOf.begin() + entries, qGreen(own) - radius) - greenOf.begin())
+            & ~7;
+        const int bandEnd = std::min(
+            all.count,
+            (int(std::upper_bound(greenOf.begin(), greenOf.begin() + entries, qGreen(own) + radius) - greenOf.begin())
+             + 7)
+                & ~7);
 #ifdef VISTELLO_NEAREST_AVX2
-        const int count
-            = wide ? gatherWide(all, p, limit, &row, &nearestOther) : gatherPlain(all, p, limit, &row, &nearestOther);
+        const int count = wide
+            ? gatherWide(all, bandBegin, bandEnd, ownRedGreen, ownBlue, p, limit, &row, &nearestOther)
+            : gatherPlain(all, bandBegin, bandEnd, ownRedGreen, ownBlue, p, limit, &row, &nearestOther);
 #else
-        const int count = gatherPlain(all, p, limit, &row, &nearestOther);
+        const int count = gatherPlain(all, bandBegin, bandEnd, ownRedGreen, ownBlue, p, limit, &row, &nearestOther);
 #endif
         const int n = box.end - box.begin;
         if (count == 0) {
