@@ -31,6 +31,17 @@ QImage reduceColors(const QImage &image, int maxColors);
  */
 QImage reduceMedianCut565(const QImage &image, int maxColors);
 
+namespace Detail
+{
+/**
+ * Lets reduceMedianCut565() weigh colours with the processor's wide vector
+ * instructions where it has them (the default), or not. Both ways give the
+ * same pictures; for tests and benchmarks. Not to be called while a
+ * reduction runs.
+ */
+void setWideColourSearch(bool allowed);
+} // namespace Detail
+
 /**
  * An Format_Indexed8 copy of image whose pixels are the nearest entries of
  * palette (1 to 256 colours), without dithering.

@@ -172,12 +172,16 @@ __attribute__((target("avx2,popcnt"))) int gatherWide(const Candidates &all, int
     return count;
 }
 
+bool wideAllowed = true;
+
 bool wideSearch()
 {
     static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    return supported;
+    return supported && wideAllowed;
 }
 #else
+bool wideAllowed = true;
+
 bool wideSearch()
 {
     return false;
@@ -679,6 +683,11 @@ QImage reduce(const QImage &rgb, int maxColors)
 }
 
 } // namespace
+
+void Detail::setWideColourSearch(bool allowed)
+{
+    wideAllowed = allowed;
+}
 
 QImage reduceMedianCut565(const QImage &image, int maxColors)
 {

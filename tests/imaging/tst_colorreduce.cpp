@@ -5,8 +5,10 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <vector>
 
 using namespace Imaging;
 
@@ -26,6 +28,137 @@ QImage gradient(int size)
 int distance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The thumbnails' median cut done the plain way, as its description reads:
+// cells sorted into boxes by a scan of every cell, each cell's nearest
+// entry by a scan of the whole palette. The fast reduction must give the
+// very same palette and pixels.
+QImage plainMedianCut565(const QImage &source, int maxColors)
+{
+    struct Cell {
+        int level[3]; // red 0-31, green 0-63, blue 0-31
+        qint64 pixels = 0, sum[3] = {0, 0, 0};
+    };
+    std::vector<int> cellOfKey(1 << 16, -1);
+    std::vector<Cell> cells;
+    auto keyOf = [](QRgb c) { return ((qRed(c) >> 3) << 11) | ((qGreen(c) >> 2) << 5) | (qBlue(c) >> 3); };
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb c = source.pixel(x, y);
+            int &slot = cellOfKey[size_t(keyOf(c))];
+            if (slot < 0) {
+                slot = int(cells.size());
+                cells.push_back({{qRed(c) >> 3, qGreen(c) >> 2, qBlue(c) >> 3}});
+            }
+            Cell &cell = cells[size_t(slot)];
+            ++cell.pixels;
+            cell.sum[0] += qRed(c);
+            cell.sum[1] += qGreen(c);
+            cell.sum[2] += qBlue(c);
+        }
+    }
+    struct Box {
+        std::vector<int> cells;
+        qint64 pixels = 0;
+    };
+    std::vector<Box> boxes(1);
+    for (int i = 0; i < int(cells.size()); ++i) {
+        boxes[0].cells.push_back(i);
+        boxes[0].pixels += cells[size_t(i)].pixels;
+    }
+    while (int(boxes.size()) < maxColors) {
+        int chosen = -1; // the most pixels, the first made among equals
+        for (int b = 0; b < int(boxes.size()); ++b) {
+            if (boxes[size_t(b)].cells.size() > 1
+                && (chosen < 0 || boxes[size_t(b)].pixels > boxes[size_t(chosen)].pixels))
+                chosen = b;
+        }
+        if (chosen < 0)
+            break;
+        Box &box = boxes[size_t(chosen)];
+        int low[3] = {99, 99, 99}, high[3] = {-1, -1, -1};
+        for (const int i : box.cells) {
+            for (int ch = 0; ch < 3; ++ch) {
+                low[ch] = std::min(low[ch], cells[size_t(i)].level[ch]);
+                high[ch] = std::max(high[ch], cells[size_t(i)].level[ch]);
+            }
+        }
+        // Widest in 8-bit units; green first when equal, then red.
+        const int span[3] = {(high[0] - low[0]) * 8, (high[1] - low[1]) * 4, (high[2] - low[2]) * 8};
+        int channel = 1;
+        if (span[0] > span[channel])
+            channel = 0;
+        if (span[2] > span[channel])
+            channel = 2;
+        // The pixel median: the first level at which half the pixels are seen.
+        qint64 seen = 0;
+        int median = low[channel];
+        for (int level = low[channel]; level < high[channel]; ++level) {
+            for (const int i : box.cells) {
+                if (cells[size_t(i)].level[channel] == level)
+                    seen += cells[size_t(i)].pixels;
+            }
+            median = level;
+            if (seen * 2 >= box.pixels)
+                break;
+        }
+        Box lower, upper;
+        for (const int i : box.cells) {
+            Box &side = cells[size_t(i)].level[channel] <= median ? lower : upper;
+            side.cells.push_back(i);
+            side.pixels += cells[size_t(i)].pixels;
+        }
+        box = std::move(lower);
+        boxes.push_back(std::move(upper));
+    }
+    QList<QRgb> palette;
+    for (const Box &box : boxes) {
+        qint64 sum[3] = {0, 0, 0};
+        for (const int i : box.cells) {
+            for (int ch = 0; ch < 3; ++ch)
+                sum[ch] += cells[size_t(i)].sum[ch];
+        }
+        const qint64 n = std::max<qint64>(1, box.pixels);
+        palette.append(qRgb(int((sum[0] + n / 2) / n), int((sum[1] + n / 2) / n), int((sum[2] + n / 2) / n)));
+    }
+    QImage result(source.size(), QImage::Format_Indexed8);
+    result.setColorTable(palette);
+    std::vector<int> entryOfCell(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Cell &cell = cells[i];
+        const qint64 n = cell.pixels;
+        const int mean[3]
+            = {int((cell.sum[0] + n / 2) / n), int((cell.sum[1] + n / 2) / n), int((cell.sum[2] + n / 2) / n)};
+        int bestDistance = INT_MAX;
+        for (int e = 0; e < int(palette.size()); ++e) {
+            const int dr = qRed(palette[e]) - mean[0], dg = qGreen(palette[e]) - mean[1],
+                      db = qBlue(palette[e]) - mean[2];
+            if (dr * dr + dg * dg + db * db < bestDistance) {
+                bestDistance = dr * dr + dg * dg + db * db;
+                entryOfCell[i] = e;
+            }
+        }
+    }
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x)
+            result.setPixel(x, y, uint(entryOfCell[size_t(cellOfKey[size_t(keyOf(source.pixel(x, y)))])]));
+    }
+    return result;
+}
+
+// A picture drawn pixel by pixel from a function of (x, y, random).
+template <typename Colour>
+QImage drawn(int width, int height, quint32 seed, Colour colour)
+{
+    QRandomGenerator random(seed);
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = colour(x, y, random);
+    }
+    return image;
 }
 
 } // namespace
@@ -157,6 +290,59 @@ private slots:
             QCOMPARE(nearest.nearest(r, g, b), expected);
         }
         QCOMPARE(NearestColour({}).search(1, 2, 3), 0);
+    }
+
+    // The fast reduction (hashed histogram, vector cuts, candidate rows per
+    // box) against the plain one, with the processor's wide instructions
+    // and without: photo-like noise around gradients, noise over every cell,
+    // colours a level apart (many near-identical entries, ties), a grey
+    // ramp, much white and black (the cells of the extreme keys), a picture
+    // with fewer cells than entries, one beyond 65535 pixels (another
+    // histogram table) and palettes of 2 and 16.
+    void medianCutAgreesWithThePlainOne_data()
+    {
+        QTest::addColumn<QImage>("source");
+        QTest::addColumn<int>("colours");
+        auto clamp = [](int v) { return std::clamp(v, 0, 255); };
+        const QImage photo = drawn(100, 56, 1, [&](int x, int y, QRandomGenerator &r) {
+            return qRgb(clamp(x * 2 + y + r.bounded(-12, 12)), clamp(y * 4 + r.bounded(-12, 12)),
+                        clamp(200 - x - y + r.bounded(-20, 20)));
+        });
+        QTest::newRow("photo-like") << photo << 236;
+        QTest::newRow("photo-like, 16") << photo << 16;
+        QTest::newRow("photo-like, 2") << photo << 2;
+        QTest::newRow("noise") << drawn(160, 120, 2, [](int, int, QRandomGenerator &r) { return QRgb(r.generate()); })
+                               << 236;
+        QTest::newRow("a level apart") << drawn(64, 64, 3, [](int x, int y, QRandomGenerator &) {
+            return qRgb(96 + x % 32, 96 + y % 32, 96 + (x / 32 + y / 32) * 5);
+        }) << 236;
+        QTest::newRow("grey ramp") << drawn(256, 8, 4, [](int x, int, QRandomGenerator &) { return qRgb(x, x, x); })
+                                   << 236;
+        QTest::newRow("white and black") << drawn(120, 80, 5, [](int x, int y, QRandomGenerator &r) {
+            if ((x / 10 + y / 10) % 3 == 0)
+                return qRgb(255, 255, 255);
+            if ((x / 10 + y / 10) % 3 == 1)
+                return qRgb(0, 0, 0);
+            return qRgb(r.bounded(256), r.bounded(256), r.bounded(256));
+        }) << 236;
+        QTest::newRow("beyond 65535 pixels") << drawn(300, 250, 6, [&](int x, int y, QRandomGenerator &r) {
+            return qRgb(clamp(x + r.bounded(-30, 30)), clamp(y + r.bounded(-30, 30)), r.bounded(256));
+        }) << 236;
+    }
+
+    void medianCutAgreesWithThePlainOne()
+    {
+        QFETCH(QImage, source);
+        QFETCH(int, colours);
+        const QImage expected = plainMedianCut565(source, colours);
+        QVERIFY(expected.colorCount() <= colours);
+        for (const bool wide : {true, false}) {
+            Detail::setWideColourSearch(wide);
+            const QImage reduced = reduceMedianCut565(source, colours);
+            Detail::setWideColourSearch(true);
+            QCOMPARE(reduced.colorTable(), expected.colorTable());
+            QCOMPARE(reduced, expected);
+        }
     }
 
     // The thumbnail reduction maps each pixel to the palette entry nearest
