@@ -373,6 +373,21 @@ bool Stream::readAll(QByteArray *data) const
     return read(0, qint64(Format::MaxStreamSize), data);
 }
 
+bool Stream::fileExtents(std::vector<FileExtent> *extents, quint64 offset, quint64 size) const
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    const Entry *e = d->streamEntry(m_id, m_serial);
+    if (!e)
+        return false;
+    if (!extents)
+        return d->setError(CompoundFileData::tr("Demande de lecture incorrecte - \"%1\"").arg(e->name));
+    if (offset >= e->size || size == 0)
+        return true;
+    return d->streamExtents(*e, offset, std::min(size, e->size - offset), extents);
+}
+
 bool Stream::write(quint64 offset, const QByteArray &data)
 {
     if (!m_file)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 /**
  * A Microsoft Compound File (version 3, 512-byte sectors): a small file
@@ -59,6 +60,12 @@ struct ElementInfo {
     QString name;
     ElementType type = ElementType::Stream;
     quint64 size = 0; // streams only
+};
+
+/** A run of consecutive bytes of the file. */
+struct FileExtent {
+    quint64 offset = 0;
+    quint64 length = 0;
 };
 
 class CompoundFile;
@@ -123,6 +130,15 @@ public:
     /** Reads up to maxSize bytes from offset; an empty array past the end. */
     [[nodiscard]] bool read(quint64 offset, qint64 maxSize, QByteArray *data) const;
     [[nodiscard]] bool readAll(QByteArray *data) const;
+    /**
+     * Where the bytes [offset, offset + size) of the stream lie in the file:
+     * runs of consecutive file bytes in stream order, appended to *extents
+     * (a small stream lies in the mini stream's sectors). Reads only what a
+     * read of those bytes would read of the tables, none of the stream's
+     * data: a reader may ask the system to cache these ranges first.
+     */
+    [[nodiscard]] bool fileExtents(std::vector<FileExtent> *extents, quint64 offset = 0,
+                                   quint64 size = ~quint64(0)) const;
     /** Writes data at offset, growing the stream when needed. */
     [[nodiscard]] bool write(quint64 offset, const QByteArray &data);
     /** Replaces the whole content of the stream. */

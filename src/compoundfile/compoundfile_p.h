@@ -42,6 +42,15 @@ constexpr int MaxNameLength = 31;
  */
 int compareNames(const QString &a, const QString &b);
 
+/** Adds a run of file bytes to a list of extents, joining it to the last one when they touch. */
+inline void appendExtent(std::vector<FileExtent> *extents, quint64 offset, quint64 length)
+{
+    if (!extents->empty() && extents->back().offset + extents->back().length == offset)
+        extents->back().length += length;
+    else
+        extents->push_back(FileExtent{offset, length});
+}
+
 class LazyDirectory;
 
 struct Entry {
@@ -173,6 +182,8 @@ public:
     /** Makes e.chain hold the stream's sectors, before it is changed. */
     void loadChain(Entry &e);
     bool readStream(const Entry &e, quint64 offset, char *out, quint64 size);
+    /** Where the bytes [offset, offset + size) of e lie in the file (Stream::fileExtents). */
+    bool streamExtents(const Entry &e, quint64 offset, quint64 size, std::vector<FileExtent> *out);
     bool writeStream(Entry &e, quint64 offset, const char *data, quint64 size);
     bool replaceStream(Entry &e, const char *data, quint64 size);
     bool resizeStream(Entry &e, quint64 newSize);

@@ -206,6 +206,32 @@ bool CompoundFileData::readMini(const std::vector<quint32> &miniChain, quint64 o
     return read || (tooShort && corrupt(tr("flux plus court que sa taille")));
 }
 
+bool CompoundFileData::streamExtents(const Entry &e, quint64 offset, quint64 size, std::vector<FileExtent> *out)
+{
+    std::vector<quint32> scratch;
+    const std::vector<quint32> &chain = chainOf(e, &scratch);
+    bool tooShort = false;
+    // A sector's number counts from the one after the header.
+    const auto inFile = [&](quint64 at, quint64, quint64 n) {
+        appendExtent(out, at + SectorSize, n);
+        return true;
+    };
+    bool found;
+    if (!e.isMini()) {
+        found = forEachRun(chain, SectorSize, offset, size, &tooShort, inFile);
+    } else {
+        const Entry &root = at(0);
+        found = forEachRun(chain, MiniSectorSize, offset, size, &tooShort, [&](quint64 at, quint64, quint64 n) {
+            if (lazy)
+                return lazy->miniStreamExtents(at, n, out);
+            bool rootShort = false;
+            return forEachRun(root.chain, SectorSize, at, n, &rootShort, inFile)
+                || (rootShort && corrupt(tr("flux plus court que sa taille")));
+        });
+    }
+    return found || (tooShort && corrupt(tr("flux plus court que sa taille")));
+}
+
 bool CompoundFileData::writeMini(const std::vector<quint32> &miniChain, quint64 offset, const char *data, quint64 size,
                                  Undo *log)
 {

@@ -464,4 +464,20 @@ bool LazyDirectory::readMiniStream(quint64 offset, char *out, quint64 size)
     return true;
 }
 
+bool LazyDirectory::miniStreamExtents(quint64 offset, quint64 size, std::vector<FileExtent> *out)
+{
+    m_failed = false;
+    while (size > 0) {
+        quint32 s;
+        if (!sectorAt(m_miniStream, offset / SectorSize, &s))
+            return m_failed ? false : damage(CompoundFileData::tr("mini-flux : chaîne de secteurs"));
+        const quint64 inner = offset % SectorSize;
+        const quint64 n = std::min<quint64>(SectorSize - inner, size);
+        appendExtent(out, (quint64(s) + 1) * SectorSize + inner, n);
+        offset += n;
+        size -= n;
+    }
+    return true;
+}
+
 } // namespace Cfb

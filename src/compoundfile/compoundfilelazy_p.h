@@ -90,6 +90,8 @@ public:
 
     /** Reads size bytes of the mini stream at offset. */
     bool readMiniStream(quint64 offset, char *out, quint64 size);
+    /** Where size bytes of the mini stream at offset lie in the file. */
+    bool miniStreamExtents(quint64 offset, quint64 size, std::vector<FileExtent> *out);
 
     quint32 serialBase() const { return m_serialBase; }
 

@@ -100,6 +100,8 @@ private slots:
     void damagedTree_data();
     void damagedTree();
     void longChainLoopIsFound();
+    void extentsLocateTheBytes_data();
+    void extentsLocateTheBytes();
 
 private:
     QTemporaryDir m_dir;
@@ -343,6 +345,66 @@ void TestCfbOnTouch::longChainLoopIsFound()
         else
             QCOMPARE(back, content);
     }
+}
+
+void TestCfbOnTouch::extentsLocateTheBytes_data()
+{
+    QTest::addColumn<bool>("onTouch");
+    QTest::newRow("whole") << false;
+    QTest::newRow("on touch") << true;
+}
+
+// The file ranges a stream's extents name hold its bytes, in order, for
+// streams in regular sectors and in the mini stream, whole and in part: a
+// reader that asks the system for them reads ahead the right bytes.
+void TestCfbOnTouch::extentsLocateTheBytes()
+{
+    QFETCH(bool, onTouch);
+    const QByteArray raw = fileBytes(m_sample);
+    const auto gather = [&](const std::vector<FileExtent> &extents) {
+        QByteArray bytes;
+        for (const FileExtent &e : extents) {
+            if (e.offset + e.length > quint64(raw.size()))
+                return QByteArray("past the end");
+            bytes += raw.mid(qsizetype(e.offset), qsizetype(e.length));
+        }
+        return bytes;
+    };
+    CompoundFile file;
+    QVERIFY(file.open(m_sample, CompoundFile::OpenMode::ReadOnly,
+                      onTouch ? CompoundFile::Check::OnTouch : CompoundFile::Check::AtOpen));
+    Storage thumbs, header;
+    QVERIFY(file.root().openStorage("Thumbnails", &thumbs));
+    QVERIFY(file.root().openStorage("Header", &header));
+    QList<QPair<Storage, QString>> streams{{header, "ThumbsListNames"}};
+    for (int i = 1; i < 3500; i += 37) {
+        if (i % 3 != 0 || i >= 3000)
+            streams.append(
+                {thumbs, thumbs.hasElement(thumbName(i)) ? thumbName(i) : QStringLiteral("r") + thumbName(i)});
+    }
+    int mini = 0, regular = 0, fragmented = 0;
+    for (const auto &[storage, name] : std::as_const(streams)) {
+        Stream stream;
+        QVERIFY2(storage.openStream(name, &stream), qPrintable(name));
+        QByteArray data;
+        QVERIFY(stream.readAll(&data));
+        std::vector<FileExtent> extents;
+        QVERIFY2(stream.fileExtents(&extents), qPrintable(file.errorString()));
+        QVERIFY2(gather(extents) == data, qPrintable(name));
+        (data.size() < 4096 ? mini : regular) += data.isEmpty() ? 0 : 1;
+        fragmented += extents.size() > 1 ? 1 : 0;
+        // A part across sector boundaries, appended after what is there.
+        const quint64 from = stream.size() / 3, length = stream.size() / 2;
+        std::vector<FileExtent> part{FileExtent{0, 1}};
+        QVERIFY(stream.fileExtents(&part, from, length));
+        QByteArray expected;
+        QVERIFY(stream.read(from, qint64(length), &expected));
+        QVERIFY2(gather(part) == raw.left(1) + expected, qPrintable(name));
+        std::vector<FileExtent> past;
+        QVERIFY(stream.fileExtents(&past, stream.size(), 10));
+        QVERIFY(past.empty());
+    }
+    QVERIFY(mini > 10 && regular > 10 && fragmented > 5);
 }
 
 QTEST_GUILESS_MAIN(TestCfbOnTouch)
