@@ -24,9 +24,17 @@
 // matched with the pages that missed. --keys steps the pages
 // with Page Down presses, as a held key repeats, instead of clicks in the
 // scroll bar's trough; -platform xcb under Xvfb paints a real window, each
-// page's time then holding the sending of the frame to the display.
+// page's time then holding the sending of the frame to the display. --up
+// scrolls from the bottom to the top. --interval MS steps a page every MS
+// milliseconds, as a held key repeats (30 to 40 ms on most desktops), and
+// serves the grid's events in between: a page's time then runs from the
+// moment its step was due to the end of its paint, so that work the grid
+// does between pages counts when it makes a step late. The bytes the
+// window's thread had read from the disk (reads that missed the page cache)
+// are counted per page: with a cold page cache, what scrolling waits for.
 
 #include "bench_gridfixture.h"
+#include "benchsupport.h"
 
 #include "thumbs/stgthumbgrd.h"
 
@@ -41,7 +49,11 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <numeric>
 #include <vector>
@@ -84,18 +96,43 @@ double peakMegabytes()
 #endif
 }
 
-// So that the open reads the disk, not the page cache.
-void dropFromPageCache(const QString &path)
+using BenchSupport::dropFromPageCache;
+using BenchSupport::threadDiskReadBytes;
+
+qint64 nowNanoseconds()
 {
-#ifdef Q_OS_LINUX
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        ::fdatasync(file.handle());
-        ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The grid, telling when its last paint ended.
+class TimedGrid : public TStorageThumbGrid
+{
+public:
+    qint64 paintedAt = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        TStorageThumbGrid::paintEvent(event);
+        paintedAt = nowNanoseconds();
     }
-#else
-    Q_UNUSED(path)
-#endif
+};
+
+// Serves events until the clock reaches the moment given.
+void serveEventsUntil(qint64 nanoseconds)
+{
+    const qint64 left = nanoseconds - nowNanoseconds();
+    if (left <= 0)
+        return;
+    // Qt's timers count whole milliseconds: the last one is served by hand.
+    if (left >= 2000000) {
+        QEventLoop loop;
+        QTimer::singleShot(int(left / 1000000) - 1, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    while (nowNanoseconds() < nanoseconds)
+        QCoreApplication::processEvents();
 }
 
 // The processor time this thread has used.
@@ -160,6 +197,7 @@ struct PageRecord {
     int decodes = 0;
     int hits = 0;
     double startS = 0; // CLOCK_MONOTONIC seconds, the clock perf's samples are stamped with
+    qint64 diskBytes = 0; // read from the disk by this thread
 };
 
 bool writePageLog(const QString &path, const std::vector<PageRecord> &records)
@@ -167,9 +205,9 @@ bool writePageLog(const QString &path, const std::vector<PageRecord> &records)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
-    file.write("page first_row ms cpu_ms decoded cached start_s\n");
+    file.write("page first_row ms cpu_ms decoded cached start_s disk_kb\n");
     for (const PageRecord &r : records)
-        file.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+        file.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
                        .arg(r.page)
                        .arg(r.firstRow)
                        .arg(r.ms, 0, 'f', 3)
@@ -177,6 +215,7 @@ bool writePageLog(const QString &path, const std::vector<PageRecord> &records)
                        .arg(r.decodes)
                        .arg(r.hits)
                        .arg(r.startS, 0, 'f', 6)
+                       .arg(double(r.diskBytes) / 1024, 0, 'f', 1)
                        .toUtf8());
     return file.error() == QFileDevice::NoError;
 }
@@ -191,9 +230,22 @@ void printSlowestPages(std::vector<PageRecord> records)
     std::sort(records.begin(), records.end(), [](const PageRecord &a, const PageRecord &b) { return a.ms > b.ms; });
     std::printf("  pages at the goal or over: %td; slowest:", missed);
     for (std::size_t i = 0; i < std::min<std::size_t>(5, records.size()); ++i)
-        std::printf(" #%d (row %d, %.1f ms, %.1f on the CPU, %d decoded)", records[i].page, records[i].firstRow,
-                    records[i].ms, records[i].cpuMs, records[i].decodes);
+        std::printf(" #%d (row %d, %.1f ms, %.1f on the CPU, %d decoded, %.0f kB from the disk)", records[i].page,
+                    records[i].firstRow, records[i].ms, records[i].cpuMs, records[i].decodes,
+                    double(records[i].diskBytes) / 1024);
     std::printf("\n");
+    const auto diskPages
+        = std::count_if(records.begin(), records.end(), [](const PageRecord &r) { return r.diskBytes > 0; });
+    const qint64 diskBytes = std::accumulate(records.begin(), records.end(), qint64(0),
+                                             [](qint64 sum, const PageRecord &r) { return sum + r.diskBytes; });
+    std::vector<double> diskMs, cachedMs;
+    for (const PageRecord &r : records)
+        (r.diskBytes > 0 ? diskMs : cachedMs).push_back(r.ms);
+    std::printf("  the window's thread read %.1f MB from the disk, on %td pages (median %.2f ms, worst %.2f ms); "
+                "the other %zu pages: median %.2f ms, worst %.2f ms\n",
+                double(diskBytes) / 1e6, diskPages, percentile(diskMs, 0.5),
+                diskMs.empty() ? 0 : *std::max_element(diskMs.begin(), diskMs.end()), cachedMs.size(),
+                percentile(cachedMs, 0.5), cachedMs.empty() ? 0 : *std::max_element(cachedMs.begin(), cachedMs.end()));
 }
 
 struct Figures {
@@ -272,20 +324,24 @@ int main(int argc, char *argv[])
     const QCommandLineOption pageLogOption(QStringLiteral("page-log"),
                                            QStringLiteral("Write each page's time to FILE."), QStringLiteral("FILE"));
     const QCommandLineOption keysOption(QStringLiteral("keys"), QStringLiteral("Page Down presses, not bar clicks."));
+    const QCommandLineOption upOption(QStringLiteral("up"), QStringLiteral("Scroll from the bottom to the top."));
+    const QCommandLineOption intervalOption(
+        QStringLiteral("interval"), QStringLiteral("A page step every MS milliseconds (0: one after the other)."),
+        QStringLiteral("MS"), QStringLiteral("0"));
     parser.addOptions({dirOption, countOption, windowOption, jpegOption, warmOption, cacheOption, screenshotOption,
-                       keepOption, pagesOption, distinctOption, countsOption, generateOption, pageLogOption,
-                       keysOption});
+                       keepOption, pagesOption, distinctOption, countsOption, generateOption, pageLogOption, keysOption,
+                       upOption, intervalOption});
     parser.process(app);
     const int count = parser.value(countOption).toInt();
 
     if (parser.isSet(countsOption)) {
         QStringList forwarded;
         for (const QCommandLineOption *option :
-             {&dirOption, &windowOption, &cacheOption, &pagesOption, &distinctOption}) {
+             {&dirOption, &windowOption, &cacheOption, &pagesOption, &distinctOption, &intervalOption}) {
             if (parser.isSet(*option))
                 forwarded << QStringLiteral("--") + option->names().constFirst() << parser.value(*option);
         }
-        for (const QCommandLineOption *option : {&jpegOption, &warmOption, &keepOption, &keysOption}) {
+        for (const QCommandLineOption *option : {&jpegOption, &warmOption, &keepOption, &keysOption, &upOption}) {
             if (parser.isSet(*option))
                 forwarded << QStringLiteral("--") + option->names().constFirst();
         }
@@ -330,7 +386,7 @@ int main(int argc, char *argv[])
         dropFromPageCache(path);
 
     const QStringList window = parser.value(windowOption).split(u'x');
-    TStorageThumbGrid grid;
+    TimedGrid grid;
     grid.SetBorderStyle(TBorderStyle::bsNone);
     if (parser.isSet(cacheOption))
         grid.SetPictureCacheLimit(qint64(parser.value(cacheOption).toDouble() * 1024 * 1024));
@@ -373,28 +429,46 @@ int main(int argc, char *argv[])
     const qint64 allPages = lastRow / rowsPerPage + 1;
     const qint64 pageLimit = parser.isSet(pagesOption) ? parser.value(pagesOption).toLongLong() : allPages;
     const bool keys = parser.isSet(keysOption);
+    const bool up = parser.isSet(upOption);
+    const qint64 interval = qint64(parser.value(intervalOption).toDouble() * 1e6);
     std::vector<double> pages;
     std::vector<PageRecord> pageRecords;
+    qint64 due = 0;
     const auto timePage = [&] {
+        if (interval > 0) {
+            due = due == 0 ? nowNanoseconds() : due + interval;
+            serveEventsUntil(due);
+        }
         const int decodes = grid.pictureCache().decodeCount();
         const int hits = grid.pictureCache().hitCount();
         const double cpuBefore = threadCpuMilliseconds();
+        const qint64 diskBefore = threadDiskReadBytes();
         const double startS = monotonicSeconds();
-        timer.start();
+        const qint64 start = interval > 0 ? due : nowNanoseconds();
+        grid.paintedAt = 0;
         if (keys) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
+            QKeyEvent press(QEvent::KeyPress, up ? Qt::Key_PageUp : Qt::Key_PageDown, Qt::NoModifier, QString(), true);
             QCoreApplication::sendEvent(&grid, &press);
         } else {
-            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            bar->triggerAction(up ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd);
         }
         QCoreApplication::processEvents();
-        pages.push_back(milliseconds(timer.nsecsElapsed()));
+        // Paced, the page is done when it is painted and what the grid does
+        // after it belongs to the time between key repeats; one after the
+        // other, all of the step counts.
+        const qint64 end = interval > 0 && grid.paintedAt > 0 ? grid.paintedAt : nowNanoseconds();
+        pages.push_back(milliseconds(end - start));
         pageRecords.push_back(
             PageRecord{int(pages.size()) - 1, grid.FirstVisibleRow(), pages.back(), threadCpuMilliseconds() - cpuBefore,
-                       grid.pictureCache().decodeCount() - decodes, grid.pictureCache().hitCount() - hits, startS});
+                       grid.pictureCache().decodeCount() - decodes, grid.pictureCache().hitCount() - hits, startS,
+                       threadDiskReadBytes() - diskBefore});
     };
     if (pageLimit >= allPages) {
-        while (grid.FirstVisibleRow() < lastRow) {
+        if (up) {
+            grid.SetTopLeft(0, lastRow);
+            QCoreApplication::processEvents();
+        }
+        while (up ? grid.FirstVisibleRow() > 0 : grid.FirstVisibleRow() < lastRow) {
             timePage();
             if (pages.size() > std::size_t(grid.RowCount()))
                 break;
@@ -403,6 +477,7 @@ int main(int argc, char *argv[])
         for (qint64 k = 0; k < pageLimit; ++k) {
             grid.SetTopLeft(0, int(qint64(lastRow) * k / std::max<qint64>(1, pageLimit)));
             QCoreApplication::processEvents();
+            due = 0;
             timePage();
         }
     }
@@ -412,10 +487,11 @@ int main(int argc, char *argv[])
     const double worst = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
     const double peak = peakMegabytes();
 
-    std::printf("grid: %dx%d, %d columns x %d rows, %d thumbnails per screen, %s page cache, %s, pages by %s\n",
+    std::printf("grid: %dx%d, %d columns x %d rows, %d thumbnails per screen, %s page cache, %s, pages %s by %s%s\n",
                 grid.width(), grid.height(), grid.ColCount(), grid.RowCount(), firstDecodes,
                 parser.isSet(warmOption) ? "warm" : "cold", qPrintable(QGuiApplication::platformName()),
-                keys ? "Page Down" : "clicks in the scroll bar");
+                up ? "up" : "down", keys ? (up ? "Page Up" : "Page Down") : "clicks in the scroll bar",
+                interval > 0 ? qPrintable(QStringLiteral(", one every %1 ms").arg(double(interval) / 1e6)) : "");
     std::printf("open                  %8.2f ms\n", milliseconds(opened));
     std::printf("open + first paint    %8.2f ms   (aim < %.0f ms: %s)\n", milliseconds(painted), FirstScreenGoal,
                 verdict(milliseconds(painted) < FirstScreenGoal));

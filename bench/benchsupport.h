@@ -12,6 +12,11 @@
 #include <algorithm>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace BenchSupport
 {
 
@@ -41,6 +46,39 @@ inline bool showAndWaitExposed(QWidget &window)
     while (!exposed() && shown.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return exposed();
+}
+
+/** Drops the file from the system's page cache, so that what reads it next reads the disk. */
+inline void dropFromPageCache(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        ::fdatasync(file.handle());
+        ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    }
+#else
+    Q_UNUSED(path)
+#endif
+}
+
+/**
+ * The bytes the calling thread has had read from the disk so far (its own
+ * reads that missed the page cache and the read-ahead the system did for
+ * them); -1 where the system does not tell it.
+ */
+inline qint64 threadDiskReadBytes()
+{
+#ifdef Q_OS_LINUX
+    QFile file(QStringLiteral("/proc/thread-self/io"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("read_bytes:"))
+            return line.mid(11).trimmed().toLongLong();
+    }
+#endif
+    return -1;
 }
 
 } // namespace BenchSupport
