@@ -87,6 +87,12 @@ QString CompoundFile::path() const
     return d->isOpen ? d->path : QString();
 }
 
+void CompoundFile::adviseNoReadAhead()
+{
+    if (d->isOpen)
+        d->file.adviseNoReadAhead();
+}
+
 Storage CompoundFile::root()
 {
     if (!d->isOpen)

@@ -226,6 +226,14 @@ public:
     void abandon();
     bool isOpen() const;
     QString path() const;
+    /**
+     * From now on the system reads from the file only what is read, nothing
+     * ahead of it: for a reader that asks the system itself for what it
+     * will read next (a grid scrolling through a large file), so that the
+     * system's own guesses are not read on the reading thread. Changes
+     * nothing but the speed of reads.
+     */
+    void adviseNoReadAhead();
 
     Storage root();
     QString errorString() const;

@@ -132,6 +132,12 @@ void FileAccess::close()
     m_size = 0;
 }
 
+void FileAccess::adviseNoReadAhead()
+{
+    if (m_fd >= 0)
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_RANDOM);
+}
+
 bool FileAccess::read(quint64 offset, char *data, quint64 size)
 {
     if (m_inMemory) {

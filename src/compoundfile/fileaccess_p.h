@@ -42,6 +42,8 @@ public:
     void close();
     bool isOpen() const { return m_fd >= 0 || m_inMemory; }
 
+    /** From now on the system reads only what is read, nothing ahead of it (CompoundFile::adviseNoReadAhead). */
+    void adviseNoReadAhead();
     /** Reads size bytes at offset; bytes past the end of the file read as zero. */
     [[nodiscard]] bool read(quint64 offset, char *data, quint64 size);
     /** Writes the pieces one after the other from offset on. */

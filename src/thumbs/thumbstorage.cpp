@@ -882,6 +882,18 @@ bool ThumbStorage::readThumbnailStream(const QString &streamName, QByteArray *pi
     return true;
 }
 
+bool ThumbStorage::thumbnailStreamExtents(const QString &streamName, std::vector<Cfb::FileExtent> *extents) const
+{
+    Cfb::Stream stream;
+    return isOpen() && m_thumbs.openStream(streamName, &stream) && stream.fileExtents(extents);
+}
+
+void ThumbStorage::adviseNoReadAhead() const
+{
+    if (m_file)
+        m_file->adviseNoReadAhead();
+}
+
 bool ThumbStorage::hasThumbnailStream(const QString &streamName) const
 {
     Cfb::ElementType type;

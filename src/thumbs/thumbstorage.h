@@ -218,6 +218,14 @@ public:
     [[nodiscard]] bool readThumbnail(int index, QByteArray *picture) const;
     [[nodiscard]] bool readThumbnailStream(const QString &streamName, QByteArray *picture) const;
     bool hasThumbnailStream(const QString &streamName) const;
+    /**
+     * Where a thumbnail stream's bytes lie in the storage file, appended to
+     * *extents (Cfb::Stream::fileExtents): for reading a picture ahead. False
+     * when the stream cannot be found; the storage's error is left alone.
+     */
+    bool thumbnailStreamExtents(const QString &streamName, std::vector<Cfb::FileExtent> *extents) const;
+    /** The system reads nothing ahead of this storage's reads (Cfb::CompoundFile::adviseNoReadAhead). */
+    void adviseNoReadAhead() const;
 
     QString errorString() const { return m_error; }
     ErrorKind errorKind() const { return m_errorKind; }
