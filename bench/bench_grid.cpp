@@ -501,6 +501,9 @@ int main(int argc, char *argv[])
                 pages.empty() ? 0 : total / double(pages.size()), percentile(pages, 0.5), percentile(pages, 0.95),
                 worst, PageGoal, verdict(worst < PageGoal));
     printSlowestPages(pageRecords);
+    if (const Platform::FileReadAhead *readAhead = grid.readAhead().fileReadAhead())
+        std::printf("read ahead            %8.1f MB asked of the system on the read-ahead's thread\n",
+                    double(readAhead->requestedBytes()) / 1e6);
     std::printf("pictures decoded      %8d   (cache %.1f MB of %.1f MB)\n", grid.pictureCache().decodeCount(),
                 double(grid.pictureCache().bytes()) / 1e6, double(grid.pictureCache().maxBytes()) / 1e6);
     std::printf("memory: resident %.1f MB before the open, %.1f MB after it; peak %.1f MB   (aim < %.0f MB: %s)\n",

@@ -87,6 +87,14 @@ TStorageThumbGrid::TStorageThumbGrid(QWidget *parent)
     viewport()->setMouseTracking(true);
     viewport()->setAcceptDrops(true);
     updateCellSize();
+    // After the paint that moved, in the same turn of the event loop: the
+    // frame is out, and the next key repeat is some tens of milliseconds away.
+    m_readAheadTimer.setSingleShot(true);
+    m_readAheadTimer.setInterval(0);
+    connect(&m_readAheadTimer, &QTimer::timeout, this, [this] {
+        if (m_storageImages && m_storage->isOpen())
+            guarded("read-ahead", [&] { m_readAhead.readAhead(*m_storage, m_pictures, m_drawTransparent); });
+    });
 }
 
 TStorageThumbGrid::~TStorageThumbGrid()
@@ -298,6 +306,8 @@ void TStorageThumbGrid::preparePictures(const QRegion &region)
             wanted.push_back({std::move(streamName), std::move(line)});
     }
     m_pictures.prefetchStreams(*m_storage, wanted, m_drawTransparent);
+    if (m_readAhead.shown(first, last - first))
+        m_readAheadTimer.start();
 }
 
 void TStorageThumbGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state)
@@ -626,6 +636,8 @@ void TStorageThumbGrid::SetActive(bool value)
         return;
     }
     m_active = true;
+    if (m_storageImages)
+        m_readAhead.opened(*m_storage);
     viewport()->update();
 }
 
@@ -649,6 +661,8 @@ void TStorageThumbGrid::closeStorage()
         qCWarning(lcStgGrid) << "saving" << m_browserFileName << "failed:" << m_error;
     }
     m_pictures.clear();
+    m_readAhead.reset();
+    m_readAheadTimer.stop();
     m_searchFilesFounded.clear();
     m_folderFiles.clear();
     m_folderFileDates.clear();

@@ -5,6 +5,7 @@
 #include "thumbs/thumbcellcache.h"
 #include "thumbs/thumbmaker.h"
 #include "thumbs/thumbpicture.h"
+#include "thumbs/thumbreadahead.h"
 #include "thumbs/thumbselection.h"
 #include "thumbs/thumbstorage.h"
 
@@ -14,6 +15,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -275,6 +277,8 @@ public:
 
     /** The decoded pictures kept for painting. */
     ThumbPictureCache &pictureCache() { return m_pictures; }
+    /** What reads the next pages' pictures ahead while the grid scrolls. */
+    ThumbReadAhead &readAhead() { return m_readAhead; }
     /**
      * The most bytes of decoded pictures kept; 0 (the default) follows the
      * window: enough for PictureCacheScreens screens of thumbnails, so that
@@ -362,6 +366,8 @@ private:
     ThumbSelection m_selection;
     ThumbPictureCache m_pictures;
     ThumbCellCache m_cells;
+    ThumbReadAhead m_readAhead;
+    QTimer m_readAheadTimer; // the read-ahead of a paint runs once the paint is done
     qint64 m_pictureCacheLimit = 0;
 
     bool m_active = false;

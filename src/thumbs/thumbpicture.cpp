@@ -266,6 +266,12 @@ QImage ThumbPictureCache::streamPicture(const ThumbStorage &storage, const QStri
         transparent, stamp);
 }
 
+bool ThumbPictureCache::containsStream(const QString &streamName, bool transparent, const QString &stamp)
+{
+    const Entry *cached = m_cache.object(streamKey(streamName, transparent));
+    return cached && cached->stamp == stamp;
+}
+
 void ThumbPictureCache::prefetchStreams(const ThumbStorage &storage, const std::vector<Wanted> &wanted,
                                         bool transparent)
 {

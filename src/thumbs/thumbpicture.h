@@ -67,6 +67,8 @@ public:
      * decodes itself. Returns once every picture is in.
      */
     void prefetchStreams(const ThumbStorage &storage, const std::vector<Wanted> &wanted, bool transparent);
+    /** True when the stream's picture is cached for stamp, so that a paint would not read the stream. */
+    bool containsStream(const QString &streamName, bool transparent, const QString &stamp = QString());
     /** The picture of an image file, read as the thumbnail maker reads it. */
     QImage filePicture(const QString &path, bool transparent);
 

@@ -184,6 +184,7 @@ private slots:
     void keyboard();
     void scrollingDecodesVisibleCellsOnce();
     void cachedPicturesFollowTheStorage();
+    void readsTheNextPagesAhead();
     void hoverEvents();
     void deleteAndDuplicate();
     void deletesManyInOnePass();
@@ -1108,6 +1109,116 @@ void TestStorageThumbGrid::cachedPicturesFollowTheStorage()
     QCOMPARE(colourAt(1), QColor(Qt::blue));
     QCOMPARE(colourAt(2), GridColor);
     QCOMPARE(colourAt(0), QColor(Qt::yellow));
+}
+
+// While the grid scrolls, the streams of the next two pages in the direction
+// of travel are asked for, nearest first, leaving out records without a
+// picture and pictures the grid holds: the file ranges asked for hold
+// exactly those streams' bytes, in that order.
+void TestStorageThumbGrid::readsTheNextPagesAhead()
+{
+    QList<Thumb> thumbs;
+    for (int i = 0; i < 600; ++i) {
+        // Small pictures lie in the mini stream, larger ones in sectors of their own.
+        const QSize size = i % 3 ? QSize(24, 18) : QSize(80, 60);
+        thumbs.append(Thumb{QStringLiteral("p%1.jpg").arg(i, 4, 10, QLatin1Char('0')), QSize(640, 480),
+                            i % 10 == 7 ? QImage() : solid(size, QColor::fromHsv(i % 360, 200, 200))});
+    }
+    const QString file = path(QStringLiteral("ahead.lta"));
+    QVERIFY(writeStorage(file, thumbs));
+    const QByteArray raw = fileBytes(file);
+
+    struct Log {
+        QStringList paths;
+        std::vector<std::vector<Platform::FileReadAhead::Range>> requests;
+    };
+    class LoggingReadAhead : public Platform::FileReadAhead
+    {
+    public:
+        explicit LoggingReadAhead(Log *log) : m_log(log) { }
+        void request(std::vector<Range> ranges) override { m_log->requests.push_back(std::move(ranges)); }
+        void waitUntilIdle() override { }
+        qint64 requestedBytes() const override { return 0; }
+        bool isActive() const override { return true; }
+
+    private:
+        Log *m_log;
+    };
+    Log log;
+    TStorageThumbGrid grid;
+    grid.readAhead().setFactory([&log](const QString &path) {
+        log.paths.append(path);
+        return std::make_unique<LoggingReadAhead>(&log);
+    });
+    QVERIFY(show(grid, QSize(360, 400)));
+    QVERIFY(open(grid, file));
+    QCOMPARE(grid.ColCount(), 3);
+    ThumbStorage &storage = grid.Storage();
+
+    const auto visible = [&] {
+        int row = grid.FirstVisibleRow();
+        while (row < grid.RowCount() && !grid.CellBounds(0, row).isEmpty())
+            ++row;
+        return std::pair{grid.FirstVisibleRow() * 3, row * 3};
+    };
+    // The bytes of the streams of these records, in this order.
+    const auto streamsOf = [&](int from, int to) {
+        QByteArray bytes;
+        for (int i = from; i != to; i += from < to ? 1 : -1) {
+            const QString name = ThumbRecord::fromLine(storage.recordLine(i)).streamName();
+            QByteArray data;
+            if (ThumbRecord::hasStream(name) && storage.readThumbnailStream(name, &data))
+                bytes += data;
+        }
+        return bytes;
+    };
+    const auto askedFor = [&] {
+        QByteArray bytes;
+        for (const auto &range : log.requests.back())
+            bytes += raw.mid(range.offset, range.length);
+        return bytes;
+    };
+    const auto paint = [&] {
+        log.requests.clear();
+        grid.viewport()->repaint();
+        QCoreApplication::processEvents();
+        return log.requests.size();
+    };
+
+    // Opened: down, the two pages below the first.
+    QCOMPARE(paint(), size_t(1));
+    auto [first, last] = visible();
+    const int page = last - first;
+    QVERIFY(page >= 9);
+    QCOMPARE(askedFor(), streamsOf(last, last + 2 * page));
+    QCOMPARE(log.paths, QStringList{storage.path()});
+    QCOMPARE(paint(), size_t(0)); // not moved: nothing asked again
+
+    grid.SetTopLeft(0, 100);
+    QCOMPARE(paint(), size_t(1));
+    std::tie(first, last) = visible();
+    QCOMPARE(askedFor(), streamsOf(last, last + 2 * page));
+    // Up: the two pages above, the nearest record first.
+    grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(paint(), size_t(1));
+    const int up = visible().first;
+    QVERIFY(up < first);
+    QCOMPARE(askedFor(), streamsOf(up - 1, up - 1 - 2 * page));
+    grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(paint(), size_t(1));
+    // Down again: what was shown at row 100 is cached and left out.
+    grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(paint(), size_t(1));
+    std::tie(first, last) = visible();
+    QCOMPARE(first, up);
+    QVERIFY(last < 100 * 3 + page);
+    QCOMPARE(askedFor(), streamsOf(100 * 3 + page, last + 2 * page));
+    QCOMPARE(log.paths.size(), 1);
+
+    // Near the end, as much as there is.
+    grid.SetTopLeft(0, grid.LastTopLeft(0, grid.RowCount() - 1).y() - 3);
+    QCOMPARE(paint(), size_t(1));
+    QCOMPARE(askedFor(), streamsOf(visible().second, 600));
 }
 
 void TestStorageThumbGrid::hoverEvents()
