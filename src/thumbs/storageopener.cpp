@@ -84,12 +84,12 @@ int StorageOpener::leaveOutUnusable(const QString &folder, ThumbFolderListing::F
         qCInfo(lcStorageOpener) << "left out, its name cannot be stored in a record:" << folder + decoded;
         ++leftOut;
     }
-    // The listing's own file information (read with the links followed) says
-    // what each is, without asking the system again for every file.
-    const bool known = listing->found.size() == listing->files.size();
+    // The listing says what each is (read with the links followed, with its
+    // date), without asking the system again for every file.
+    const bool known = listing->regularFiles.size() == listing->files.size();
     for (qsizetype i = listing->files.size(); i-- > 0;) {
         const QString &path = listing->files.at(i);
-        if (known ? listing->found.at(i).isFile() : std::filesystem::is_regular_file(nativePath(path), code))
+        if (known ? listing->regularFiles.at(i) : std::filesystem::is_regular_file(nativePath(path), code))
             continue;
         qCInfo(lcStorageOpener) << "left out, not a regular file:" << path;
         ++leftOut;
@@ -98,6 +98,8 @@ int StorageOpener::leaveOutUnusable(const QString &folder, ThumbFolderListing::F
             listing->fileDates.removeAt(i);
         if (i < listing->found.size())
             listing->found.removeAt(i);
+        if (i < listing->regularFiles.size())
+            listing->regularFiles.removeAt(i);
     }
     return leftOut;
 }

@@ -1,6 +1,7 @@
 #include "thumbs/thumbfolderlisting.h"
 
 #include "imaging/picturefiles.h"
+#include "platform/filetimes.h"
 #include "thumbs/thumbrecord.h"
 #include "thumbs/thumbsort.h"
 
@@ -121,14 +122,53 @@ QList<QFileInfo> ListImageFiles(const QString &folder)
     return files;
 }
 
+namespace
+{
+void appendTwoDigits(char *&out, int value)
+{
+    *out++ = char('0' + value / 10 % 10);
+    *out++ = char('0' + value % 10);
+}
+
+/** ThumbRecord::dateTimeText() of a local time: "dd/MM/yyyy HH:mm:ss". */
+QString dateTimeText(const Platform::LocalFileTime &time)
+{
+    char text[19];
+    char *out = text;
+    appendTwoDigits(out, time.day);
+    *out++ = '/';
+    appendTwoDigits(out, time.month);
+    *out++ = '/';
+    appendTwoDigits(out, time.year / 100);
+    appendTwoDigits(out, time.year % 100);
+    *out++ = ' ';
+    appendTwoDigits(out, time.hour);
+    *out++ = ':';
+    appendTwoDigits(out, time.minute);
+    *out++ = ':';
+    appendTwoDigits(out, time.second);
+    return QString::fromLatin1(text, qsizetype(sizeof(text)));
+}
+} // namespace
+
 FolderListing ListFolder(const QString &folder)
 {
     FolderListing listing;
     listSorted(folder, &listing.found, &listing.files);
     listing.fileDates.reserve(listing.files.size());
+    listing.regularFiles.reserve(listing.files.size());
+    // The dates are read in the time zone as it stands now: Qt's reading of
+    // each file's date read the zone's setting again for every file, a sixth
+    // of the time a folder of many files took to list.
+    Platform::refreshTimeZone();
     for (qsizetype i = 0; i < listing.files.size(); ++i) {
-        listing.fileDates.append(listing.files.at(i) + ThumbRecord::Separator
-                                 + ThumbRecord::dateTimeText(listing.found.at(i).lastModified()));
+        const QString &path = listing.files.at(i);
+        Platform::LocalFileTime time;
+        const bool read = Platform::localModificationTime(path, &time);
+        const QFileInfo &info = listing.found.at(i);
+        listing.fileDates.append(path + ThumbRecord::Separator
+                                 + (read ? dateTimeText(time) : ThumbRecord::dateTimeText(info.lastModified())));
+        listing.regularFiles.append(read ? time.regularFile : info.isFile());
     }
     return listing;
 }

@@ -28,6 +28,8 @@ struct FolderListing {
     QStringList files;
     /** For each, its full path, "|" and its date text as record field 2 has it. */
     QStringList fileDates;
+    /** For each, whether it is a regular file once links are followed, as read with its date. */
+    QList<bool> regularFiles;
 };
 
 /** Lists the image files of folder for a folder storage to be made or brought up to date. */

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -54,6 +55,7 @@ private slots:
             QFile file(dir.filePath(names.at(i)));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(int(i) + 1, 'x'));
+            QVERIFY(file.flush());
             QVERIFY(file.setFileTime(QDateTime(QDate(2022, 3, 4), QTime(5, 6, 7)).addSecs(i * 3600),
                                      QFileDevice::FileModificationTime));
         }
@@ -77,6 +79,56 @@ private slots:
         for (const QFileInfo &info : ThumbFolderListing::ListImageFiles(dir.path()))
             listed.append(info.absoluteFilePath());
         QCOMPARE(listed, expected);
+    }
+
+    // The date texts read through the system equal Qt's reading of the same
+    // dates in every time zone: a difference would make every picture of a
+    // folder look edited at its next visit.
+    void datesAsQtReadsThem()
+    {
+        const QByteArray zoneBefore = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // Seconds since 1970 in UTC, and their milliseconds.
+        const QList<qint64> moments{1000, // 1970-01-01 00:00:01
+                                    946684799999, // 1999-12-31 23:59:59.999
+                                    951825600000, // 2000-02-29 12:00
+                                    1616893199000, // Paris: the last second before the spring change
+                                    1616893200000, // and the first after
+                                    1635641999000, // Paris: before the autumn change
+                                    1635642000000, // and after
+                                    1633190400000, // Lord Howe: its half-hour change (2021-10-03 02:00 local)
+                                    2147483648000, // past 2038-01-19 03:14:07
+                                    4102444800500, // 2100-01-01 00:00:00.5
+                                    1700000000123};
+        for (qsizetype i = 0; i < moments.size(); ++i) {
+            QFile file(dir.filePath(QStringLiteral("m%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            QVERIFY(file.flush()); // else the close's write would date it now
+            QVERIFY(file.setFileTime(QDateTime::fromMSecsSinceEpoch(moments.at(i), QTimeZone::utc()),
+                                     QFileDevice::FileModificationTime));
+            file.close();
+            QCOMPARE(QFileInfo(file.fileName()).lastModified().toMSecsSinceEpoch(), moments.at(i));
+        }
+        for (const char *zone :
+             {"UTC", "Europe/Paris", "America/St_Johns", "Australia/Lord_Howe", "Asia/Kathmandu", "Pacific/Chatham"}) {
+            qputenv("TZ", zone);
+            const ThumbFolderListing::FolderListing listing = ThumbFolderListing::ListFolder(dir.path());
+            QCOMPARE(listing.files.size(), moments.size());
+            QCOMPARE(listing.regularFiles, QList<bool>(moments.size(), true));
+            for (qsizetype i = 0; i < listing.files.size(); ++i) {
+                const QString expected = listing.files.at(i) + u'|'
+                    + ThumbRecord::dateTimeText(QFileInfo(listing.files.at(i)).lastModified());
+                QVERIFY2(listing.fileDates.at(i) == expected,
+                         qPrintable(QStringLiteral("%1: %2, not %3").arg(zone, listing.fileDates.at(i), expected)));
+            }
+        }
+        if (hadZone)
+            qputenv("TZ", zoneBefore);
+        else
+            qunsetenv("TZ");
     }
 };
 
