@@ -8,8 +8,11 @@
 #include "imaging/orientation.h"
 #include "imaging/rawdev/rawdevprotocol.h"
 #include "imaging/rawpreview.h"
+#include "platform/helperprocess.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
 #include <cstring>
@@ -194,6 +197,34 @@ bool readRawHeader(const QByteArray &data, QSize *size, int *bitsPerPixel, QStri
     }
     *bitsPerPixel = 24;
     return true;
+}
+
+bool mapRawForThumbnail(const QString &path, int thumbnailBox, QByteArray *data, std::unique_ptr<QFile> *mapping)
+{
+    if (thumbnailBox <= 0 || !QFileInfo(path).isFile()) // a FIFO or a device is never opened here
+        return false;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly) || !isRaw(file->peek(16), QFileInfo(path).suffix()))
+        return false;
+    const qint64 size = file->size();
+    const uchar *mapped = size > 0 ? file->map(0, size) : nullptr;
+    if (!mapped)
+        return false;
+    // The directories are looked at here and there; the preview is then read whole.
+    Platform::adviseScatteredReads(mapped, size);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
+    const RawLayout layout = readRawLayout(bytes);
+    if (layout.pictureSize.isEmpty())
+        return false;
+    for (const RawLayout::Preview &preview : layout.previews) {
+        if (previewFitsPicture(preview.size, layout.pictureSize, thumbnailBox)) {
+            Platform::adviseReadSoon(mapped + preview.offset, preview.length);
+            *data = bytes;
+            *mapping = std::move(file);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool readRaw(const QByteArray &data, int thumbnailBox, DecodedPicture *picture, QString *errorString)

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QFile;
+
 namespace Imaging
 {
 
@@ -50,6 +54,16 @@ QSize rawDevelopedThumbnailBound();
  * from several threads at once.
  */
 [[nodiscard]] bool readRaw(const QByteArray &data, int thumbnailBox, DecodedPicture *picture, QString *errorString);
+
+/**
+ * The bytes of the raw file at path for its thumbnail in a box of
+ * thumbnailBox, when one of our previews will make it: the file mapped, so
+ * that only its directories and that preview are read from the disk (the
+ * preview asked for in one go), held open by *mapping for as long as *data
+ * is used. False for any other file, or a raw one that needs the developer
+ * (which is given the file whole): read it as usual.
+ */
+bool mapRawForThumbnail(const QString &path, int thumbnailBox, QByteArray *data, std::unique_ptr<QFile> *mapping);
 
 /**
  * Tests only: the command run in place of vistello-rawdev (the mode is

@@ -35,4 +35,7 @@ bool setHelperLimits(QProcess *process, const HelperLimits &limits);
  */
 void adviseScatteredReads(const void *mapped, qint64 size);
 
+/** Asks the system to start reading the size mapped bytes at mapped now, in one go, for they are read next. */
+void adviseReadSoon(const void *mapped, qint64 size);
+
 } // namespace Platform

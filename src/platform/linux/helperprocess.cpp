@@ -34,15 +34,30 @@ bool setHelperLimits(QProcess *process, const HelperLimits &limits)
     return true;
 }
 
-void adviseScatteredReads(const void *mapped, qint64 size)
+namespace
+{
+
+void advise(const void *mapped, qint64 size, int advice)
 {
     if (!mapped || size <= 0)
         return;
-    // madvise wants the start of a page; a mapping made at offset 0 starts at one.
+    // madvise wants the start of a page.
     const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const auto at = reinterpret_cast<std::uintptr_t>(mapped);
     const std::uintptr_t start = at & ~(page - 1);
-    madvise(reinterpret_cast<void *>(start), size_t(at - start + std::uintptr_t(size)), MADV_RANDOM);
+    madvise(reinterpret_cast<void *>(start), size_t(at - start + std::uintptr_t(size)), advice);
+}
+
+} // namespace
+
+void adviseScatteredReads(const void *mapped, qint64 size)
+{
+    advise(mapped, size, MADV_RANDOM);
+}
+
+void adviseReadSoon(const void *mapped, qint64 size)
+{
+    advise(mapped, size, MADV_WILLNEED);
 }
 
 } // namespace Platform
