@@ -7,6 +7,7 @@
 #include "imaging/imaging_p.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/picture.h"
+#include "imaging/rawreader.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -118,7 +119,8 @@ ThumbnailResult makeThumbnail(const QString &path, const ThumbnailOptions &optio
 {
     QByteArray data;
     QString reason;
-    if (!Detail::readPictureFile(path, &data, &reason))
+    std::unique_ptr<QFile> mapping; // a raw file whose preview will do: mapped, not read whole
+    if (!mapRawForThumbnail(path, options.boxSize, &data, &mapping) && !Detail::readPictureFile(path, &data, &reason))
         return invalid(reason);
     return makeThumbnailFromData(data, QFileInfo(path).suffix(), options);
 }
