@@ -3,7 +3,7 @@
 // sequential write of the same bytes (the floor the disk allows).
 //
 //   bench_storage [--dir DIR] [--count N] [--size BYTES]
-//   bench_storage --delete FILE [--count N] [--size BYTES] [--remove K] [--keep]
+//   bench_storage --delete FILE [--count N] [--size BYTES] [--remove K] [--keep] [--on-touch]
 //
 // --delete times the deletion of K thumbnails (1 unless told; spread over
 // the records) from a storage of N, as the file commands do it: open, delete
@@ -11,7 +11,8 @@
 // memory. FILE is written first when it does not exist (N records, pictures
 // of BYTES, 600 unless told: small enough for the mini stream of a million),
 // and every run works on a fresh copy of it beside it (FILE.work.ltb, left
-// there with --keep, to compare what two builds write).
+// there with --keep, to compare what two builds write). --on-touch opens it
+// as the window browses a large storage: record lines left in the file.
 
 #include "thumbs/thumbstorage.h"
 
@@ -125,7 +126,7 @@ void phase(const char *what, qint64 nanoseconds)
     std::fflush(stdout);
 }
 
-int benchDelete(const QString &path, int count, int size, int remove, bool keep)
+int benchDelete(const QString &path, int count, int size, int remove, bool keep, bool onTouch)
 {
     if (!QFileInfo::exists(path)) {
         QElapsedTimer timer;
@@ -154,7 +155,8 @@ int benchDelete(const QString &path, int count, int size, int remove, bool keep)
         ThumbStorage storage;
         resetPeak();
         timer.start();
-        if (!storage.open(work))
+        if (!storage.open(work, ThumbStorage::OpenMode::ReadWrite,
+                          onTouch ? ThumbStorage::Check::OnTouch : ThumbStorage::Check::AtOpen))
             die(work, storage.errorString());
         phase("open", timer.nsecsElapsed());
         const int records = storage.recordCount();
@@ -202,13 +204,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption removeOption(QStringLiteral("remove"), QStringLiteral("Thumbnails to delete."),
                                           QStringLiteral("K"), QStringLiteral("1"));
     const QCommandLineOption keepOption(QStringLiteral("keep"), QStringLiteral("Keep the file --delete wrote."));
-    parser.addOptions({dirOption, countOption, sizeOption, deleteOption, removeOption, keepOption});
+    const QCommandLineOption onTouchOption(QStringLiteral("on-touch"),
+                                           QStringLiteral("--delete: open as a large storage is browsed."));
+    parser.addOptions({dirOption, countOption, sizeOption, deleteOption, removeOption, keepOption, onTouchOption});
     parser.process(app);
     const int count = parser.value(countOption).toInt();
     const int size = parser.value(sizeOption).toInt();
     if (parser.isSet(deleteOption))
         return benchDelete(parser.value(deleteOption), count, parser.isSet(sizeOption) ? size : 600,
-                           parser.value(removeOption).toInt(), parser.isSet(keepOption));
+                           parser.value(removeOption).toInt(), parser.isSet(keepOption), parser.isSet(onTouchOption));
     if (count <= 0 || size <= 0)
         die(QStringLiteral("arguments"), QStringLiteral("--count and --size must be positive"));
 
