@@ -234,6 +234,21 @@ bool Storage::destroyElements(const QStringList &names)
     return true;
 }
 
+bool Storage::renameElement(const QString &name, const QString &newName)
+{
+    if (!m_file || !m_file->d->checkWritable())
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    quint32 id;
+    if (!d->checkName(newName) || !findElement(name, &id))
+        return false;
+    const quint32 other = d->lookup(m_id, newName);
+    if (other != Format::NoStream && other != id)
+        d->destroyTree(other);
+    d->renameChild(m_id, id, newName);
+    return true;
+}
+
 bool Storage::hasElement(const QString &name, ElementType *type) const
 {
     if (!m_file || !m_file->d->isOpen || name.size() > Format::MaxNameLength)

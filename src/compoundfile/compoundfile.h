@@ -95,6 +95,12 @@ public:
      * or invalid, nothing is destroyed and the call fails.
      */
     [[nodiscard]] bool destroyElements(const QStringList &names);
+    /**
+     * Gives an element another name, replacing any other element of that
+     * name, as creating one does; handles to it stay valid. With the
+     * replaced element, this swaps in a stream written beside it.
+     */
+    [[nodiscard]] bool renameElement(const QString &name, const QString &newName);
     /** True when an element of that name exists; its type in *type. */
     bool hasElement(const QString &name, ElementType *type = nullptr) const;
     /** The elements directly inside this storage, in directory order (shorter names first, then by upper case). */

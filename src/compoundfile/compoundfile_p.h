@@ -177,6 +177,8 @@ public:
     void destroyTree(quint32 id);
     /** Destroys the children ids of storage parent, in that order, with one pass over its children. */
     void destroyTrees(quint32 parent, const std::vector<quint32> &ids);
+    /** Names child id of storage parent newName, moving it to its place in the name order. */
+    void renameChild(quint32 parent, quint32 id, const QString &newName);
     bool isAncestorOrSelf(quint32 ancestor, quint32 id) const;
 
     /** Makes e.chain hold the stream's sectors, before it is changed. */

@@ -397,6 +397,13 @@ bool CompoundFileData::readStream(const Entry &e, quint64 offset, char *out, qui
 {
     if (size == 0)
         return true;
+    // A long stream keeps its chain once read: read in pieces, as the record
+    // text of a large storage is, each piece would otherwise follow the chain
+    // from its start again, and reading it through cost its length squared.
+    // The chain is the one the tables give, so nothing written changes.
+    constexpr quint64 KeptChainFrom = 64 * 1024;
+    if (!e.chainLoaded && e.size >= KeptChainFrom)
+        loadChain(const_cast<Entry &>(e));
     std::vector<quint32> scratch;
     const std::vector<quint32> &chain = chainOf(e, &scratch);
     if (e.isMini())
@@ -731,6 +738,15 @@ void CompoundFileData::destroyTree(quint32 id)
     std::vector<quint32> &siblings = entries[top.parent].children;
     siblings.erase(siblings.begin() + (childPosition(entries[top.parent], top.name) - siblings.begin()));
     releaseTree(id);
+}
+
+void CompoundFileData::renameChild(quint32 parent, quint32 id, const QString &newName)
+{
+    std::vector<quint32> &siblings = entries[parent].children;
+    siblings.erase(siblings.begin() + (childPosition(entries[parent], entries[id].name) - siblings.begin()));
+    entries[id].name = newName;
+    siblings.insert(siblings.begin() + (childPosition(entries[parent], newName) - siblings.begin()), id);
+    dirty = true;
 }
 
 void CompoundFileData::destroyTrees(quint32 parent, const std::vector<quint32> &ids)

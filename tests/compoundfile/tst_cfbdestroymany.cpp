@@ -1,7 +1,8 @@
 // Destroying many elements of a storage in one call must leave the file as
 // destroying them one after another leaves it, byte for byte, also for what is
 // written after (the freed entries and sectors are reused in the same order),
-// and refuse the whole call when one name is wrong.
+// and refuse the whole call when one name is wrong. A rename swaps a stream
+// written beside another into its place.
 
 #include "compoundfile/compoundfile.h"
 #include "coretexts/coretexts.h"
@@ -102,6 +103,7 @@ private slots:
     void sameAsOneByOne();
     void refusesTheWholeCall_data();
     void refusesTheWholeCall();
+    void renameTakesThePlaceOfAnother();
 };
 
 void TestCfbDestroyMany::sameAsOneByOne_data()
@@ -199,6 +201,59 @@ void TestCfbDestroyMany::refusesTheWholeCall()
     QVERIFY(thumbs.hasElement(streamName(2)));
     QVERIFY(file.close());
     QVERIFY(file.memoryImage() == sample());
+}
+
+void TestCfbDestroyMany::renameTakesThePlaceOfAnother()
+{
+    for (const CompoundFile::Check check : {CompoundFile::Check::AtOpen, CompoundFile::Check::OnTouch}) {
+        CompoundFile file;
+        QVERIFY(file.openMemory(sample(), CompoundFile::OpenMode::ReadWrite, check));
+        Storage thumbs;
+        QVERIFY(file.root().openStorage("Thumbnails", &thumbs));
+        Stream written, replaced;
+        QVERIFY(thumbs.openStream(streamName(6), &replaced));
+        QVERIFY(thumbs.createStream("6.jpg.new", &written));
+        QVERIFY(written.writeAll(pattern(7000, 1234)));
+        QVERIFY2(thumbs.renameElement("6.jpg.new", streamName(6)), qPrintable(file.errorString()));
+        QVERIFY(!thumbs.hasElement("6.jpg.new"));
+        QByteArray data;
+        QVERIFY(!replaced.readAll(&data));
+        QVERIFY(written.readAll(&data) && data == pattern(7000, 1234));
+        QVERIFY(thumbs.renameElement(streamName(7), "7.JPEG"));
+        QVERIFY(thumbs.renameElement("sub", "Sub"));
+        // Refused: a bad name, a missing element; nothing changes.
+        QVERIFY(!thumbs.renameElement(streamName(8), "a/b"));
+        QCOMPARE(file.errorKind(), ErrorKind::Refused);
+        QVERIFY(!thumbs.renameElement("absent.jpg", "x.jpg"));
+        QCOMPARE(file.errorKind(), ErrorKind::NotFound);
+        // Still in name order: shorter names first, then by upper case (all ASCII here).
+        const QList<ElementInfo> listed = thumbs.elements();
+        for (qsizetype i = 1; i < listed.size(); ++i) {
+            const QString &a = listed[i - 1].name;
+            const QString &b = listed[i].name;
+            QVERIFY2(a.size() < b.size() || (a.size() == b.size() && a.toUpper() < b.toUpper()), qPrintable(b));
+        }
+        QVERIFY(file.close());
+
+        // Every name is found again by the lookups of a file browsed, which
+        // walk the trees written in name order.
+        QVERIFY(file.openMemory(file.memoryImage(), CompoundFile::OpenMode::ReadOnly, CompoundFile::Check::OnTouch));
+        QVERIFY(file.root().openStorage("Thumbnails", &thumbs));
+        QStringList names;
+        for (int i = 0; i < StreamCount; ++i)
+            names << (i == 7 ? QStringLiteral("7.JPEG") : streamName(i));
+        names << "Sub";
+        for (const QString &name : std::as_const(names))
+            QVERIFY2(thumbs.hasElement(name), qPrintable(name));
+        QVERIFY(thumbs.openStream(streamName(6), &written) && written.readAll(&data) && data == pattern(7000, 1234));
+        QCOMPARE(thumbs.elements().size(), names.size());
+    }
+    CompoundFile readOnly;
+    QVERIFY(readOnly.openMemory(sample(), CompoundFile::OpenMode::ReadOnly));
+    Storage thumbs;
+    QVERIFY(readOnly.root().openStorage("Thumbnails", &thumbs));
+    QVERIFY(!thumbs.renameElement(streamName(1), "x.jpg"));
+    QCOMPARE(readOnly.errorKind(), ErrorKind::Refused);
 }
 
 QTEST_GUILESS_MAIN(TestCfbDestroyMany)

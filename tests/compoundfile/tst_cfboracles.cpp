@@ -192,7 +192,7 @@ void TestCfbOracles::olefileReadsOurs_data()
         }
         return true;
     });
-    QTest::newRow("many destroyed in one call") << Builder([](CompoundFile &file, Content &model) {
+    QTest::newRow("many destroyed in one call, a rename") << Builder([](CompoundFile &file, Content &model) {
         Storage thumbs;
         if (!file.root().createStorage("Thumbnails", &thumbs))
             return false;
@@ -213,8 +213,13 @@ void TestCfbOracles::olefileReadsOurs_data()
                 model.streams.remove(QStringLiteral("Thumbnails/%1.jpg").arg(i));
             }
         }
-        return thumbs.destroyElements(names)
-            && writeStream(thumbs, "Thumbnails/", "added.bmp", pattern(5000, 1), model);
+        // A stream written beside another takes its place by a rename.
+        Stream stream;
+        if (!thumbs.destroyElements(names) || !thumbs.createStream("10.jpg.new", &stream)
+            || !stream.writeAll(pattern(6000, 2)) || !thumbs.renameElement("10.jpg.new", "10.jpg"))
+            return false;
+        model.streams.insert("Thumbnails/10.jpg", pattern(6000, 2));
+        return writeStream(thumbs, "Thumbnails/", "added.bmp", pattern(5000, 1), model);
     });
     QTest::newRow("DIFAT, 1500 x 14.5 KB") << Builder([](CompoundFile &file, Content &model) {
         Storage thumbs;
