@@ -416,25 +416,28 @@ bool ThumbStorage::writeRecordLines()
 
 bool ThumbStorage::saveLinesLeftInFile()
 {
-    // The stream the lines are read from goes before the new one is made:
-    // the text is made whole first.
-    const QByteArray records = m_records.toBytes();
-    if (!writeTextStream(recordsName, records)) {
-        // The stream the lines were left in is gone: they are held again.
-        if (m_recordStream.isValid())
-            m_records = ThumbStorageLines::fromBytes(records);
-        m_recordStream = Cfb::Stream();
+    // The new text is written beside the stream the lines are read from, a
+    // piece at a time, and then takes its name; a failure leaves the old
+    // stream, and the lines in it, as they were. A line that cannot be read
+    // back fails the save rather than being written empty.
+    const QString writing = recordsName + QStringLiteral(".new");
+    Cfb::Stream stream;
+    const auto write = [&stream](quint64 offset, QByteArrayView piece) {
+        return stream.write(offset, QByteArray::fromRawData(piece.data(), piece.size()));
+    };
+    static_cast<void>(m_records.takeReadFailure());
+    const bool written = m_header.createStream(writing, &stream) && m_records.writeTo(write);
+    const bool read = !m_records.takeReadFailure();
+    if (!written || !read || !m_header.renameElement(writing, recordsName)) {
+        failStorage(!read          ? tr("impossible de lire %1/%2").arg(headerName, recordsName)
+                        : !written ? tr("impossible d'écrire %1/%2").arg(headerName, recordsName)
+                                   : tr("impossible de remplacer %1/%2").arg(headerName, recordsName));
+        if (m_header.hasElement(writing))
+            static_cast<void>(m_header.destroyElement(writing));
         return false;
     }
-    if (m_recordStream.isValid()) {
-        // The new stream holds the lines as they are: they are left in it.
-        if (m_header.openStream(recordsName, &m_recordStream)) {
-            m_records.rebase(recordSource());
-        } else {
-            m_records = ThumbStorageLines::fromBytes(records);
-            m_recordStream = Cfb::Stream();
-        }
-    }
+    m_recordStream = stream;
+    m_records.rebase(recordSource());
     return true;
 }
 
