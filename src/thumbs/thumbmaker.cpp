@@ -515,21 +515,17 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
     {
         QStringList plan;
         std::vector<bool> claimed(listed.size(), false);
-        QHash<QString, QString> seen;
         for (int i = 0; i < m_storage.recordCount(); ++i) {
             const QString path = m_storage.recordField(i, ThumbRecord::ImagePath);
-            const QString date = m_storage.recordField(i, ThumbRecord::FileDateTime);
             const int j = where.value(path, -1);
-            if (j >= 0 && !claimed[std::size_t(j)]) {
-                claimed[std::size_t(j)] = true;
-                seen.insert(path, listed[std::size_t(j)].date);
-                if (listed[std::size_t(j)].date != date)
-                    plan.append(path);
-            } else if (j < 0) {
+            if (j < 0) {
                 vanished.append(i);
-            } else if (seen.value(path) != date) {
-                plan.append(path);
+                continue;
             }
+            // A second record of a file (a duplicate the user made) follows the file's date too.
+            claimed[std::size_t(j)] = true;
+            if (listed[std::size_t(j)].date != m_storage.recordField(i, ThumbRecord::FileDateTime))
+                plan.append(path);
         }
         for (std::size_t j = 0; j < listed.size(); ++j) {
             if (!claimed[j])
@@ -549,7 +545,6 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
         m_counts.removed = removeRecords(vanished);
         int shown = 0;
         int counter = 0;
-        QHash<QString, QString> checked; // path -> file date, for a second record of one file
         QSet<QString> remadeLines; // records made in this phase, already in step with their file
         int i = 0;
         while (i < m_storage.recordCount()) {
@@ -560,22 +555,15 @@ void ThumbMaker::refreshFolder(const QStringList &folderFiles, const QStringList
             }
             const QString path = fieldOf(line, ThumbRecord::ImagePath);
             const QString date = fieldOf(line, ThumbRecord::FileDateTime);
-            int j = where.value(path, -1);
-            if (j >= 0 && listed[std::size_t(j)].claimed)
-                j = -1;
-            QString fileDate;
-            if (j >= 0) {
-                listed[std::size_t(j)].claimed = true;
-                fileDate = listed[std::size_t(j)].date;
-                checked.insert(path, fileDate);
-            } else if (checked.contains(path)) {
-                // A duplicate the user made: it follows its file like the first record.
-                fileDate = checked.value(path);
-            } else {
+            const int j = where.value(path, -1);
+            if (j < 0) {
                 // The file is gone, and the record could not be removed with the others: it is passed by.
                 ++i;
                 continue;
             }
+            // The first record of a file claims it; a duplicate the user made follows its file like the first.
+            listed[std::size_t(j)].claimed = true;
+            const QString fileDate = listed[std::size_t(j)].date;
             if (fileDate == date) {
                 ++m_counts.kept;
                 ++shown;
