@@ -1,7 +1,7 @@
 // The thumbnails' palette reduction: a median cut over a 5-6-5-bit colour
 // histogram, each cell then mapped to its nearest palette entry. A
 // thumbnail has a few thousand pixels and cells, so every step works on the
-// occupied cells only and no step sorts.
+// occupied cells only and no step sorts them.
 
 #include "imaging/colorreduce.h"
 
