@@ -3,8 +3,8 @@
 // line per measurement in the columns of thumbs/anchors.sh, so that the two
 // tables can be read side by side:
 //   bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N]
-//                [--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,mtdecode,pair,parts,quality,psnr]
-//                SETDIR...
+//                [--no-embedded] [--no-wide] [--runs R] [--repeat K] [--modes
+//                st,mt,decode,mtdecode,pair,parts,quality,psnr] SETDIR...
 // st: one thread (run it under taskset -c CPU to keep it to one core);
 // mt: N worker threads (default: every hardware thread), one process;
 // decode: only the decode at the thumbnail's DCT scale, one thread (never an
@@ -27,6 +27,8 @@
 //       against the one made by decoding it (full-colour bitmaps), and how
 //       many files the preview rules let through: min and mean PSNR in dB.
 // --no-embedded: thumbnails never come from a file's embedded preview.
+// --no-wide: the colour reduction without the processor's wide vector
+// instructions (the plain path other processors take; same output).
 // --repeat K goes K times through each set in one measurement, so that the
 // last pictures of a pool run do not leave most threads idle.
 // Each line ends with the machine's load (the one-minute load average at the
@@ -353,6 +355,8 @@ int main(int argc, char **argv)
             ++i;
         } else if (a == "--no-embedded") {
             options.embeddedPreview = false;
+        } else if (a == "--no-wide") {
+            Imaging::Detail::setWideColourSearch(false);
         } else if (a == "--no-reduce") {
             options.thumb256Colors = false;
         } else if (a.startsWith("--")) {
@@ -365,7 +369,8 @@ int main(int argc, char **argv)
     if (sets.isEmpty()) {
         std::fprintf(stderr,
                      "usage: bench_thumbs [--threads N] [--store .bmp|.jpg] [--no-reduce] [--box N] "
-                     "[--no-embedded] [--runs R] [--repeat K] [--modes st,mt,decode,mtdecode,pair,parts,quality,psnr] "
+                     "[--no-embedded] [--no-wide] [--runs R] [--repeat K] [--modes "
+                     "st,mt,decode,mtdecode,pair,parts,quality,psnr] "
                      "SETDIR...\n");
         return 2;
     }

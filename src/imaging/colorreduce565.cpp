@@ -89,19 +89,10 @@ inline int squaredDistance(qint32 redGreenA, qint32 blueA, qint32 redGreenB, qin
     return dr * dr + dg * dg + db * db;
 }
 
-// The nearest candidate to a colour, as its squared distance times 256
-// plus its index: the least such key is the lowest index among the nearest.
-int nearestKeyPlain(const Candidates &row, qint32 redGreen, qint32 blue)
-{
-    int best = INT_MAX;
-    for (int k = 0; k < row.count; ++k) {
-        const int key = squaredDistance(row.redGreen[k], row.blue[k], redGreen, blue) << 8 | row.index[k];
-        best = std::min(best, key);
-    }
-    return best;
-}
-
 #ifdef VISTELLO_NEAREST_AVX2
+// The nearest candidate of a row to a colour, as its squared distance
+// times 256 plus its index: the least such key is the lowest index among
+// the nearest.
 __attribute__((target("avx2"))) int nearestKeyWide(const Candidates &row, qint32 redGreen, qint32 blue)
 {
     const __m256i rg = _mm256_set1_epi32(redGreen), b = _mm256_set1_epi32(blue);
@@ -224,6 +215,25 @@ inline quint32 cellNumber(quint64 cell)
     return quint32(cell >> 24) & 0xffffu;
 }
 
+// Moves the cells whose level of the channel at shift is at most median to
+// the front, keeping their order, and the others after them; returns how
+// many went to the front. spill holds n cells.
+int partitionPlain(quint64 *cells, int n, int shift, int median, quint64 *spill)
+{
+    int lower = 0, upper = 0;
+    for (int i = 0; i < n; ++i) {
+        const quint64 c = cells[i];
+        const int below = int(((quint32(c) >> shift) & 255) <= quint32(median));
+        cells[lower] = c; // lower <= i: a place already read
+        spill[upper] = c;
+        lower += below;
+        upper += 1 - below;
+    }
+    std::memcpy(cells + lower, spill, size_t(upper) * sizeof(quint64));
+    return lower;
+}
+
+#ifdef VISTELLO_NEAREST_AVX2
 // The lowest and highest level of each channel among n cells.
 void extentsPlain(const quint64 *cells, int n, int *low, int *high)
 {
@@ -244,25 +254,6 @@ void extentsPlain(const quint64 *cells, int n, int *low, int *high)
     }
 }
 
-// Moves the cells whose level of the channel at shift is at most median to
-// the front, keeping their order, and the others after them; returns how
-// many went to the front. spill holds n cells.
-int partitionPlain(quint64 *cells, int n, int shift, int median, quint64 *spill)
-{
-    int lower = 0, upper = 0;
-    for (int i = 0; i < n; ++i) {
-        const quint64 c = cells[i];
-        const int below = int(((quint32(c) >> shift) & 255) <= quint32(median));
-        cells[lower] = c; // lower <= i: a place already read
-        spill[upper] = c;
-        lower += below;
-        upper += 1 - below;
-    }
-    std::memcpy(cells + lower, spill, size_t(upper) * sizeof(quint64));
-    return lower;
-}
-
-#ifdef VISTELLO_NEAREST_AVX2
 __attribute__((target("avx2"))) void extentsWide(const quint64 *cells, int n, int *low, int *high)
 {
     if (n < 4) {
@@ -357,12 +348,32 @@ struct Tables {
 
 // The entries of a box's cells: p for a cell nearer to p than half the
 // distance to the nearest other candidate, otherwise the nearest of the row.
-void chooseEntriesPlain(const Candidates &row, const qint32 *redGreen, const qint32 *blue, const qint32 *ownDistance,
-                        int cells, int nearestOther, uchar *out)
+// Without wide instructions: the candidates (row places 1 to count) in
+// order of their distance from p, so that each cell stops at the first one
+// beyond twice its own distance from p.
+void chooseEntriesPlain(const Candidates &row, int count, const qint32 *redGreen, const qint32 *blue,
+                        const qint32 *ownDistance, int cells, uchar *out)
 {
-    for (int i = 0; i < cells; ++i)
-        out[i] = uchar(4 * ownDistance[i] >= nearestOther ? nearestKeyPlain(row, redGreen[i], blue[i]) & 255
-                                                          : row.index[0]);
+    std::array<int, 256> order; // distance from p times 256, plus the row place
+    for (int k = 1; k <= count; ++k)
+        order[size_t(k) - 1]
+            = squaredDistance(row.redGreen[size_t(k)], row.blue[size_t(k)], row.redGreen[0], row.blue[0]) << 8 | k;
+    std::sort(order.begin(), order.begin() + count);
+    const int own = row.index[0];
+    for (int i = 0; i < cells; ++i) {
+        int best = own, bestDistance = ownDistance[i];
+        const int reach = 4 * ownDistance[i];
+        for (int k = 0; k < count && (order[size_t(k)] >> 8) <= reach; ++k) {
+            const int at = order[size_t(k)] & 255;
+            const int d = squaredDistance(row.redGreen[size_t(at)], row.blue[size_t(at)], redGreen[i], blue[i]);
+            const int q = row.index[size_t(at)];
+            if (d < bestDistance || (d == bestDistance && q < best)) {
+                bestDistance = d;
+                best = q;
+            }
+        }
+        out[i] = uchar(best);
+    }
 }
 
 #ifdef VISTELLO_NEAREST_AVX2
@@ -504,12 +515,30 @@ QImage reduce(const QImage &rgb, int maxColors)
         quint64 *base = cut.data() + box.begin;
         const int n = box.end - box.begin;
         int low[3], high[3];
+        quint32 levels[3][64];
+        if (wide) {
 #ifdef VISTELLO_NEAREST_AVX2
-        if (wide)
             extentsWide(base, n, low, high);
-        else
 #endif
-            extentsPlain(base, n, low, high);
+        } else {
+            // Without wide instructions, the levels of all three channels
+            // in one pass give both the extents and the median.
+            std::memset(levels, 0, sizeof levels);
+            for (int i = 0; i < n; ++i) {
+                const quint32 c = quint32(base[i]), count = pixelsOf(base[i]);
+                levels[0][(c >> 16) & 255] += count;
+                levels[1][(c >> 8) & 255] += count;
+                levels[2][c & 255] += count;
+            }
+            for (int ch = 0; ch < 3; ++ch) {
+                low[ch] = 0;
+                while (!levels[ch][low[ch]])
+                    ++low[ch];
+                high[ch] = 63;
+                while (!levels[ch][high[ch]])
+                    --high[ch];
+            }
+        }
         const int span[3] = {(high[0] - low[0]) * 8, (high[1] - low[1]) * 4, (high[2] - low[2]) * 8};
         int channel = 1;
         for (int ch : {0, 2}) {
@@ -518,14 +547,16 @@ QImage reduce(const QImage &rgb, int maxColors)
         }
         // The pixels per level of that channel give its median.
         const int by = channelShift[channel];
-        quint32 levels[64];
-        std::fill(levels + low[channel], levels + high[channel] + 1, 0u);
-        for (int i = 0; i < n; ++i)
-            levels[(base[i] >> by) & 255] += pixelsOf(base[i]);
+        quint32 *perLevel = levels[channel];
+        if (wide) {
+            std::fill(perLevel + low[channel], perLevel + high[channel] + 1, 0u);
+            for (int i = 0; i < n; ++i)
+                perLevel[(base[i] >> by) & 255] += pixelsOf(base[i]);
+        }
         quint64 seen = 0;
         int median = low[channel];
         for (int level = low[channel]; level < high[channel]; ++level) {
-            seen += levels[level];
+            seen += perLevel[level];
             median = level;
             if (seen * 2 >= box.pixels)
                 break;
@@ -665,8 +696,8 @@ QImage reduce(const QImage &rgb, int maxColors)
                                   nearestOther, chosenEntry + box.begin);
             else
 #endif
-                chooseEntriesPlain(row, meanRedGreen + box.begin, meanBlue + box.begin, ownDistance + box.begin, n,
-                                   nearestOther, chosenEntry + box.begin);
+                chooseEntriesPlain(row, count, meanRedGreen + box.begin, meanBlue + box.begin, ownDistance + box.begin,
+                                   n, chosenEntry + box.begin);
         }
         for (int i = box.begin; i < box.end; ++i)
             entryOf[cellNumber(cut[size_t(i)])] = chosenEntry[i];
