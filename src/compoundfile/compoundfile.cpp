@@ -1,6 +1,7 @@
 #include "compoundfile/compoundfile.h"
 
 #include "compoundfile/compoundfile_p.h"
+#include "compoundfile/compoundfilelazy_p.h"
 
 #include <QLoggingCategory>
 
@@ -407,6 +408,19 @@ bool Stream::fileExtents(std::vector<FileExtent> *extents, quint64 offset, quint
     if (offset >= e->size || size == 0)
         return true;
     return d->streamExtents(*e, offset, std::min(size, e->size - offset), extents);
+}
+
+bool Stream::tableExtents(std::vector<FileExtent> *extents) const
+{
+    if (!m_file)
+        return false;
+    CompoundFileData *d = m_file->d.get();
+    const Entry *e = d->streamEntry(m_id, m_serial);
+    if (!e)
+        return false;
+    if (!extents)
+        return d->setError(CompoundFileData::tr("Demande de lecture incorrecte - \"%1\"").arg(e->name));
+    return !d->lazy || d->lazy->tableExtents(m_id, *e, extents);
 }
 
 bool Stream::write(quint64 offset, const QByteArray &data)

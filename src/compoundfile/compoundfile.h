@@ -145,6 +145,13 @@ public:
      */
     [[nodiscard]] bool fileExtents(std::vector<FileExtent> *extents, quint64 offset = 0,
                                    quint64 size = ~quint64(0)) const;
+    /**
+     * Where the file holds what finding and reading this stream reads
+     * besides its bytes, appended to *extents: its directory entry and the
+     * table sectors its chain is followed in. Nothing for a file opened
+     * whole, whose directory and tables are read at the opening.
+     */
+    [[nodiscard]] bool tableExtents(std::vector<FileExtent> *extents) const;
     /** Writes data at offset, growing the stream when needed. */
     [[nodiscard]] bool write(quint64 offset, const QByteArray &data);
     /** Replaces the whole content of the stream. */

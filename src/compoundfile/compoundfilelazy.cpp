@@ -464,6 +464,41 @@ bool LazyDirectory::readMiniStream(quint64 offset, char *out, quint64 size)
     return true;
 }
 
+bool LazyDirectory::tableExtents(quint32 id, const Entry &e, std::vector<FileExtent> *out)
+{
+    m_failed = false;
+    quint32 s;
+    if (!sectorAt(m_dirChain, id / EntriesPerSector, &s))
+        return m_failed ? false : damage(CompoundFileData::tr("répertoire interne : numéro d'entrée hors limites"));
+    appendExtent(out, (quint64(s) + 1) * SectorSize + quint64(id % EntriesPerSector) * EntrySize, EntrySize);
+    // One sector of a table holds the links of IdsPerSector sectors: each
+    // is named once however many links of the chain it holds.
+    quint64 lastFat = ~quint64(0), lastMiniFat = ~quint64(0);
+    const auto addFat = [&](quint32 link) {
+        const quint64 k = link / IdsPerSector;
+        if (k != lastFat && k < m_fatSectors.size())
+            appendExtent(out, (quint64(m_fatSectors[size_t(k)]) + 1) * SectorSize, SectorSize);
+        lastFat = k;
+    };
+    for (const quint32 link : e.chain) {
+        if (!e.isMini()) {
+            addFat(link);
+            continue;
+        }
+        // A mini sector's link is in the mini FAT; its bytes are in a sector
+        // of the mini stream, which is followed in the FAT.
+        const quint64 k = link / IdsPerSector;
+        if (k != lastMiniFat && sectorAt(m_miniFatChain, k, &s))
+            appendExtent(out, (quint64(s) + 1) * SectorSize, SectorSize);
+        lastMiniFat = k;
+        if (sectorAt(m_miniStream, quint64(link) * MiniSectorSize / SectorSize, &s))
+            addFat(s);
+        if (m_failed)
+            return false;
+    }
+    return true;
+}
+
 bool LazyDirectory::miniStreamExtents(quint64 offset, quint64 size, std::vector<FileExtent> *out)
 {
     m_failed = false;

@@ -92,6 +92,8 @@ public:
     bool readMiniStream(quint64 offset, char *out, quint64 size);
     /** Where size bytes of the mini stream at offset lie in the file. */
     bool miniStreamExtents(quint64 offset, quint64 size, std::vector<FileExtent> *out);
+    /** The directory sector of element id and the table sectors of its chain (Stream::tableExtents). */
+    bool tableExtents(quint32 id, const Entry &e, std::vector<FileExtent> *out);
 
     quint32 serialBase() const { return m_serialBase; }
 

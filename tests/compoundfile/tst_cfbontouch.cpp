@@ -403,6 +403,26 @@ void TestCfbOnTouch::extentsLocateTheBytes()
         std::vector<FileExtent> past;
         QVERIFY(stream.fileExtents(&past, stream.size(), 10));
         QVERIFY(past.empty());
+
+        // What finding it reads: its directory entry (its name), then whole
+        // table sectors; nothing when the directory was read at the opening.
+        std::vector<FileExtent> tables;
+        QVERIFY(stream.tableExtents(&tables));
+        if (!onTouch) {
+            QVERIFY(tables.empty());
+            continue;
+        }
+        QVERIFY(!tables.empty());
+        const QByteArray entry = gather({tables.front()}).left(128);
+        QCOMPARE(entry.size(), 128);
+        const int nameBytes = quint8(entry[0x40]) | quint8(entry[0x41]) << 8;
+        QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(entry.constData()), nameBytes / 2 - 1), name);
+        for (std::size_t i = 1; i < tables.size(); ++i) {
+            QVERIFY(tables[i].offset % 512 == 0 && tables[i].length % 512 == 0);
+            QVERIFY(tables[i].offset + tables[i].length <= quint64(raw.size()));
+        }
+        if (!data.isEmpty())
+            QVERIFY2(tables.size() > 1 || tables.front().length > 128, qPrintable(name));
     }
     QVERIFY(mini > 10 && regular > 10 && fragmented > 5);
 }
