@@ -885,10 +885,19 @@ bool ThumbStorage::readThumbnailStream(const QString &streamName, QByteArray *pi
     return true;
 }
 
-bool ThumbStorage::thumbnailStreamExtents(const QString &streamName, std::vector<Cfb::FileExtent> *extents) const
+bool ThumbStorage::thumbnailStreamExtents(const QString &streamName, std::vector<Cfb::FileExtent> *extents,
+                                          std::vector<Cfb::FileExtent> *tables) const
 {
     Cfb::Stream stream;
-    return isOpen() && m_thumbs.openStream(streamName, &stream) && stream.fileExtents(extents);
+    return isOpen() && m_thumbs.openStream(streamName, &stream) && stream.fileExtents(extents)
+        && (!tables || stream.tableExtents(tables));
+}
+
+void ThumbStorage::recordLineExtents(int first, int last, std::vector<Cfb::FileExtent> *extents) const
+{
+    quint64 offset = 0, length = 0;
+    if (isOpen() && m_recordStream.isValid() && m_records.sourceRange(first, last, &offset, &length))
+        static_cast<void>(m_recordStream.fileExtents(extents, offset, length));
 }
 
 void ThumbStorage::adviseNoReadAhead() const

@@ -220,10 +220,14 @@ public:
     bool hasThumbnailStream(const QString &streamName) const;
     /**
      * Where a thumbnail stream's bytes lie in the storage file, appended to
-     * *extents (Cfb::Stream::fileExtents): for reading a picture ahead. False
+     * *extents (Cfb::Stream::fileExtents), and, with tables, what finding it
+     * reads (Cfb::Stream::tableExtents): for reading a picture ahead. False
      * when the stream cannot be found; the storage's error is left alone.
      */
-    bool thumbnailStreamExtents(const QString &streamName, std::vector<Cfb::FileExtent> *extents) const;
+    bool thumbnailStreamExtents(const QString &streamName, std::vector<Cfb::FileExtent> *extents,
+                                std::vector<Cfb::FileExtent> *tables = nullptr) const;
+    /** Where the record lines [first, last) lie in the file when they were left there; none when in memory. */
+    void recordLineExtents(int first, int last, std::vector<Cfb::FileExtent> *extents) const;
     /** The system reads nothing ahead of this storage's reads (Cfb::CompoundFile::adviseNoReadAhead). */
     void adviseNoReadAhead() const;
 

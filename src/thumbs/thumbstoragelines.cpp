@@ -232,6 +232,23 @@ bool ThumbStorageLines::takeReadFailure() const
     return std::exchange(m_readFailed, false);
 }
 
+bool ThumbStorageLines::sourceRange(qsizetype first, qsizetype last, quint64 *offset, quint64 *length) const
+{
+    quint64 from = ~quint64(0), to = 0;
+    for (qsizetype i = std::max<qsizetype>(0, first); i < std::min(last, size()); ++i) {
+        const Span span = m_spans[size_t(i)];
+        if (span.length & InSource) {
+            from = std::min<quint64>(from, span.start);
+            to = std::max<quint64>(to, quint64(span.start) + (span.length & ~InSource));
+        }
+    }
+    if (from >= to)
+        return false;
+    *offset = from;
+    *length = to - from;
+    return true;
+}
+
 QByteArrayView ThumbStorageLines::sourceBytes(quint32 start, quint32 length) const
 {
     if (length == 0)

@@ -50,6 +50,12 @@ public:
                            qsizetype chunkSize = 1024 * 1024);
     /** The stream now holds toBytes(): every line is left in it, read through source. */
     void rebase(const Source &source);
+    /**
+     * The part of the source that holds the lines [first, last) left in it:
+     * from the first byte of the lowest to the end of the highest, in
+     * *offset and *length; false when none of them is in the source.
+     */
+    bool sourceRange(qsizetype first, qsizetype last, quint64 *offset, quint64 *length) const;
     /** True when a line read from the source failed since the last call; it read as empty. */
     bool takeReadFailure() const;
 

@@ -104,6 +104,15 @@ void TestThumbStorageLines::editsMatchAList()
     model = TextLines::splitLines(stream);
     QVERIFY(ThumbStorageLines::fromSource(quint64(stream.size()), sourceOf(stream), &lines));
     QCOMPARE(lines.toStringList(), model);
+    // Where runs of lines lie in the stream, for reading them ahead.
+    for (const auto &[first, last] : {std::pair{0, 1}, {10, 250}, {2999, 3000}, {2990, 4000}}) {
+        quint64 offset = 0, length = 0;
+        QVERIFY(lines.sourceRange(first, last, &offset, &length));
+        QCOMPARE(stream.mid(qsizetype(offset), qsizetype(length)),
+                 model.mid(first, std::min(last, 3000) - first).join(QStringLiteral("\r\n")).toUtf8());
+    }
+    quint64 offset = 0, length = 0;
+    QVERIFY(!lines.sourceRange(3000, 3010, &offset, &length));
     editAsAList(lines, model, random);
     const QByteArray written = lines.toBytes();
     lines.rebase(sourceOf(written));
