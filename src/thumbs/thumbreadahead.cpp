@@ -73,15 +73,34 @@ void ThumbReadAhead::readAhead(const ThumbStorage &storage, ThumbPictureCache &p
     const int from = m_direction > 0 ? m_first + m_pageSize : m_first - 1;
     const int to = m_direction > 0 ? std::min(count, from + span) : std::max(-1, from - span);
     std::vector<Cfb::FileExtent> extents;
+    QString farthest; // the last stream found, in the direction of travel
     for (int index = std::clamp(from, -1, count); index != to; index += m_direction) {
         const QString line = storage.recordLine(index);
-        const QString streamName = KovexStrUtil::ExtractField(line, ThumbRecord::Separator, ThumbRecord::StreamName);
+        QString streamName = KovexStrUtil::ExtractField(line, ThumbRecord::Separator, ThumbRecord::StreamName);
         if (!ThumbRecord::hasStream(streamName) || pictures.containsStream(streamName, transparent, line))
             continue;
         // A stream that cannot be found is simply not read ahead; the paint
         // that needs it reports what is wrong.
-        static_cast<void>(storage.thumbnailStreamExtents(streamName, &extents));
+        if (storage.thumbnailStreamExtents(streamName, &extents))
+            farthest = std::move(streamName);
     }
+
+    // What the next read-ahead will read on this thread to find the streams
+    // beyond these: their record lines, and the directory and table sectors
+    // next to those of the farthest stream (a storage's directory entries and
+    // tables follow its records' order, mostly), so that finding them does not
+    // wait for the disk either.
+    const int linesFrom = m_direction > 0 ? to : std::max(0, to - span + 1);
+    storage.recordLineExtents(linesFrom, std::min(count, linesFrom + span), &extents);
+    std::vector<Cfb::FileExtent> bytes, tables;
+    if (!farthest.isEmpty() && storage.thumbnailStreamExtents(farthest, &bytes, &tables)) {
+        for (const Cfb::FileExtent &e : tables) {
+            const quint64 start
+                = m_direction > 0 ? e.offset : e.offset + e.length - std::min(e.offset + e.length, TableBytesAhead);
+            extents.push_back({start, TableBytesAhead});
+        }
+    }
+
     std::vector<Platform::FileReadAhead::Range> ranges;
     ranges.reserve(extents.size());
     for (const Cfb::FileExtent &e : extents)

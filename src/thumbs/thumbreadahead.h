@@ -34,6 +34,8 @@ public:
 
     /** How many pages beyond the one shown are read ahead. */
     static constexpr int Pages = 2;
+    /** How far beyond the directory and table sectors of the farthest stream read ahead the next look-ups read. */
+    static constexpr quint64 TableBytesAhead = 64 * 1024;
 
     /**
      * The grid shows the thumbnails [first, first + pageSize). True when
