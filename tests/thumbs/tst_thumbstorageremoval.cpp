@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 #include <functional>
@@ -80,6 +81,7 @@ private slots:
     void matchesOneByOne_data();
     void matchesOneByOne();
     void refusesBadIndicesWhole();
+    void keepsTheRecordsWhoseStreamsCannotGo();
 };
 
 void TestThumbStorageRemoval::matchesOneByOne_data()
@@ -183,6 +185,64 @@ void TestThumbStorageRemoval::refusesBadIndicesWhole()
     QCOMPARE(readOnly.recordCount(), FixtureRecords);
     QVERIFY(readOnly.close());
     QCOMPARE(fileBytes(path), before);
+}
+
+// A file browsed with a damaged stream elsewhere: its lookups work, but the
+// first change reads it whole and fails. The records whose streams were to
+// go stay, each told; those with no stream to destroy are removed.
+void TestThumbStorageRemoval::keepsTheRecordsWhoseStreamsCannotGo()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("damaged.lta"));
+    QVERIFY(makeFixture(path));
+    QString damagedName;
+    int noStream = -1;
+    {
+        ThumbStorage storage;
+        QVERIFY(storage.open(path));
+        damagedName = storage.recordField(FixtureRecords - 1, ThumbRecord::StreamName);
+        for (int i = 0; i < storage.recordCount(); ++i) {
+            if (!ThumbRecord::hasStream(storage.recordField(i, ThumbRecord::StreamName)))
+                noStream = i;
+        }
+        QVERIFY(storage.close());
+    }
+    QVERIFY(noStream > 4);
+    // The last record's stream starts past the end of the mini stream.
+    QByteArray bytes = fileBytes(path);
+    QByteArray entryName(reinterpret_cast<const char *>(damagedName.utf16()), damagedName.size() * 2);
+    entryName.append(2, '\0');
+    qsizetype at = -1;
+    for (qsizetype from = 0; (from = bytes.indexOf(entryName, from)) >= 0; ++from) {
+        if (from % 128 == 0)
+            at = from;
+    }
+    QVERIFY(at > 0);
+    qToLittleEndian<quint32>(0x00FFFFF0, bytes.data() + at + 0x74);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    ThumbStorage storage;
+    QVERIFY(storage.open(path, ThumbStorage::OpenMode::ReadWrite, ThumbStorage::Check::OnTouch));
+    const QString kept2 = storage.recordLine(2);
+    const QString kept3 = storage.recordLine(3);
+    QList<int> kept;
+    QStringList reasons;
+    // Record 4 shares record 3's stream, so it goes without it.
+    QVERIFY(!storage.deleteThumbnails({2, 3, 4, noStream}, &kept, &reasons));
+    QCOMPARE(kept, QList<int>({3, 2}));
+    QCOMPARE(reasons.size(), 2);
+    QCOMPARE(storage.errorString(), reasons.last());
+    QVERIFY2(reasons.last().contains(damagedName), qPrintable(reasons.last()));
+    QCOMPARE(storage.errorKind(), ThumbStorage::ErrorKind::Storage);
+    QCOMPARE(storage.recordCount(), FixtureRecords - 2);
+    QCOMPARE(storage.recordLine(2), kept2);
+    QCOMPARE(storage.recordLine(3), kept3);
+    QVERIFY(storage.hasThumbnailStream(storage.recordField(2, ThumbRecord::StreamName)));
+    storage.setModified(false);
+    QVERIFY(storage.close());
 }
 
 QTEST_GUILESS_MAIN(TestThumbStorageRemoval)
