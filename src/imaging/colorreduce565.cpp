@@ -403,8 +403,11 @@ QImage reduce(const QImage &rgb, int maxColors)
     quint16 *cellOf = tables.cellOf.data();
     quint16 *keys = tables.keys.data();
     CellSums<Sum> *sums = tables.sums.data();
-    // Each pixel's cell, for the mapping at the end.
-    const std::unique_ptr<quint16[]> cellOfPixel(new quint16[size_t(pixels)]);
+    // A small picture keeps each pixel's cell for the mapping at the end; a
+    // larger one (a whole photo in the picture tools) looks its cells up
+    // again rather than hold two bytes more a pixel.
+    const bool small = pixels < 0xffff;
+    const std::unique_ptr<quint16[]> cellOfPixel(small ? new quint16[size_t(pixels)] : nullptr);
 
     // The histogram: the cells numbered in the order their colours first
     // appear. A picture of fewer than 65535 pixels finds its cells through
@@ -416,14 +419,15 @@ QImage reduce(const QImage &rgb, int maxColors)
     quint32 cells = 0;
     quint16 *pixelCell = cellOfPixel.get();
     auto add = [&](QRgb c, quint32 cell) {
-        *pixelCell++ = quint16(cell);
+        if (small)
+            *pixelCell++ = quint16(cell);
         CellSums<Sum> &s = sums[cell];
         ++s.count;
         s.red += (c >> 16) & 255;
         s.green += (c >> 8) & 255;
         s.blue += c & 255;
     };
-    if (pixels < 0xffff) {
+    if (small) {
         int bits = 10;
         while ((qint64(1) << bits) < pixels + pixels / 4)
             ++bits;
@@ -707,8 +711,14 @@ QImage reduce(const QImage &rgb, int maxColors)
     pixelCell = cellOfPixel.get();
     for (int y = 0; y < height; ++y) {
         uchar *out = result.scanLine(y);
-        for (int x = 0; x < width; ++x)
-            out[x] = entryOf[*pixelCell++];
+        if (small) {
+            for (int x = 0; x < width; ++x)
+                out[x] = entryOf[*pixelCell++];
+        } else {
+            const QRgb *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                out[x] = entryOf[cellOf[cellKey(in[x])]];
+        }
     }
     return result;
 }

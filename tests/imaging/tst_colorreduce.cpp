@@ -298,7 +298,7 @@ private slots:
     // colours a level apart (many near-identical entries, ties), a grey
     // ramp, much white and black (the cells of the extreme keys), a picture
     // with fewer cells than entries, one beyond 65535 pixels (another
-    // histogram table) and palettes of 2 and 16.
+    // histogram table), one of 2^24 (64-bit sums) and palettes of 2 and 16.
     void medianCutAgreesWithThePlainOne_data()
     {
         QTest::addColumn<QImage>("source");
@@ -324,6 +324,10 @@ private slots:
             if ((x / 10 + y / 10) % 3 == 1)
                 return qRgb(0, 0, 0);
             return qRgb(r.bounded(256), r.bounded(256), r.bounded(256));
+        }) << 236;
+        // 2^24 pixels: the sums of a cell no longer fit 32 bits, nor its pixels the word it is cut in.
+        QTest::newRow("2^24 pixels") << drawn(4096, 4096, 7, [](int x, int y, QRandomGenerator &) {
+            return qRgb((x * 7 + y) & 255, (y * 5 + (x >> 4)) & 255, ((x ^ y) * 3) & 255);
         }) << 236;
         QTest::newRow("beyond 65535 pixels") << drawn(300, 250, 6, [&](int x, int y, QRandomGenerator &r) {
             return qRgb(clamp(x + r.bounded(-30, 30)), clamp(y + r.bounded(-30, 30)), r.bounded(256));
