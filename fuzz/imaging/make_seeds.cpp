@@ -17,6 +17,7 @@
 
 #include "imaging/dngfixture.h"
 #include "imaging/picturefixtures.h"
+#include "imaging/rawlayouts.h"
 
 #include <cstdio>
 
@@ -169,6 +170,11 @@ int main(int argc, char **argv)
     // The same DNG with its preview's compression entry lost (LibRaw 0.20 once wrote past a buffer on it).
     const QByteArray lostCompression = DngFixture::withPreviewCompressionLost(raw);
     if (lostCompression.isEmpty() || !write(22, lostCompression))
+        return 1;
+    // A Panasonic file sized by its sensor's borders, and an Olympus file with its preview in the maker note.
+    const QByteArray makerPreview = encodedByQt(halves(150, 100, red, blue), "JPEG");
+    if (!write(22, RawLayouts::panasonicLayout(makerPreview, {8, 12, 2008, 3012}, 6))
+        || !write(22, RawLayouts::olympusLayout(makerPreview, RawLayouts::OlympusNote::Olympus)))
         return 1;
     for (const auto &seed : seeds) {
         QBuffer buffer;
