@@ -265,8 +265,15 @@ void ThumbMaker::sortRecords()
     const ThumbSort::TextOrder order;
     std::vector<QCollatorSortKey> keys;
     keys.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i)
+    bool inOrder = true;
+    for (int i = 0; i < count; ++i) {
         keys.push_back(order.sortKey(m_storage.recordLine(i)));
+        inOrder = inOrder && (i == 0 || keys[std::size_t(i)].compare(keys[std::size_t(i) - 1]) >= 0);
+    }
+    // Records already in order, as a refresh leaves them, need no sort: a
+    // stable one would keep every record where it is.
+    if (inOrder)
+        return;
     std::vector<int> sorted(static_cast<std::size_t>(count));
     std::iota(sorted.begin(), sorted.end(), 0);
     std::stable_sort(sorted.begin(), sorted.end(),
