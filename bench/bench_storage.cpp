@@ -84,7 +84,7 @@ ThumbRecord benchRecord(const QString &folder, int i)
     record.setField(ThumbRecord::ImageHeight, qint64(3000));
     record.setField(ThumbRecord::ImagePixels, qint64(12000000));
     record.setField(ThumbRecord::DriveType, qint64(3));
-    record.setField(ThumbRecord::VolumeSerial, QStringLiteral("1A2B3C4D"));
+    // No volume serial: the file commands then take the images as on a disk that is there.
     return record;
 }
 
