@@ -109,6 +109,13 @@ qint64 readCharacters()
     return -1;
 }
 
+// The one-minute load average, printed beside the figures; -1 where the system does not tell it.
+double loadAverage()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').first().toDouble() : -1.0;
+}
+
 // Drops the file's pages from the page cache (drop) or counts the bytes of it held there.
 qint64 cachedBytes(const QString &path, bool drop)
 {
@@ -221,14 +228,14 @@ int main(int argc, char **argv)
         const double aloneUs = double(alone.nsecsElapsed()) / double(paths.size()) / 1e3;
         const double files = double(paths.size()) * runs;
         std::printf("# files weigh_alone_us weigh_us make_us weigh/make mean_weight_MB weigh_read_kB make_read_kB");
-        std::printf(cold ? " weigh_cached_kB make_cached_kB\n" : "\n");
+        std::printf(cold ? " weigh_cached_kB make_cached_kB load\n" : " load\n");
         std::printf("%5lld %14.1f %8.1f %8.1f %9.2f%% %14.2f %13.1f %12.1f", static_cast<long long>(paths.size()),
                     aloneUs, weighNs / files / 1e3, makeNs / files / 1e3, 100.0 * double(weighNs) / double(makeNs),
                     double(weight) / files / 1048576.0, double(weighRead) / files / 1024.0,
                     double(makeRead) / files / 1024.0);
         if (cold)
             std::printf(" %15.1f %14.1f", double(weighCached) / files / 1024.0, double(makeCached) / files / 1024.0);
-        std::printf("\n");
+        std::printf(" %4.1f\n", loadAverage());
         return 0;
     }
 
