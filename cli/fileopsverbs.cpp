@@ -238,6 +238,11 @@ int runFileOpsVerb(const QStringList &arguments, QTextStream &out, QTextStream &
         printResults(outcome.files, done, out, err);
         for (int m : outcome.missingFiles)
             out << "missing " << selectedPaths.value(m) << '\n';
+        // Not done is not done: a file of a disk that is not mounted is named, and the command fails.
+        for (int a : outcome.absentFiles) {
+            err << programName << ": " << selectedPaths.value(a) << ": its disk is not mounted, left alone\n";
+            status = ExitFailure;
+        }
         if (outcome.files.count(FileOps::FileStatus::Failed) > 0)
             status = ExitFailure;
         for (const QString &error : outcome.applied.errors)

@@ -123,8 +123,10 @@ FileOperationOutcome PerformFileOperation(ChangeTarget &grid, const FileOperatio
                 continue;
             const ThumbRecord record = storage.record(i);
             // Out of reach is not missing: an absent disk keeps its records.
-            if (!diskPresent(record, disks))
+            if (!diskPresent(record, disks)) {
+                outcome.absentFiles.append(i);
                 continue;
+            }
             const QString path = record.imagePath();
             if (QFileInfo(path).isFile()) {
                 sources.append(path);

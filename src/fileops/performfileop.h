@@ -33,6 +33,8 @@ struct FileOperationOutcome {
     FileOperationResult files;
     /** The selected records whose image files do not exist (their disk being present). */
     QList<int> missingFiles;
+    /** The selected records left alone because their disk is not mounted. */
+    QList<int> absentFiles;
     /** The change entries applied to the grid. */
     ChangeList changes;
     ChangeResult applied;

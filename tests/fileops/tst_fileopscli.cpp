@@ -3,6 +3,7 @@
 #include "fileopsfixtures.h"
 
 #include "coretexts/coretexts.h"
+#include "platform/fake/fakevolumetable.h"
 #include "support/inprocesscli.h"
 
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@ private slots:
     void initTestCase();
     void actsOnTheFilesAndTheStorageFollows();
     void namesTheMissingFilesWhoseRecordsItDropped();
+    void failsOnTheFilesOfAnAbsentDisk();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
 
@@ -75,6 +77,28 @@ void TestFileOpsCli::namesTheMissingFilesWhoseRecordsItDropped()
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QStringLiteral("missing %1b.jpg\nmissing %1c.jpg\n").arg(folder));
     QCOMPARE(imagesOf(storage), QStringList({folder + "a.jpg", folder + "d.jpg"}));
+}
+
+void TestFileOpsCli::failsOnTheFilesOfAnAbsentDisk()
+{
+    // A file of a stick that is not plugged in is out of reach: its record
+    // stays, and the command says so and fails instead of reporting nothing.
+    QTemporaryDir dir;
+    const QString stick = dir.filePath(QStringLiteral("stick")) + u'/';
+    Platform::FakeVolumeTable volumes;
+    volumes.addVolume(stick, Platform::DriveType::Removable, QStringLiteral("CLE"), QStringLiteral("0BAD0001"));
+    const Platform::ScopedVolumeTable installed(&volumes);
+    const QString storage = folderStorage(stick, {"a.jpg", "b.jpg"});
+    QVERIFY(!storage.isEmpty());
+    QVERIFY(volumes.removeVolume(stick));
+
+    const Run r = run({"delete", "--permanent", storage, stick + "a.jpg", stick + "b.jpg"});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(stick + "a.jpg: its disk is not mounted"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(stick + "b.jpg: its disk is not mounted"), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(imagesOf(storage), QStringList({stick + "a.jpg", stick + "b.jpg"}));
+    QVERIFY(QFileInfo::exists(stick + "a.jpg"));
 }
 
 void TestFileOpsCli::refusesWhatItCannotDo_data()

@@ -282,6 +282,7 @@ void TestPerformFileOperation::recordsOfAnAbsentDiskAreLeftAlone()
     const FileOperationOutcome outcome = PerformFileOperation(open.target, request, host);
     QVERIFY(!outcome.ran);
     QVERIFY(outcome.missingFiles.isEmpty());
+    QCOMPARE(outcome.absentFiles, QList<int>({0, 1}));
     QCOMPARE(host.confirmed, 0);
     QCOMPARE(open.storage.recordCount(), 2);
     QVERIFY(open.storage.close());
