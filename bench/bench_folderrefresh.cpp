@@ -41,6 +41,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -286,9 +287,13 @@ int main(int argc, char **argv)
         vanishes = {0, 10, 50};
     const int runs = std::max(1, parser.value(runsOption).toInt());
 
-    QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/bench_folderrefresh-XXXXXX"));
-    const QString dir = parser.isSet(dirOption) ? parser.value(dirOption) : temporary.path();
-    temporary.setAutoRemove(!parser.isSet(keepOption) && !parser.isSet(dirOption));
+    // A folder of its own unless one is given (then kept, to be visited again).
+    std::unique_ptr<QTemporaryDir> temporary;
+    if (!parser.isSet(dirOption)) {
+        temporary = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/bench_folderrefresh-XXXXXX"));
+        temporary->setAutoRemove(!parser.isSet(keepOption));
+    }
+    const QString dir = temporary ? temporary->path() : parser.value(dirOption);
 
     std::printf("folder visit, %s; figures are medians of %d visits, each its own process\n",
                 maker ? "storage opener and ThumbMaker, no window" : "offscreen grid (open + refresh + first paint)",
