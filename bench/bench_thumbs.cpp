@@ -22,7 +22,10 @@
 // quality: no timing; each file's scaled thumbnail against its 236-colour
 //       reduction: the mean squared error per channel over the set, and a
 //       checksum of every reduced picture (its palette and indices), so that
-//       two builds can be compared for the same output.
+//       two builds can be compared for the same output. Beside it, the
+//       thumbnail's area average against Qt's smooth scale of the same
+//       picture: the share of pixels within one level on every channel, the
+//       worst difference and the mean squared difference per channel.
 // psnr: no timing; each file's thumbnail made from its embedded preview
 //       against the one made by decoding it (full-colour bitmaps), and how
 //       many files the preview rules let through: min and mean PSNR in dB.
@@ -57,6 +60,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -255,9 +259,7 @@ void compareParts(const QStringList &files, const Imaging::ThumbnailOptions &opt
             lap(&decodeTime);
             const QSize size
                 = Imaging::thumbnailSize(options.boxSize, picture.fileSize.width(), picture.fileSize.height());
-            QImage image = picture.image.convertToFormat(QImage::Format_RGB32);
-            if (image.size() != size)
-                image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage image = Imaging::Detail::scaleForThumbnail(picture.image, size);
             lap(&scaleTime);
             const QImage reduced = Imaging::reduceMedianCut565(image, 236);
             lap(&reduceTime);
@@ -277,6 +279,8 @@ void compareParts(const QStringList &files, const Imaging::ThumbnailOptions &opt
 void compareReduction(const QStringList &files, const Imaging::ThumbnailOptions &options, const QString &setName)
 {
     double squares = 0, samples = 0;
+    double pixels = 0, pixelsNear = 0, scaleSquares = 0;
+    int worst = 0;
     quint64 checksum = 1469598103934665603ull;
     auto mix = [&checksum](quint64 value) { checksum = (checksum ^ value) * 1099511628211ull; };
     int count = 0;
@@ -290,9 +294,26 @@ void compareReduction(const QStringList &files, const Imaging::ThumbnailOptions 
         if (!Imaging::decodePictureFile(path, decode, &picture, &error))
             continue;
         const QSize size = Imaging::thumbnailSize(options.boxSize, picture.fileSize.width(), picture.fileSize.height());
-        QImage image = picture.image.convertToFormat(QImage::Format_RGB32);
-        if (image.size() != size)
-            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage image = Imaging::Detail::scaleForThumbnail(picture.image, size);
+        // The thumbnail's scale against Qt's smooth one, level by level.
+        QImage theirs = picture.image.convertToFormat(QImage::Format_RGB32);
+        if (theirs.size() != size)
+            theirs = theirs.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb *ours = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const QRgb *qt = reinterpret_cast<const QRgb *>(theirs.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int d
+                    = std::max({std::abs(qRed(ours[x]) - qRed(qt[x])), std::abs(qGreen(ours[x]) - qGreen(qt[x])),
+                                std::abs(qBlue(ours[x]) - qBlue(qt[x]))});
+                pixelsNear += d <= 1 ? 1 : 0;
+                worst = std::max(worst, d);
+                const int dr = qRed(ours[x]) - qRed(qt[x]), dg = qGreen(ours[x]) - qGreen(qt[x]),
+                          db = qBlue(ours[x]) - qBlue(qt[x]);
+                scaleSquares += dr * dr + dg * dg + db * db;
+            }
+        }
+        pixels += double(image.width()) * image.height();
         const QImage reduced = Imaging::reduceMedianCut565(image, 236);
         const QList<QRgb> palette = reduced.colorTable();
         for (const QRgb c : palette)
@@ -314,6 +335,10 @@ void compareReduction(const QStringList &files, const Imaging::ThumbnailOptions 
                 "%016llx\n",
                 qPrintable(setName.left(9)), count, options.boxSize, samples > 0 ? squares / samples : 0.0,
                 static_cast<unsigned long long>(checksum));
+    std::printf("# quality %-9s scale against Qt's smooth one: %.3f %% of pixels within 1 level, worst %d, mean "
+                "squared difference %.4f\n",
+                qPrintable(setName.left(9)), pixels > 0 ? 100.0 * pixelsNear / pixels : 0.0, worst,
+                pixels > 0 ? scaleSquares / (3 * pixels) : 0.0);
     std::fflush(stdout);
 }
 

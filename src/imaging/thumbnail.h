@@ -75,4 +75,13 @@ ThumbnailResult makeThumbnailFromData(const QByteArray &data, const QString &ext
  */
 QImage decodeThumbnailStream(const QByteArray &bytes, const QString &streamName);
 
+namespace Detail
+{
+/**
+ * The picture scaled to size by area averaging, as thumbnails are: 32 bits a
+ * pixel (Format_RGB32), each pixel the mean of the source pixels it covers.
+ */
+QImage scaleForThumbnail(const QImage &image, const QSize &size);
+} // namespace Detail
+
 } // namespace Imaging

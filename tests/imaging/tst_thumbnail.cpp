@@ -496,6 +496,80 @@ private slots:
         }
     }
 
+    // The thumbnail's own scaling: each pixel is the mean of the source area it
+    // covers, weighed by how much of each source pixel lies in it. Noise of
+    // full-range levels shows a shifted span, a lost edge pixel, a wrong
+    // weight or an overflowing sum; odd widths take the path past the last
+    // whole vector of a row.
+    void scaleIsTheMeanOfTheCoveredArea_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::newRow("1080p decoded at 1/8 into 100") << QSize(240, 135) << QSize(100, 56);
+        QTest::newRow("12 MP decoded at 1/8 into 100") << QSize(500, 375) << QSize(100, 75);
+        QTest::newRow("odd sizes") << QSize(7, 5) << QSize(3, 2);
+        QTest::newRow("one pixel less") << QSize(65, 33) << QSize(64, 32);
+        QTest::newRow("one axis kept") << QSize(37, 10) << QSize(37, 4);
+        QTest::newRow("8 times smaller") << QSize(64, 72) << QSize(8, 9);
+        QTest::newRow("to one pixel") << QSize(8, 3) << QSize(1, 1);
+    }
+
+    void scaleIsTheMeanOfTheCoveredArea()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QImage source(from, QImage::Format_RGB32);
+        quint32 seed = 12345;
+        for (int y = 0; y < from.height(); ++y) {
+            for (int x = 0; x < from.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                source.setPixel(x, y, 0xff000000u | (seed >> 8));
+            }
+        }
+        const QImage scaled = Detail::scaleForThumbnail(source, to);
+        QCOMPARE(scaled.size(), to);
+        QCOMPARE(scaled.format(), QImage::Format_RGB32);
+        // Source pixel s spans [s, s + 1); thumbnail pixel i spans [i * from / to, (i + 1) * from / to).
+        auto overlap = [](int s, int i, int sourceLength, int length) {
+            const double begin = double(i) * sourceLength / length, end = double(i + 1) * sourceLength / length;
+            return std::max(0.0, std::min(end, s + 1.0) - std::max(begin, double(s)));
+        };
+        const double area = double(from.width()) / to.width() * from.height() / to.height();
+        double totalDifference = 0;
+        for (int y = 0; y < to.height(); ++y) {
+            for (int x = 0; x < to.width(); ++x) {
+                double mean[3] = {0, 0, 0};
+                for (int sy = 0; sy < from.height(); ++sy) {
+                    const double wy = overlap(sy, y, from.height(), to.height());
+                    for (int sx = 0; wy > 0 && sx < from.width(); ++sx) {
+                        const double w = wy * overlap(sx, x, from.width(), to.width()) / area;
+                        const QRgb c = source.pixel(sx, sy);
+                        mean[0] += w * qRed(c);
+                        mean[1] += w * qGreen(c);
+                        mean[2] += w * qBlue(c);
+                    }
+                }
+                const QRgb got = scaled.pixel(x, y);
+                QCOMPARE(qAlpha(got), 255);
+                const int levels[3] = {qRed(got), qGreen(got), qBlue(got)};
+                for (int k = 0; k < 3; ++k) {
+                    const double difference = std::abs(levels[k] - mean[k]);
+                    QVERIFY2(difference <= 2.0,
+                             qPrintable(QStringLiteral("pixel (%1, %2) channel %3: %4 against %5")
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(k)
+                                            .arg(levels[k])
+                                            .arg(mean[k])));
+                    totalDifference += difference;
+                }
+            }
+        }
+        // Rounded to the nearest level: on average within half a level, not a truncation's bias.
+        QVERIFY2(totalDifference / (3.0 * to.width() * to.height()) < 0.5,
+                 qPrintable(QString::number(totalDifference)));
+    }
+
     // A JPEG is decoded at the smallest eighth that still covers its thumbnail.
     void jpegDecodesAtReducedScale_data()
     {
