@@ -244,17 +244,7 @@ int main(int argc, char *argv[])
         if (!storage.createFolderStorage(storagePath, dir.path(), 100, true))
             die(storagePath, storage.errorString());
         for (int i = 0; i < count; ++i) {
-            ThumbRecord record;
-            record.setField(ThumbRecord::ImagePath,
-                            dir.path() + QStringLiteral("/IMG_%1.JPG").arg(i, 5, 10, QChar(u'0')));
-            record.setField(ThumbRecord::FileDateTime, QStringLiteral("05/03/2024 14:07:09"));
-            record.setField(ThumbRecord::FileSize, qint64(2500000 + i));
-            record.setField(ThumbRecord::FileExtension, QStringLiteral(".JPG"));
-            record.setField(ThumbRecord::ColorClass, QStringLiteral("16000000"));
-            record.setField(ThumbRecord::ImageWidth, qint64(4000));
-            record.setField(ThumbRecord::ImageHeight, qint64(3000));
-            record.setField(ThumbRecord::ImagePixels, qint64(12000000));
-            record.setField(ThumbRecord::DriveType, qint64(3));
+            ThumbRecord record = benchRecord(dir.path(), i);
             record.setField(ThumbRecord::VolumeSerial, QStringLiteral("1A2B3C4D"));
             if (!storage.addThumbnail(record, pictures.at(i), QStringLiteral(".bmp")))
                 die(storagePath, storage.errorString());

@@ -192,15 +192,20 @@ void comparePreviews(const QStringList &files, Imaging::ThumbnailOptions options
 
 // The decode the thumbnails are measured against: at the thumbnail's DCT
 // scale, never from an embedded preview.
-bool bareDecode(const QString &path, const Imaging::ThumbnailOptions &options)
+bool bareDecode(const QString &path, const Imaging::ThumbnailOptions &options, Imaging::DecodedPicture *picture)
 {
     Imaging::DecodeOptions decode;
     decode.fastDecode = true;
     decode.thumbnailBox = options.boxSize;
     decode.embeddedPreview = false;
-    Imaging::DecodedPicture picture;
     QString error;
-    return Imaging::decodePictureFile(path, decode, &picture, &error);
+    return Imaging::decodePictureFile(path, decode, picture, &error);
+}
+
+bool bareDecode(const QString &path, const Imaging::ThumbnailOptions &options)
+{
+    Imaging::DecodedPicture picture;
+    return bareDecode(path, options, &picture);
 }
 
 // Each file's bare decode and thumbnail one after the other, on the
@@ -242,14 +247,9 @@ void compareParts(const QStringList &files, const Imaging::ThumbnailOptions &opt
     double decodeTime = 0, scaleTime = 0, reduceTime = 0, writeTime = 0;
     for (int r = 0; r < runs; ++r) {
         for (const QString &path : files) {
-            Imaging::DecodeOptions decode;
-            decode.fastDecode = true;
-            decode.thumbnailBox = options.boxSize;
-            decode.embeddedPreview = false;
             Imaging::DecodedPicture picture;
-            QString error;
             double t = cpuSeconds();
-            if (!Imaging::decodePictureFile(path, decode, &picture, &error))
+            if (!bareDecode(path, options, &picture))
                 continue;
             auto lap = [&t](double *total) {
                 const double now = cpuSeconds();
@@ -285,13 +285,8 @@ void compareReduction(const QStringList &files, const Imaging::ThumbnailOptions 
     auto mix = [&checksum](quint64 value) { checksum = (checksum ^ value) * 1099511628211ull; };
     int count = 0;
     for (const QString &path : files) {
-        Imaging::DecodeOptions decode;
-        decode.fastDecode = true;
-        decode.thumbnailBox = options.boxSize;
-        decode.embeddedPreview = false;
         Imaging::DecodedPicture picture;
-        QString error;
-        if (!Imaging::decodePictureFile(path, decode, &picture, &error))
+        if (!bareDecode(path, options, &picture))
             continue;
         const QSize size = Imaging::thumbnailSize(options.boxSize, picture.fileSize.width(), picture.fileSize.height());
         const QImage image = Imaging::Detail::scaleForThumbnail(picture.image, size);

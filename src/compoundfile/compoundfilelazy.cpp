@@ -446,7 +446,8 @@ void LazyDirectory::trim()
     }
 }
 
-bool LazyDirectory::readMiniStream(quint64 offset, char *out, quint64 size)
+template <typename Piece>
+bool LazyDirectory::forMiniStreamPieces(quint64 offset, quint64 size, Piece piece)
 {
     m_failed = false;
     while (size > 0) {
@@ -455,13 +456,22 @@ bool LazyDirectory::readMiniStream(quint64 offset, char *out, quint64 size)
             return m_failed ? false : damage(CompoundFileData::tr("mini-flux : chaîne de secteurs"));
         const quint64 inner = offset % SectorSize;
         const quint64 n = std::min<quint64>(SectorSize - inner, size);
-        if (!m_d.file.read((quint64(s) + 1) * SectorSize + inner, out, n))
-            return m_d.ioError(false);
-        out += n;
+        if (!piece((quint64(s) + 1) * SectorSize + inner, n))
+            return false;
         offset += n;
         size -= n;
     }
     return true;
+}
+
+bool LazyDirectory::readMiniStream(quint64 offset, char *out, quint64 size)
+{
+    return forMiniStreamPieces(offset, size, [&](quint64 at, quint64 n) {
+        if (!m_d.file.read(at, out, n))
+            return m_d.ioError(false);
+        out += n;
+        return true;
+    });
 }
 
 bool LazyDirectory::tableExtents(quint32 id, const Entry &e, std::vector<FileExtent> *out)
@@ -501,18 +511,10 @@ bool LazyDirectory::tableExtents(quint32 id, const Entry &e, std::vector<FileExt
 
 bool LazyDirectory::miniStreamExtents(quint64 offset, quint64 size, std::vector<FileExtent> *out)
 {
-    m_failed = false;
-    while (size > 0) {
-        quint32 s;
-        if (!sectorAt(m_miniStream, offset / SectorSize, &s))
-            return m_failed ? false : damage(CompoundFileData::tr("mini-flux : chaîne de secteurs"));
-        const quint64 inner = offset % SectorSize;
-        const quint64 n = std::min<quint64>(SectorSize - inner, size);
-        appendExtent(out, (quint64(s) + 1) * SectorSize + inner, n);
-        offset += n;
-        size -= n;
-    }
-    return true;
+    return forMiniStreamPieces(offset, size, [out](quint64 at, quint64 n) {
+        appendExtent(out, at, n);
+        return true;
+    });
 }
 
 } // namespace Cfb

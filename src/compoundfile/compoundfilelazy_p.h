@@ -101,6 +101,13 @@ private:
     bool fatNext(quint32 s, quint32 *next);
     bool miniFatNext(quint32 m, quint32 *next);
     bool sectorAt(ChainIndex &chain, quint64 index, quint32 *sector);
+    /**
+     * Calls piece(file offset, length) for each run of size bytes of the mini
+     * stream at offset, in order, as long as it returns true; false on a
+     * damaged chain or when piece refused.
+     */
+    template <typename Piece>
+    bool forMiniStreamPieces(quint64 offset, quint64 size, Piece piece);
     /** Copies the 128 bytes of entry id; false when id lies past the directory. */
     bool rawEntry(quint32 id, char *out);
     bool decode(quint32 id, quint32 parent, Entry *e);

@@ -527,9 +527,13 @@ void ThumbStorage::noteStreamNumber(int number)
 
 void ThumbStorage::countStreamUser(const QString &line, int delta)
 {
-    if (!m_streamUsersKnown)
-        return;
-    const QString name = streamNameOf(line).toLower();
+    if (m_streamUsersKnown)
+        countUserOfStream(streamNameOf(line), delta);
+}
+
+void ThumbStorage::countUserOfStream(const QString &streamName, int delta)
+{
+    const QString name = streamName.toLower();
     if (!ThumbRecord::hasStream(name))
         return;
     const int users = m_streamUsers.value(name) + delta;

@@ -277,6 +277,7 @@ private:
     void countStreamUser(const QString &line, int delta);
     /** countStreamUser() for the line at index, reading its stream name alone. */
     void countStreamUserAt(int index, int delta);
+    void countUserOfStream(const QString &streamName, int delta);
     void insertLine(int position, const QString &line);
     void replaceLine(int index, const QString &line);
     void removeLine(int index);

@@ -11,16 +11,8 @@
 
 void ThumbStorage::countStreamUserAt(int index, int delta)
 {
-    if (!m_streamUsersKnown)
-        return;
-    const QString name = m_records.field(index, ThumbRecord::StreamName).toLower();
-    if (!ThumbRecord::hasStream(name))
-        return;
-    const int users = m_streamUsers.value(name) + delta;
-    if (users > 0)
-        m_streamUsers.insert(name, users);
-    else
-        m_streamUsers.remove(name);
+    if (m_streamUsersKnown)
+        countUserOfStream(m_records.field(index, ThumbRecord::StreamName), delta);
 }
 
 void ThumbStorage::removeLines(const std::vector<qsizetype> &indices)
